@@ -1,0 +1,110 @@
+#include "settingsdialog.h"
+
+#include "environment.h"
+#include "messagebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+SettingsDialog::SettingsDialog(Environment **environment, ModuleTable **table, QWidget *parent)
+    : QDialog(parent), environment(environment), table(table)
+{
+    setWindowTitle(tr("Настройки"));
+
+    comboFontName = new QComboBox;
+    comboFontName->addItems(QFontDatabase::families());
+    spinFontSize = new QSpinBox;
+    spinFontSize->setRange(6, 72);
+    comboStyleName = new QComboBox;
+    QStringList styles = QStyleFactory::keys();
+    styles << QStringLiteral("NorwegianWood") << QStringLiteral("Ice");
+    comboStyleName->addItems(styles);
+    checkProgramNotice = new QCheckBox(tr("Сообщать о новых версиях программы"));
+    checkSiteNotice = new QCheckBox(tr("Сообщать о новостях сайта"));
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Шрифт:"), comboFontName);
+    form->addRow(tr("Размер шрифта:"), spinFontSize);
+    form->addRow(tr("Оформление:"), comboStyleName);
+    form->addRow(checkProgramNotice);
+    form->addRow(checkSiteNotice);
+
+    auto *note = new QLabel(tr("Изменения вступят в силу при следующем запуске программы."));
+    note->setWordWrap(true);
+
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(tr("Сохранить"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addStretch();
+    layout->addWidget(buttons);
+
+    load();
+}
+
+QSettings *SettingsDialog::settings() const
+{
+    return *environment ? (*environment)->settings : nullptr;
+}
+
+void SettingsDialog::selectText(QComboBox *combo, const QString &text)
+{
+    // A stored value the system does not offer (a font since removed, an old style name) is
+    // still shown, so saving does not silently replace it.
+    if (combo->findText(text) < 0)
+        combo->addItem(text);
+    combo->setCurrentIndex(combo->findText(text));
+}
+
+void SettingsDialog::load()
+{
+    QSettings *store = settings();
+    if (!store)
+        return;
+    QString family = store->value(QStringLiteral("fontName")).toString().trimmed();
+    if (family.isEmpty())
+        family = QApplication::font().family();
+    selectText(comboFontName, family);
+    int size = store->value(QStringLiteral("fontSize"), 0).toInt();
+    spinFontSize->setValue(size == 0 ? 14 : size);
+    selectText(comboStyleName,
+               store->value(QStringLiteral("styleName"), QStringLiteral("Plastique")).toString());
+    checkProgramNotice->setChecked(store->value(QStringLiteral("newsProgramNotice"), 1).toInt() != 0);
+    checkSiteNotice->setChecked(store->value(QStringLiteral("newsSiteNotice"), 1).toInt() != 0);
+}
+
+void SettingsDialog::accept()
+{
+    if (QSettings *store = settings()) {
+        store->setValue(QStringLiteral("fontName"), comboFontName->currentText());
+        store->setValue(QStringLiteral("fontSize"), spinFontSize->value());
+        store->setValue(QStringLiteral("styleName"), comboStyleName->currentText());
+        store->setValue(QStringLiteral("newsProgramNotice"), checkProgramNotice->isChecked() ? 1 : 0);
+        store->setValue(QStringLiteral("newsSiteNotice"), checkSiteNotice->isChecked() ? 1 : 0);
+        store->sync();
+        if (store->status() != QSettings::NoError) {
+            MessageBox box(this);
+            box.showError(tr("Не удалось сохранить настройки в %1").arg(store->fileName()));
+            return;
+        }
+    }
+    MessageBox box(this);
+    box.showInformation(tr("Настройки сохранены. Изменения вступят в силу при следующем "
+                           "запуске программы."));
+    QDialog::accept();
+}

@@ -1,0 +1,41 @@
+#ifndef MEMORANT_SETTINGSDIALOG_H
+#define MEMORANT_SETTINGSDIALOG_H
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QSettings;
+class QSpinBox;
+struct Environment;
+class ModuleTable;
+
+// Edits the appearance and news settings of the host; they take effect at the next start.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SettingsDialog(Environment **environment, ModuleTable **table, QWidget *parent = nullptr);
+
+    // Fills the controls from the settings store.
+    void load();
+
+    QComboBox *comboFontName;
+    QSpinBox *spinFontSize;
+    QComboBox *comboStyleName;
+    QCheckBox *checkProgramNotice;
+    QCheckBox *checkSiteNotice;
+
+public Q_SLOTS:
+    void accept() override;
+
+private:
+    QSettings *settings() const;
+    static void selectText(QComboBox *combo, const QString &text);
+
+    Environment **environment;
+    ModuleTable **table;
+};
+
+#endif

@@ -1,0 +1,112 @@
+#include "mainwindow.h"
+
+#include "messagebox.h"
+#include "modulehandle.h"
+#include "moduleloadinterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPluginLoader>
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowState(Qt::WindowMaximized);
+    setMinimumSize(640, 480);
+    workspace = new QMdiArea(this);
+    setCentralWidget(workspace);
+}
+
+MainWindow::~MainWindow()
+{
+    closeModuleWindows();
+}
+
+void MainWindow::closeModuleWindows()
+{
+    delete workspace;
+    workspace = nullptr;
+}
+
+bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleTable **table,
+                            const QString &path)
+{
+    // The file is looked for on every request, even when its window already exists.
+    if (!QFile::exists(path)) {
+        MessageBox box(nullptr);
+        box.showError(tr("Не удалось загрузить файл ") + path + QLatin1Char('\n') +
+                      tr("Обратитесь к программисту"));
+        return false;
+    }
+
+    if (!*window) {
+        auto handle = std::make_unique<ModuleHandle>();
+        loadError.clear();
+        const bool created = loadModule(handle.get(), window, environment, table, path);
+        if (!handle->moduleInterface || !*window || !created) {
+            if (loadError.isEmpty())
+                loadError = tr("Модуль не создал своё окно.");
+            if (*window) {
+                delete *window;
+                *window = nullptr;
+            }
+            MessageBox box(nullptr);
+            box.showError(tr("Не удалось загрузить файл ") + path + QLatin1Char('\n') +
+                          loadError + QLatin1Char('\n') + tr("Обратитесь к программисту"));
+            return false;
+        }
+
+        QWidget *createdWindow = *window;
+        modules.insert(createdWindow, handle.get());
+        handles.push_back(std::move(handle));
+        // A plug-in that deletes its own window must not leave a dangling field behind.
+        connect(createdWindow, &QObject::destroyed, this,
+                [this, createdWindow, window] { forgetWindow(createdWindow, window); });
+
+        QMdiSubWindow *frame = workspace->addSubWindow(createdWindow);
+        // Closing a plug-in window hides it; the next request shows the same window again.
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (!frame->testAttribute(Qt::WA_Resized))
+            frame->adjustSize();
+        const QRect area = workspace->geometry();
+        const QRect box = frame->geometry();
+        int x = (area.right() - area.left() + 1) / 2 - (box.right() - box.left() + 1) / 2;
+        int y = (area.bottom() - area.top() + 1) / 2 - (box.bottom() - box.top() + 1) / 2;
+        frame->move(qMax(x, 0), qMax(y, 0));
+    }
+
+    if (ModuleHandle *handle = modules.value(*window))
+        handle->moduleInterface->showWindow();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>((*window)->parentWidget()))
+        workspace->setActiveSubWindow(frame);
+    return true;
+}
+
+bool MainWindow::loadModule(ModuleHandle *handle, QWidget **window, Environment **environment,
+                            ModuleTable **table, const QString &path)
+{
+    const QString file = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(path);
+    QPluginLoader loader(file);
+    QObject *root = loader.instance();
+    if (!root) {
+        loadError = loader.errorString();
+        return false;
+    }
+    handle->moduleInterface = qobject_cast<ModuleLoadInterface *>(root);
+    if (!handle->moduleInterface) {
+        loadError = tr("Модуль не предоставляет интерфейс %1.")
+                        .arg(QLatin1String(ModuleLoadInterface_iid));
+        return false;
+    }
+    // The loader goes out of scope here; the library and its root object stay loaded.
+    return handle->moduleInterface->createWindow(window, environment, table);
+}
+
+void MainWindow::forgetWindow(QWidget *destroyed, QWidget **window)
+{
+    modules.remove(destroyed);
+    if (*window == destroyed)
+        *window = nullptr;
+}

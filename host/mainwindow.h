@@ -1,0 +1,47 @@
+#ifndef MEMORANT_MAINWINDOW_H
+#define MEMORANT_MAINWINDOW_H
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+class QMdiArea;
+struct Environment;
+struct ModuleHandle;
+class ModuleTable;
+
+// The frame that plug-in windows live in: a maximised main window around a multi-document area.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens the plug-in at path on the first request and raises its window on every request.
+    // Returns false when the file is missing or could not give a window.
+    bool openModule(QWidget **window, Environment **environment, ModuleTable **table,
+                    const QString &path);
+    // Loads the library, finds its module interface and lets it create its window. Returns what
+    // createWindow returned, or false when there was nothing to call.
+    bool loadModule(ModuleHandle *handle, QWidget **window, Environment **environment,
+                    ModuleTable **table, const QString &path);
+
+    QMdiArea *workspace;
+    QHash<QWidget *, ModuleHandle *> modules;
+
+protected:
+    // Closes the plug-in windows now, while the objects they borrow still exist.
+    void closeModuleWindows();
+
+private:
+    void forgetWindow(QWidget *destroyed, QWidget **window);
+
+    std::vector<std::unique_ptr<ModuleHandle>> handles;
+    QString loadError;
+};
+
+#endif

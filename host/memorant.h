@@ -1,0 +1,62 @@
+#ifndef MEMORANT_MEMORANT_H
+#define MEMORANT_MEMORANT_H
+
+#include "mainwindow.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QFont;
+class QIODevice;
+class QSettings;
+class QStyle;
+
+// The host's main window: menus, tool bars, the application font and style, and the two plug-ins.
+class Memorant : public MainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Memorant(QWidget *parent = nullptr);
+    ~Memorant() override;
+
+    // Reads "./settings" into a new Environment record and opens the user's settings store.
+    void loadEnvironment();
+    // The key/value pairs of an environment file that the program knows; others are dropped.
+    static QMap<QString, QString> readEnvironment(QIODevice *file);
+
+public Q_SLOTS:
+    // Opens the trainer, shows the window maximised, then starts the background work.
+    void show();
+    void doSettings();
+    void doLexDrill();
+    void doHelp();
+    void doAboutProgram();
+
+public:
+    std::unique_ptr<QFont> font;
+    QAction *actionSettings;
+    QAction *actionExit;
+    QAction *actionLexDrill;
+    QAction *actionHelp;
+    QAction *actionAbout;
+    // Plug-ins receive the addresses of the next five fields and read them through those.
+    QWidget *settingsWindow = nullptr;
+    QWidget *lexDrillWindow = nullptr;
+    ModuleTable *settingsModuleTable = nullptr;
+    ModuleTable *lexDrillModuleTable = nullptr;
+    Environment *environment = nullptr;
+    QSettings *settings = nullptr;
+
+private:
+    void createActions();
+    void createMenus();
+    void chooseFont();
+    void chooseStyle();
+    static QStyle *paintedStyle(const QString &name);
+};
+
+#endif
