@@ -65,11 +65,17 @@ bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleT
         connect(createdWindow, &QObject::destroyed, this,
                 [this, createdWindow, window] { forgetWindow(createdWindow, window); });
 
+        // The frame wraps the window at the size the plug-in gave it, or at its preferred size.
+        const bool sized = createdWindow->testAttribute(Qt::WA_Resized);
+        const QSize size = createdWindow->size();
         QMdiSubWindow *frame = workspace->addSubWindow(createdWindow);
         // Closing a plug-in window hides it; the next request shows the same window again.
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (!frame->testAttribute(Qt::WA_Resized))
+        if (sized)
+            frame->resize(size.grownBy(frame->contentsMargins()));
+        else
             frame->adjustSize();
+
         const QRect area = workspace->geometry();
         const QRect box = frame->geometry();
         int x = (area.right() - area.left() + 1) / 2 - (box.right() - box.left() + 1) / 2;

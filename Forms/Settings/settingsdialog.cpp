@@ -32,6 +32,12 @@ SettingsDialog::SettingsDialog(Environment **environment, ModuleTable **table, Q
     checkProgramNotice = new QCheckBox(tr("Сообщать о новых версиях программы"));
     checkSiteNotice = new QCheckBox(tr("Сообщать о новостях сайта"));
 
+    comboFontName->setObjectName(QStringLiteral("comboFontName"));
+    spinFontSize->setObjectName(QStringLiteral("spinFontSize"));
+    comboStyleName->setObjectName(QStringLiteral("comboStyleName"));
+    checkProgramNotice->setObjectName(QStringLiteral("checkProgramNotice"));
+    checkSiteNotice->setObjectName(QStringLiteral("checkSiteNotice"));
+
     auto *form = new QFormLayout;
     form->addRow(tr("Шрифт:"), comboFontName);
     form->addRow(tr("Размер шрифта:"), spinFontSize);

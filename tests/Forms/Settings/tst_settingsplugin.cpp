@@ -1,0 +1,146 @@
+#include "environment.h"
+#include "hosttree.h"
+#include "memorant.h"
+#include "modalanswerer.h"
+#include "testmain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStyle>
+#include <QtTest>
+
+class TestSettingsPlugin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void showsWhatIsStored();
+    void saveTakesEffectAtNextStart();
+    void cancelKeepsTheStore();
+
+private:
+    static void store(const QString &key, const QVariant &value);
+    static QVariant stored(const QString &key);
+    void open(Memorant &window);
+    QWidget *dialog = nullptr;
+    std::unique_ptr<HostTree> tree;
+};
+
+void TestSettingsPlugin::init()
+{
+    QSettings(QStringLiteral("Memorant"), QStringLiteral("tester")).clear();
+    store(QStringLiteral("fontName"), QStringLiteral("DejaVu Sans"));
+    store(QStringLiteral("fontSize"), 11);
+    store(QStringLiteral("newsProgramNotice"), 0);
+    QApplication::setStyle(QStringLiteral("Windows"));
+    tree.reset(); // leaves the previous working directory before the new tree enters its own
+    tree = std::make_unique<HostTree>();
+    // The real plug-in from the staged tree.
+    tree->writeSettings("userName tester calc c mainDir " MEMORANT_STAGE_DIR "/\n");
+}
+
+void TestSettingsPlugin::store(const QString &key, const QVariant &value)
+{
+    QSettings(QStringLiteral("Memorant"), QStringLiteral("tester")).setValue(key, value);
+}
+
+QVariant TestSettingsPlugin::stored(const QString &key)
+{
+    return QSettings(QStringLiteral("Memorant"), QStringLiteral("tester")).value(key);
+}
+
+void TestSettingsPlugin::open(Memorant &window)
+{
+    window.QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.actionSettings->trigger();
+    dialog = window.settingsWindow;
+    QVERIFY(dialog);
+    QCOMPARE(dialog->metaObject()->className(), "SettingsDialog");
+    QVERIFY(qobject_cast<QMdiSubWindow *>(dialog->parentWidget()));
+    QVERIFY(dialog->isVisible());
+}
+
+void TestSettingsPlugin::showsWhatIsStored()
+{
+    Memorant window;
+    open(window);
+    QCOMPARE(dialog->findChild<QComboBox *>("comboFontName")->currentText(), "DejaVu Sans");
+    QCOMPARE(dialog->findChild<QSpinBox *>("spinFontSize")->value(), 11);
+    // A stored name the style factory does not know is shown, not replaced.
+    QCOMPARE(dialog->findChild<QComboBox *>("comboStyleName")->currentText(), "Plastique");
+    QVERIFY(!dialog->findChild<QCheckBox *>("checkProgramNotice")->isChecked());
+    QVERIFY(dialog->findChild<QCheckBox *>("checkSiteNotice")->isChecked());
+
+    // The painted styles are on offer.
+    auto *styles = dialog->findChild<QComboBox *>("comboStyleName");
+    QVERIFY(styles->findText(QStringLiteral("NorwegianWood")) >= 0);
+    QVERIFY(styles->findText(QStringLiteral("Ice")) >= 0);
+    QVERIFY(styles->findText(QStringLiteral("Fusion")) >= 0);
+}
+
+void TestSettingsPlugin::saveTakesEffectAtNextStart()
+{
+    {
+        Memorant window;
+        open(window);
+        dialog->findChild<QSpinBox *>("spinFontSize")->setValue(17);
+        dialog->findChild<QComboBox *>("comboStyleName")->setCurrentText(QStringLiteral("Fusion"));
+        dialog->findChild<QCheckBox *>("checkSiteNotice")->setChecked(false);
+        dialog->findChild<QCheckBox *>("checkProgramNotice")->setChecked(true);
+
+        ModalAnswerer answerer;
+        answerer.pressButton(QStringLiteral("OK"));
+        QPushButton *save = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Сохранить"))
+                save = button;
+        QVERIFY(save);
+        save->click();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Информация"));
+        QVERIFY(answerer.seen[0].text.contains(QStringLiteral("при следующем запуске")));
+        QVERIFY(!dialog->isVisible());
+
+        QCOMPARE(stored("fontSize").toInt(), 17);
+        QCOMPARE(stored("fontName").toString(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(stored("styleName").toString(), QStringLiteral("Fusion"));
+        QCOMPARE(stored("newsProgramNotice").toInt(), 1);
+        QCOMPARE(stored("newsSiteNotice").toInt(), 0);
+        // Nothing changes in the running program.
+        QCOMPARE(QApplication::font().pointSize(), 11);
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
+    }
+    Memorant next;
+    QCOMPARE(QApplication::font().pointSize(), 17);
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+}
+
+void TestSettingsPlugin::cancelKeepsTheStore()
+{
+    Memorant window;
+    open(window);
+    auto *size = dialog->findChild<QSpinBox *>("spinFontSize");
+    size->setValue(30);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Отмена"))
+            button->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(stored("fontSize").toInt(), 11);
+
+    // Opened again, it shows the store, not the abandoned edit, in the same window.
+    QWidget *first = dialog;
+    window.doSettings();
+    QCOMPARE(window.settingsWindow, first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(size->value(), 11);
+}
+
+MEMORANT_TEST_MAIN(TestSettingsPlugin)
+#include "tst_settingsplugin.moc"

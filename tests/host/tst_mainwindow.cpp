@@ -1,0 +1,253 @@
+#include "environment.h"
+#include "hosttree.h"
+#include "memorant.h"
+#include "modalanswerer.h"
+#include "moduletable.h"
+#include "testmain.h"
+
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QtTest>
+
+// Receives what the program hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void font_data();
+    void font();
+    void style_data();
+    void style();
+    void structure();
+    void icon();
+    void exitCloses();
+    void help();
+    void about();
+    void showWithoutTrainer();
+
+private:
+    void store(const QString &key, const QVariant &value);
+};
+
+namespace {
+const QVariant absent;
+
+QStringList texts(const QList<QAction *> &actions)
+{
+    QStringList result;
+    for (QAction *action : actions)
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return result;
+}
+} // namespace
+
+void TestMainWindow::init()
+{
+    QSettings(QStringLiteral("Memorant"), QStringLiteral("tester")).clear();
+    QApplication::setStyle(QStringLiteral("Windows"));
+}
+
+void TestMainWindow::store(const QString &key, const QVariant &value)
+{
+    if (value.isValid())
+        QSettings(QStringLiteral("Memorant"), QStringLiteral("tester")).setValue(key, value);
+}
+
+void TestMainWindow::font_data()
+{
+    QTest::addColumn<QVariant>("storedSize");
+    QTest::addColumn<QVariant>("storedName");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QVariant>("sizeAfter");
+    QTest::addColumn<QVariant>("nameAfter");
+
+    const QString sans = QStringLiteral("DejaVu Sans");
+    QTest::addRow("nothing stored: 14 and the fallback family, both written")
+        << absent << absent << 14 << "DejaVu Serif" << QVariant(14) << QVariant("DejaVu Serif");
+    QTest::addRow("size 0 becomes 14")
+        << QVariant(0) << QVariant(sans) << 14 << sans << QVariant(14) << QVariant(sans);
+    QTest::addRow("size not a number becomes 14")
+        << QVariant("large") << QVariant(sans) << 14 << sans << QVariant(14) << QVariant(sans);
+    QTest::addRow("size 11 kept")
+        << QVariant(11) << QVariant(sans) << 11 << sans << QVariant(11) << QVariant(sans);
+    QTest::addRow("family trimmed, stored value left alone")
+        << QVariant(11) << QVariant("  DejaVu Sans  ") << 11 << sans << QVariant(11)
+        << QVariant("  DejaVu Sans  ");
+    QTest::addRow("blank family: the fallback is written")
+        << QVariant(12) << QVariant("   ") << 12 << "DejaVu Serif" << QVariant(12)
+        << QVariant("DejaVu Serif");
+    QTest::addRow("family not installed is still used")
+        << QVariant(12) << QVariant("No Such Family") << 12 << "No Such Family" << QVariant(12)
+        << QVariant("No Such Family");
+}
+
+void TestMainWindow::font()
+{
+    QFETCH(QVariant, storedSize);
+    QFETCH(QVariant, storedName);
+    QFETCH(int, size);
+    QFETCH(QString, family);
+    QFETCH(QVariant, sizeAfter);
+    QFETCH(QVariant, nameAfter);
+    if (family == QLatin1String("DejaVu Serif") &&
+        QFontDatabase::families().contains(QStringLiteral("Comic Sans MS")))
+        QSKIP("Comic Sans MS is installed here, so the fallback family is not used");
+
+    store(QStringLiteral("fontSize"), storedSize);
+    store(QStringLiteral("fontName"), storedName);
+    HostTree tree;
+    Memorant window;
+    QCOMPARE(QApplication::font().pointSize(), size);
+    QCOMPARE(QApplication::font().family(), family);
+    QCOMPARE(window.font->family(), family);
+    QVERIFY(!window.font->italic());
+    QCOMPARE(window.settings->value(QStringLiteral("fontSize")).toString(), sizeAfter.toString());
+    QCOMPARE(window.settings->value(QStringLiteral("fontName")).toString(), nameAfter.toString());
+}
+
+void TestMainWindow::style_data()
+{
+    QTest::addColumn<QVariant>("storedName");
+    QTest::addColumn<QString>("style");
+
+    // Every row starts from the Windows style.
+    QTest::addRow("nothing stored (Plastique) keeps the default") << absent << "windows";
+    QTest::addRow("a factory style") << QVariant("Fusion") << "fusion";
+    QTest::addRow("an unknown name keeps the default") << QVariant("NoSuchStyle") << "windows";
+    QTest::addRow("Ice in other case") << QVariant("ice") << "windows";
+    QTest::addRow("NorwegianWood in other case") << QVariant("norwegianwood") << "windows";
+}
+
+void TestMainWindow::style()
+{
+    QFETCH(QVariant, storedName);
+    QFETCH(QString, style);
+    store(QStringLiteral("styleName"), storedName);
+    HostTree tree;
+    Memorant window;
+    QCOMPARE(QApplication::style()->name(), style);
+    QVERIFY(!window.settings->contains(QStringLiteral("styleName")) || storedName.isValid());
+}
+
+void TestMainWindow::structure()
+{
+    HostTree tree;
+    Memorant window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Memorant"));
+    QCOMPARE(window.minimumSize(), QSize(640, 480));
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QVERIFY(window.workspace);
+    QCOMPARE(window.centralWidget(), window.workspace);
+    QVERIFY(window.modules.isEmpty());
+    QVERIFY(!window.lexDrillWindow);
+    QVERIFY(!window.settingsWindow);
+    QVERIFY(window.lexDrillModuleTable && window.lexDrillModuleTable->isEmpty());
+    QVERIFY(window.settingsModuleTable && window.settingsModuleTable != window.lexDrillModuleTable);
+
+    const QList<QAction *> menus = window.menuBar()->actions();
+    QCOMPARE(texts(menus), (QStringList{"&Файл", "&Упражнения", "&Сервис", "&Помощь"}));
+    QCOMPARE(menus[0]->menu()->actions(), QList<QAction *>{window.actionExit});
+    QCOMPARE(menus[1]->menu()->actions(), QList<QAction *>{window.actionLexDrill});
+    QCOMPARE(menus[2]->menu()->actions(), QList<QAction *>{window.actionSettings});
+    QCOMPARE(texts(menus[3]->menu()->actions()),
+             (QStringList{"Помощь", "-", "О программе"}));
+    QCOMPARE(texts(menus[0]->menu()->actions()), QStringList{"&Выход"});
+    QCOMPARE(texts(menus[1]->menu()->actions()), QStringList{"&Учить слова"});
+    QCOMPARE(texts(menus[2]->menu()->actions()), QStringList{"&Настройки"});
+
+    const QList<QToolBar *> bars = window.findChildren<QToolBar *>();
+    QCOMPARE(bars.size(), 2);
+    QCOMPARE(bars[0]->windowTitle(), QStringLiteral("&Файл"));
+    QCOMPARE(bars[0]->actions(), QList<QAction *>{window.actionExit});
+    QCOMPARE(bars[1]->windowTitle(), QStringLiteral("&Упражнения"));
+    QCOMPARE(bars[1]->actions(), QList<QAction *>{window.actionLexDrill});
+
+    window.QWidget::show();
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(100, 100);
+    QVERIFY(window.width() >= 640 && window.height() >= 480);
+}
+
+void TestMainWindow::icon()
+{
+    HostTree tree;
+    tree.copyFile(QStringLiteral(MEMORANT_SOURCE_DIR "/resources/ico/myico_small.ico"),
+                  QStringLiteral("resources/ico/myico_small.ico"));
+    Memorant window;
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+void TestMainWindow::exitCloses()
+{
+    HostTree tree;
+    Memorant window;
+    window.QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.actionExit->trigger();
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::help()
+{
+    HostTree tree;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    Memorant window;
+    window.actionHelp->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first(), QUrl::fromLocalFile(tree.root() + QStringLiteral("doc/help.html")));
+}
+
+void TestMainWindow::about()
+{
+    HostTree tree;
+    Memorant window;
+    ModalAnswerer answerer;
+    window.actionAbout->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("О программе"));
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
+    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("Memorant")));
+    QVERIFY(Qt::mightBeRichText(answerer.seen[0].text));
+}
+
+void TestMainWindow::showWithoutTrainer()
+{
+    HostTree tree;
+    Memorant window;
+    ModalAnswerer answerer;
+    window.show();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Ошибка"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Не удалось загрузить файл ") + tree.root() +
+                                        QStringLiteral("Forms/lexDrill/lexDrill.so\n"
+                                                       "Обратитесь к программисту"));
+    QVERIFY(window.isVisible());
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QVERIFY(!window.lexDrillWindow);
+    QVERIFY(window.workspace->subWindowList().isEmpty());
+}
+
+MEMORANT_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

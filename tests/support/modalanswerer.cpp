@@ -1,0 +1,96 @@
+#include "modalanswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+QString withoutAccelerator(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
+{
+    connect(&timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    timer.start(10);
+}
+
+void ModalAnswerer::pressButton(const QString &text)
+{
+    answers.append([text](QWidget *dialog) {
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && withoutAccelerator(button->text()) == text) {
+                button->click();
+                return;
+            }
+        }
+        qWarning("ModalAnswerer: no button \"%s\"; rejecting", qPrintable(text));
+        if (auto *d = qobject_cast<QDialog *>(dialog))
+            d->reject();
+    });
+}
+
+void ModalAnswerer::pressKey(int key)
+{
+    answers.append([key](QWidget *dialog) {
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != dialog)
+            target = dialog;
+        QTest::keyClick(target, Qt::Key(key));
+    });
+}
+
+void ModalAnswerer::closeWindow()
+{
+    answers.append([](QWidget *dialog) { dialog->close(); });
+}
+
+void ModalAnswerer::act(std::function<void(QWidget *)> action)
+{
+    answers.append(std::move(action));
+}
+
+bool ModalAnswerer::waitForCount(int count, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (seen.size() < count && clock.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return seen.size() >= count;
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible())
+        return;
+    for (const QPointer<QWidget> &done : handled) {
+        if (done == dialog)
+            return;
+    }
+    handled.append(dialog);
+
+    Seen record;
+    record.className = QString::fromLatin1(dialog->metaObject()->className());
+    record.title = dialog->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+        record.text = box->text();
+        record.informativeText = box->informativeText();
+        record.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            record.buttons << withoutAccelerator(button->text());
+    }
+    if (auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
+        record.focusButton = withoutAccelerator(focused->text());
+    seen.append(record);
+
+    if (answers.isEmpty()) {
+        if (auto *d = qobject_cast<QDialog *>(dialog))
+            d->reject();
+        else
+            dialog->close();
+        return;
+    }
+    answers.takeFirst()(dialog);
+}

@@ -1,0 +1,54 @@
+#ifndef MEMORANT_TESTS_MODALANSWERER_H
+#define MEMORANT_TESTS_MODALANSWERER_H
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// Answers the modal dialogs a test provokes, in the order they appear, and records what each one
+// showed. A dialog with no answer queued is rejected, so a test never blocks on one.
+class ModalAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Seen
+    {
+        QString className;
+        QString title;
+        QString text;
+        QString informativeText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons; // texts without accelerator marks, in the box's order
+        QString focusButton; // the button that had the keyboard focus when the box appeared
+    };
+
+    explicit ModalAnswerer(QObject *parent = nullptr);
+
+    // Queue the answer for the next dialog.
+    void pressButton(const QString &text);
+    void pressKey(int key);
+    void closeWindow();
+    void act(std::function<void(QWidget *)> action);
+
+    // Waits (processing events) until count dialogs have been answered; false on time-out.
+    bool waitForCount(int count, int timeoutMs = 5000);
+
+    QList<Seen> seen;
+
+private:
+    void poll();
+
+    QTimer timer;
+    QList<std::function<void(QWidget *)>> answers;
+    QList<QPointer<QWidget>> handled;
+};
+
+QString withoutAccelerator(QString text);
+
+#endif
