@@ -9,11 +9,11 @@ class QSettings;
 // built separately and read this record directly, so the fields and their order must not change.
 struct Environment
 {
-    QString mainDir;     // ends with a separator; resource paths are appended to it as they are
-    QString userName;    // also the application name of the settings store
+    QString mainDir;  // ends with a separator; resource paths are appended to it as they are
+    QString userName; // also the application name of the settings store
     QSettings *settings = nullptr; // owned by the record
-    QString calc;        // spreadsheet command line, spaces restored
-    QString tempDirWine; // with every "NULL" removed
+    QString calc;                  // spreadsheet command line, spaces restored
+    QString tempDirWine;           // with every "NULL" removed
 
     Environment() = default;
     Environment(const Environment &) = delete;

@@ -6,7 +6,8 @@
 
 MessageBox::MessageBox(QWidget *parent)
     : QMessageBox(parent), buttonYes(new QPushButton(QMessageBox::tr("Да"))),
-      buttonNo(new QPushButton(QMessageBox::tr("Нет"))), buttonCancel(new QPushButton(QMessageBox::tr("Отмена")))
+      buttonNo(new QPushButton(QMessageBox::tr("Нет"))),
+      buttonCancel(new QPushButton(QMessageBox::tr("Отмена")))
 {
 }
 

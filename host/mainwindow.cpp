@@ -53,8 +53,8 @@ bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleT
                 *window = nullptr;
             }
             MessageBox box(nullptr);
-            box.showError(tr("Не удалось загрузить файл ") + path + QLatin1Char('\n') +
-                          loadError + QLatin1Char('\n') + tr("Обратитесь к программисту"));
+            box.showError(tr("Не удалось загрузить файл ") + path + QLatin1Char('\n') + loadError +
+                          QLatin1Char('\n') + tr("Обратитесь к программисту"));
             return false;
         }
 
@@ -102,8 +102,8 @@ bool MainWindow::loadModule(ModuleHandle *handle, QWidget **window, Environment 
     }
     handle->moduleInterface = qobject_cast<ModuleLoadInterface *>(root);
     if (!handle->moduleInterface) {
-        loadError = tr("Модуль не предоставляет интерфейс %1.")
-                        .arg(QLatin1String(ModuleLoadInterface_iid));
+        loadError =
+            tr("Модуль не предоставляет интерфейс %1.").arg(QLatin1String(ModuleLoadInterface_iid));
         return false;
     }
     // The loader goes out of scope here; the library and its root object stay loaded.

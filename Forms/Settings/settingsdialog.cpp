@@ -90,7 +90,8 @@ void SettingsDialog::load()
     spinFontSize->setValue(size == 0 ? 14 : size);
     selectText(comboStyleName,
                store->value(QStringLiteral("styleName"), QStringLiteral("Plastique")).toString());
-    checkProgramNotice->setChecked(store->value(QStringLiteral("newsProgramNotice"), 1).toInt() != 0);
+    checkProgramNotice->setChecked(store->value(QStringLiteral("newsProgramNotice"), 1).toInt() !=
+                                   0);
     checkSiteNotice->setChecked(store->value(QStringLiteral("newsSiteNotice"), 1).toInt() != 0);
 }
 
@@ -100,7 +101,8 @@ void SettingsDialog::accept()
         store->setValue(QStringLiteral("fontName"), comboFontName->currentText());
         store->setValue(QStringLiteral("fontSize"), spinFontSize->value());
         store->setValue(QStringLiteral("styleName"), comboStyleName->currentText());
-        store->setValue(QStringLiteral("newsProgramNotice"), checkProgramNotice->isChecked() ? 1 : 0);
+        store->setValue(QStringLiteral("newsProgramNotice"),
+                        checkProgramNotice->isChecked() ? 1 : 0);
         store->setValue(QStringLiteral("newsSiteNotice"), checkSiteNotice->isChecked() ? 1 : 0);
         store->sync();
         if (store->status() != QSettings::NoError) {

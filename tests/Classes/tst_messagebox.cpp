@@ -55,36 +55,47 @@ void TestMessageBox::operations_data()
     const int question = QMessageBox::Question;
     const QString ask = QStringLiteral("Свой заголовок");
 
-    QTest::addRow("ask yes") << "ask" << "Да" << int(QMessageBox::Yes) << ask
-                             << int(QMessageBox::Warning) << yesNo;
-    QTest::addRow("ask no") << "ask" << "Нет" << int(QMessageBox::No) << ask
-                            << int(QMessageBox::Warning) << yesNo;
-    QTest::addRow("askQuestion yes") << "askQuestion" << "Да" << int(QMessageBox::Yes) << "Вопрос"
-                                     << question << yesNo;
-    QTest::addRow("askQuestion no") << "askQuestion" << "Нет" << int(QMessageBox::No) << "Вопрос"
-                                    << question << yesNo;
-    QTest::addRow("askDelete yes") << "askDelete" << "Да" << int(QMessageBox::Yes) << "Удаление"
-                                   << int(QMessageBox::Critical) << yesNo;
-    QTest::addRow("askYesNoCancel yes") << "askYesNoCancel" << "Да" << int(QMessageBox::Yes)
-                                        << "Вопрос" << question << yesNoCancel;
-    QTest::addRow("askYesNoCancel no") << "askYesNoCancel" << "Нет" << int(QMessageBox::No)
-                                       << "Вопрос" << question << yesNoCancel;
-    QTest::addRow("askYesNoCancel cancel")
-        << "askYesNoCancel" << "Отмена" << -1 << "Вопрос" << question << yesNoCancel;
-    QTest::addRow("askYesNoCancel escape")
-        << "askYesNoCancel" << "Escape" << -1 << "Вопрос" << question << yesNoCancel;
+    QTest::addRow("ask yes") << "ask"
+                             << "Да" << int(QMessageBox::Yes) << ask << int(QMessageBox::Warning)
+                             << yesNo;
+    QTest::addRow("ask no") << "ask"
+                            << "Нет" << int(QMessageBox::No) << ask << int(QMessageBox::Warning)
+                            << yesNo;
+    QTest::addRow("askQuestion yes")
+        << "askQuestion"
+        << "Да" << int(QMessageBox::Yes) << "Вопрос" << question << yesNo;
+    QTest::addRow("askQuestion no")
+        << "askQuestion"
+        << "Нет" << int(QMessageBox::No) << "Вопрос" << question << yesNo;
+    QTest::addRow("askDelete yes")
+        << "askDelete"
+        << "Да" << int(QMessageBox::Yes) << "Удаление" << int(QMessageBox::Critical) << yesNo;
+    QTest::addRow("askYesNoCancel yes")
+        << "askYesNoCancel"
+        << "Да" << int(QMessageBox::Yes) << "Вопрос" << question << yesNoCancel;
+    QTest::addRow("askYesNoCancel no")
+        << "askYesNoCancel"
+        << "Нет" << int(QMessageBox::No) << "Вопрос" << question << yesNoCancel;
+    QTest::addRow("askYesNoCancel cancel") << "askYesNoCancel"
+                                           << "Отмена" << -1 << "Вопрос" << question << yesNoCancel;
+    QTest::addRow("askYesNoCancel escape") << "askYesNoCancel"
+                                           << "Escape" << -1 << "Вопрос" << question << yesNoCancel;
     QTest::addRow("askYesNoCancel window closed")
-        << "askYesNoCancel" << "close" << -1 << "Вопрос" << question << yesNoCancel;
+        << "askYesNoCancel"
+        << "close" << -1 << "Вопрос" << question << yesNoCancel;
     QTest::addRow("askYesNoCancel enter at once")
-        << "askYesNoCancel" << "Return" << -1 << "Вопрос" << question << yesNoCancel;
-    QTest::addRow("showError") << "showError" << "OK" << 0 << "Ошибка" << int(QMessageBox::Critical)
-                               << ok;
-    QTest::addRow("showWarning") << "showWarning" << "OK" << 0 << "Предупреждение"
-                                 << int(QMessageBox::Warning) << ok;
-    QTest::addRow("showInformation") << "showInformation" << "OK" << 0 << "Информация"
-                                     << int(QMessageBox::Information) << ok;
-    QTest::addRow("showMessage") << "showMessage" << "OK" << 0 << ask << int(QMessageBox::NoIcon)
+        << "askYesNoCancel"
+        << "Return" << -1 << "Вопрос" << question << yesNoCancel;
+    QTest::addRow("showError") << "showError"
+                               << "OK" << 0 << "Ошибка" << int(QMessageBox::Critical) << ok;
+    QTest::addRow("showWarning") << "showWarning"
+                                 << "OK" << 0 << "Предупреждение" << int(QMessageBox::Warning)
                                  << ok;
+    QTest::addRow("showInformation")
+        << "showInformation"
+        << "OK" << 0 << "Информация" << int(QMessageBox::Information) << ok;
+    QTest::addRow("showMessage") << "showMessage"
+                                 << "OK" << 0 << ask << int(QMessageBox::NoIcon) << ok;
 }
 
 void TestMessageBox::operations()

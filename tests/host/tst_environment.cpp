@@ -44,46 +44,83 @@ void TestEnvironment_::fileValues_data()
     const QStringList none;
     QTest::addRow("one line")
         << QByteArray("mainDir /opt/m/ userName anna calc soffice%_%--calc tempDirWine /tmp/w")
-        << "/opt/m/" << "anna" << "soffice --calc" << "/tmp/w" << none;
+        << "/opt/m/"
+        << "anna"
+        << "soffice --calc"
+        << "/tmp/w" << none;
     QTest::addRow("many lines, tabs and CR LF")
         << QByteArray("mainDir\t/opt/m/\r\nuserName\r\n\n   anna\ncalc\tsoffice%_%--calc\r\n"
                       "tempDirWine /tmp/w\r\n")
-        << "/opt/m/" << "anna" << "soffice --calc" << "/tmp/w" << none;
+        << "/opt/m/"
+        << "anna"
+        << "soffice --calc"
+        << "/tmp/w" << none;
     QTest::addRow("repeated key: the last wins")
-        << QByteArray("userName first calc c userName second") << "" << "second" << "c" << ""
-        << none;
+        << QByteArray("userName first calc c userName second") << ""
+        << "second"
+        << "c"
+        << "" << none;
     QTest::addRow("unknown keys are skipped in pairs")
-        << QByteArray("colour red userName anna size 12 calc c") << "" << "anna" << "c" << ""
-        << none;
+        << QByteArray("colour red userName anna size 12 calc c") << ""
+        << "anna"
+        << "c"
+        << "" << none;
     QTest::addRow("mainDir without separator kept as it is")
-        << QByteArray("mainDir /opt/m userName a calc c") << "/opt/m" << "a" << "c" << "" << none;
-    QTest::addRow("calc with two spaces")
-        << QByteArray("userName a calc a%_%b%_%c") << "" << "a" << "a b c" << "" << none;
-    QTest::addRow("calc with a broken marker")
-        << QByteArray("userName a calc a%_b%%_%%c") << "" << "a" << "a%_b% %c" << "" << none;
+        << QByteArray("mainDir /opt/m userName a calc c") << "/opt/m"
+        << "a"
+        << "c"
+        << "" << none;
+    QTest::addRow("calc with two spaces") << QByteArray("userName a calc a%_%b%_%c") << ""
+                                          << "a"
+                                          << "a b c"
+                                          << "" << none;
+    QTest::addRow("calc with a broken marker") << QByteArray("userName a calc a%_b%%_%%c") << ""
+                                               << "a"
+                                               << "a%_b% %c"
+                                               << "" << none;
     QTest::addRow("tempDirWine exactly NULL")
-        << QByteArray("userName a calc c tempDirWine NULL") << "" << "a" << "c" << "" << none;
+        << QByteArray("userName a calc c tempDirWine NULL") << ""
+        << "a"
+        << "c"
+        << "" << none;
     QTest::addRow("tempDirWine NULL between separators")
-        << QByteArray("userName a calc c tempDirWine /a/NULL/b") << "" << "a" << "c" << "/a//b"
-        << none;
+        << QByteArray("userName a calc c tempDirWine /a/NULL/b") << ""
+        << "a"
+        << "c"
+        << "/a//b" << none;
     QTest::addRow("tempDirWine lower-case null kept")
-        << QByteArray("userName a calc c tempDirWine /a/null/b") << "" << "a" << "c"
+        << QByteArray("userName a calc c tempDirWine /a/null/b") << ""
+        << "a"
+        << "c"
         << "/a/null/b" << none;
-    QTest::addRow("odd count: last key has no value")
-        << QByteArray("userName anna calc") << "" << "anna" << "" << "" << QStringList{calcBox};
-    QTest::addRow("only the key userName")
-        << QByteArray("userName") << "" << "None" << "" << "" << QStringList{userBox, calcBox};
-    QTest::addRow("keys are case-sensitive")
-        << QByteArray("username anna Calc c") << "" << "None" << "" << ""
-        << QStringList{userBox, calcBox};
-    QTest::addRow("empty file") << QByteArray() << "" << "None" << "" << ""
-                                << QStringList{userBox, calcBox};
-    QTest::addRow("no file") << missingFile << "" << "None" << "" << ""
-                             << QStringList{userBox, calcBox};
-    QTest::addRow("binary") << bytes("\x00\x01\xff\xfe\x80 garbage\x00\x00 \xc3\x28\n\x7f")
-                            << "" << "None" << "" << "" << QStringList{userBox, calcBox};
+    QTest::addRow("odd count: last key has no value") << QByteArray("userName anna calc") << ""
+                                                      << "anna"
+                                                      << ""
+                                                      << "" << QStringList{calcBox};
+    QTest::addRow("only the key userName") << QByteArray("userName") << ""
+                                           << "None"
+                                           << ""
+                                           << "" << QStringList{userBox, calcBox};
+    QTest::addRow("keys are case-sensitive") << QByteArray("username anna Calc c") << ""
+                                             << "None"
+                                             << ""
+                                             << "" << QStringList{userBox, calcBox};
+    QTest::addRow("empty file") << QByteArray() << ""
+                                << "None"
+                                << ""
+                                << "" << QStringList{userBox, calcBox};
+    QTest::addRow("no file") << missingFile << ""
+                             << "None"
+                             << ""
+                             << "" << QStringList{userBox, calcBox};
+    QTest::addRow("binary") << bytes("\x00\x01\xff\xfe\x80 garbage\x00\x00 \xc3\x28\n\x7f") << ""
+                            << "None"
+                            << ""
+                            << "" << QStringList{userBox, calcBox};
     QTest::addRow("binary then the keys")
-        << bytes("\x80\x00\x01\xfe \xff\x81 userName anna calc c") << "" << "anna" << "c"
+        << bytes("\x80\x00\x01\xfe \xff\x81 userName anna calc c") << ""
+        << "anna"
+        << "c"
         << "" << none;
 }
 

@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFontDatabase>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void help();
     void about();
     void showWithoutTrainer();
+    void brokenStore_data();
+    void brokenStore();
 
 private:
     void store(const QString &key, const QVariant &value);
@@ -87,8 +90,8 @@ void TestMainWindow::font_data()
         << QVariant(0) << QVariant(sans) << 14 << sans << QVariant(14) << QVariant(sans);
     QTest::addRow("size not a number becomes 14")
         << QVariant("large") << QVariant(sans) << 14 << sans << QVariant(14) << QVariant(sans);
-    QTest::addRow("size 11 kept")
-        << QVariant(11) << QVariant(sans) << 11 << sans << QVariant(11) << QVariant(sans);
+    QTest::addRow("size 11 kept") << QVariant(11) << QVariant(sans) << 11 << sans << QVariant(11)
+                                  << QVariant(sans);
     QTest::addRow("family trimmed, stored value left alone")
         << QVariant(11) << QVariant("  DejaVu Sans  ") << 11 << sans << QVariant(11)
         << QVariant("  DejaVu Sans  ");
@@ -168,8 +171,7 @@ void TestMainWindow::structure()
     QCOMPARE(menus[0]->menu()->actions(), QList<QAction *>{window.actionExit});
     QCOMPARE(menus[1]->menu()->actions(), QList<QAction *>{window.actionLexDrill});
     QCOMPARE(menus[2]->menu()->actions(), QList<QAction *>{window.actionSettings});
-    QCOMPARE(texts(menus[3]->menu()->actions()),
-             (QStringList{"Помощь", "-", "О программе"}));
+    QCOMPARE(texts(menus[3]->menu()->actions()), (QStringList{"Помощь", "-", "О программе"}));
     QCOMPARE(texts(menus[0]->menu()->actions()), QStringList{"&Выход"});
     QCOMPARE(texts(menus[1]->menu()->actions()), QStringList{"&Учить слова"});
     QCOMPARE(texts(menus[2]->menu()->actions()), QStringList{"&Настройки"});
@@ -216,7 +218,8 @@ void TestMainWindow::help()
     window.actionHelp->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls.first(), QUrl::fromLocalFile(tree.root() + QStringLiteral("doc/help.html")));
+    QCOMPARE(catcher.urls.first(),
+             QUrl::fromLocalFile(tree.root() + QStringLiteral("doc/help.html")));
 }
 
 void TestMainWindow::about()
@@ -247,6 +250,44 @@ void TestMainWindow::showWithoutTrainer()
     QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(!window.lexDrillWindow);
     QVERIFY(window.workspace->subWindowList().isEmpty());
+}
+
+void TestMainWindow::brokenStore_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addRow("a folder in place of the store") << true;
+    QTest::addRow("a binary store") << false;
+}
+
+void TestMainWindow::brokenStore()
+{
+    QFETCH(bool, folder);
+    const QString path =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Memorant/tester.conf");
+    QFile::remove(path);
+    if (folder) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i)
+            junk.append(char((i * 7919) % 256));
+        file.write(junk);
+    }
+
+    HostTree tree;
+    {
+        ModalAnswerer answerer;
+        Memorant window;
+        window.show();
+        QVERIFY(window.isVisible());
+        QCOMPARE(QApplication::font().pointSize(), 14);
+    }
+    if (folder)
+        QVERIFY(QDir(path).removeRecursively());
+    else
+        QVERIFY(QFile::remove(path));
 }
 
 MEMORANT_TEST_MAIN(TestMainWindow)

@@ -34,7 +34,8 @@ const QString trainerPath = QStringLiteral("Forms/lexDrill/lexDrill.so");
 
 QString plugin(const char *name)
 {
-    return QStringLiteral(MEMORANT_TEST_PLUGIN_DIR "/") + QLatin1String(name) + QStringLiteral(".so");
+    return QStringLiteral(MEMORANT_TEST_PLUGIN_DIR "/") + QLatin1String(name) +
+           QStringLiteral(".so");
 }
 
 // The root object of the stand-in plug-in at path; the host's loader gets the same object.
@@ -114,7 +115,8 @@ void TestModuleLoading::firstOpen()
     QCOMPARE(module->property("createCount").toInt(), 1);
     QCOMPARE(module->property("showCount").toInt(), 1);
     // The plug-in gets the addresses of the host's own fields.
-    QCOMPARE(module->property("windowAddress").value<quintptr>(), quintptr(&window->lexDrillWindow));
+    QCOMPARE(module->property("windowAddress").value<quintptr>(),
+             quintptr(&window->lexDrillWindow));
     QCOMPARE(module->property("environmentAddress").value<quintptr>(),
              quintptr(&window->environment));
     QCOMPARE(module->property("tableAddress").value<quintptr>(),
@@ -199,15 +201,22 @@ void TestModuleLoading::brokenPlugins_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("mode"); // for the stand-in plug-in
 
-    QTest::addRow("a folder") << "folder" << "";
-    QTest::addRow("an empty file") << "empty" << "";
-    QTest::addRow("a text file") << "text" << "";
-    QTest::addRow("a library without plug-in data") << "notaplugin" << "";
-    QTest::addRow("a plug-in of another interface") << "wrongmodule" << "";
-    QTest::addRow("createWindow returns false") << "testmodule" << "false";
-    QTest::addRow("createWindow leaves the window null") << "testmodule" << "null";
-    QTest::addRow("createWindow makes a window but returns false")
-        << "testmodule" << "false with window";
+    QTest::addRow("a folder") << "folder"
+                              << "";
+    QTest::addRow("an empty file") << "empty"
+                                   << "";
+    QTest::addRow("a text file") << "text"
+                                 << "";
+    QTest::addRow("a library without plug-in data") << "notaplugin"
+                                                    << "";
+    QTest::addRow("a plug-in of another interface") << "wrongmodule"
+                                                    << "";
+    QTest::addRow("createWindow returns false") << "testmodule"
+                                                << "false";
+    QTest::addRow("createWindow leaves the window null") << "testmodule"
+                                                         << "null";
+    QTest::addRow("createWindow makes a window but returns false") << "testmodule"
+                                                                   << "false with window";
 }
 
 void TestModuleLoading::brokenPlugins()
