@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QTest>
 
 QString withoutAccelerator(QString text)
@@ -46,6 +47,29 @@ void ModalAnswerer::closeWindow()
     answers.append([](QWidget *dialog) { dialog->close(); });
 }
 
+void ModalAnswerer::chooseFolder(const QString &path)
+{
+    answers.append([path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+            qWarning("ModalAnswerer: expected a file dialog, got %s", dialog->metaObject()->className());
+            dialog->close();
+            return;
+        }
+        files->setDirectory(path);
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept();
+    });
+}
+
+void ModalAnswerer::cancel()
+{
+    answers.append([](QWidget *dialog) {
+        if (auto *d = qobject_cast<QDialog *>(dialog))
+            d->reject();
+    });
+}
+
 void ModalAnswerer::act(std::function<void(QWidget *)> action)
 {
     answers.append(std::move(action));
@@ -81,6 +105,8 @@ void ModalAnswerer::poll()
         for (QAbstractButton *button : box->buttons())
             record.buttons << withoutAccelerator(button->text());
     }
+    if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        record.directory = files->directory().absolutePath();
     if (auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
         record.focusButton = withoutAccelerator(focused->text());
     seen.append(record);

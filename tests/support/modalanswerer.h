@@ -26,6 +26,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons; // texts without accelerator marks, in the box's order
         QString focusButton; // the button that had the keyboard focus when the box appeared
+        QString directory;   // where a file dialog started
     };
 
     explicit ModalAnswerer(QObject *parent = nullptr);
@@ -35,6 +36,9 @@ public:
     void pressKey(int key);
     void closeWindow();
     void act(std::function<void(QWidget *)> action);
+    // For a file dialog: choose this folder, or cancel.
+    void chooseFolder(const QString &path);
+    void cancel();
 
     // Waits (processing events) until count dialogs have been answered; false on time-out.
     bool waitForCount(int count, int timeoutMs = 5000);

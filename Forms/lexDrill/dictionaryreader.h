@@ -1,0 +1,61 @@
+#ifndef MEMORANT_DICTIONARYREADER_H
+#define MEMORANT_DICTIONARYREADER_H
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+
+#include <optional>
+
+// Reads a dictionary file as a stream of characters. The encoding is found from the content:
+// UTF-8 when the file starts with a UTF-8 BOM or is valid UTF-8 as a whole, UTF-16 when it starts
+// with a UTF-16 BOM, and otherwise Windows-1251, the code page of older dictionaries. As in text
+// mode, a CR directly before an LF is dropped. The file is read in chunks, so its size does not
+// matter, and it is only ever opened read-only.
+class DictionaryReader
+{
+public:
+    enum Encoding { Utf8, Utf16LE, Utf16BE, Windows1251 };
+
+    explicit DictionaryReader(const QString &path);
+    explicit DictionaryReader(const QByteArray &content);
+
+    Encoding encoding() const { return fileEncoding; }
+
+    bool atEnd()
+    {
+        return pos >= buffer.size() && !refill();
+    }
+
+    // The next character, or a null character at the end.
+    QChar read()
+    {
+        if (atEnd())
+            return QChar();
+        QChar c = buffer.at(pos++);
+        if (c == QLatin1Char('\r') && !atEnd() && buffer.at(pos) == QLatin1Char('\n'))
+            c = buffer.at(pos++);
+        return c;
+    }
+
+    static bool isValidUtf8(const QByteArray &bytes);
+
+private:
+    void start();
+    Encoding detect();
+    QByteArray nextChunk();
+    bool refill();
+
+    QFile file;
+    QByteArray content; // when reading from memory
+    qsizetype contentPos = 0;
+    bool fromFile = false;
+    Encoding fileEncoding = Utf8;
+    std::optional<QStringDecoder> decoder;
+    QString buffer;
+    qsizetype pos = 0;
+    bool exhausted = false;
+};
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef MEMORANT_MYFUNCTIONS_H
+#define MEMORANT_MYFUNCTIONS_H
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+class DictionaryReader;
+
+// Lists dictionary files and parses dictionary lines.
+class MyFunctions : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The files matching wildcard in folder and in every folder below it, in reading order: the
+    // folder's own files, then those of the folders of dirsListAll().
+    QStringList filesFind(const QString &folder, const QString &wildcard);
+    // Plain, visible files directly in folder that match wildcard in any letter case, by name.
+    QStringList filesList(const QString &folder, const QString &wildcard);
+    // Visible folders directly in folder, by name in any letter case.
+    QStringList dirsList(const QString &folder);
+    // All folders below folder: its own, then for each of them, what lies below it. A folder
+    // reached a second time (through a link) is not entered again, so link loops end.
+    QStringList dirsListAll(const QString &folder);
+
+    // Reads one line: a word, a TAB, a translation. On success sets word1 and word2 (trimmed);
+    // otherwise sets error and returns false.
+    bool lineParse(DictionaryReader &stream, QString &word1, QString &word2, QString &error);
+
+    // The generator behind every random choice of the trainer: values 0 to 32767, the same
+    // sequence at every start of the program.
+    static int rand();
+    static void resetRand();
+
+private:
+    void collectDirs(const QString &folder, QStringList &result, QSet<QString> &seen);
+};
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef MEMORANT_WORD_H
+#define MEMORANT_WORD_H
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// One entry of a word table: a word, its translations in the order they were first met, and the
+// marks the exercises keep on it. Dictionaries of a million lines hold millions of these, so the
+// record is kept small: translations are a list (the index is the key), and the lookup by text
+// is only built for words with many translations.
+class Word
+{
+public:
+    explicit Word(const QString &word);
+
+    // Adds a translation the word does not have yet; false for an empty or a known text.
+    bool addTranslation(const QString &translation);
+    // All translations in order, joined by "; ".
+    QString getWords() const;
+    // The key of a translation, or -1.
+    int translationKey(const QString &translation) const;
+
+    QString word;
+    QStringList translations;
+    std::unique_ptr<QHash<QString, int>> translationsByName;
+    qint32 repeatsLeft = 1;
+    bool selected = false;
+    bool missed = false;
+};
+
+#endif

@@ -1,0 +1,493 @@
+#include "words.h"
+
+#include "dictionaryreader.h"
+#include "environment.h"
+#include "form.h"
+#include "messagebox.h"
+#include "myfunctions.h"
+#include "word.h"
+#include "wordsview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSoundEffect>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+const QString settingsGroup = QStringLiteral("Words");
+const QString dictDirKey = QStringLiteral("dictDir");
+// A load that takes longer than this shows its progress.
+constexpr int progressDelayMs = 500;
+} // namespace
+
+Words::Words(Form *dialog, Environment **environment, QObject *parent)
+    : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward)
+{
+    buildControls();
+}
+
+Words::~Words()
+{
+    clearTables();
+    // Controls that never reached a tab page have no owner yet.
+    if (!groupBoxDicts->parent()) {
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        layout->addWidget(groupBoxDicts);
+        layout->addLayout(layoutCounts);
+        layout->addLayout(layoutKolvo);
+        layout->addLayout(layoutOptions);
+    }
+}
+
+void Words::buildControls()
+{
+    groupBoxDicts = new QGroupBox(tr("Словари"));
+    layoutDicts = new QHBoxLayout;
+    layoutDicts->setContentsMargins(3, 0, 3, 3);
+    layoutDicts->setSpacing(3);
+    labelDir = new QLabel(tr("Текущая папка"));
+    lineEditDir = new QLineEdit;
+    lineEditDir->setReadOnly(true);
+    buttonDir = new QPushButton(tr(" Обзор ... "));
+    buttonDir->setToolTip(tr("Выбрать папку со словарями"));
+    layoutDicts->addWidget(labelDir);
+    layoutDicts->addWidget(lineEditDir);
+    layoutDicts->addWidget(buttonDir);
+    groupBoxDicts->setLayout(layoutDicts);
+
+    view = new WordsView(&dialog->environment, &dialog->moduleTable, dialog);
+
+    layoutCounts = new QGridLayout;
+    layoutCounts->setContentsMargins(0, 0, 0, 0);
+    layoutCounts->setSpacing(3);
+    labelDictsCount = new QLabel(tr("Количество словарей"));
+    lineEditDictsCount = new QLineEdit;
+    lineEditDictsCount->setReadOnly(true);
+    groupBoxWordsCount = new QGroupBox(tr("Количество слов"));
+    layoutWordsCount = new QGridLayout;
+    layoutWordsCount->setContentsMargins(3, 0, 3, 3);
+    layoutWordsCount->setSpacing(3);
+    labelForwardCount = new QLabel(tr("в прямом направлении"));
+    lineEditForwardCount = new QLineEdit;
+    lineEditForwardCount->setReadOnly(true);
+    buttonForwardShow = new QPushButton(tr("..."));
+    buttonForwardShow->setToolTip(tr("Посмотреть словарь"));
+    labelBackCount = new QLabel(tr("в обратном направлении"));
+    lineEditBackCount = new QLineEdit;
+    lineEditBackCount->setReadOnly(true);
+    buttonBackShow = new QPushButton(tr("..."));
+    buttonBackShow->setToolTip(tr("Посмотреть словарь"));
+    layoutWordsCount->addWidget(labelForwardCount, 0, 0, Qt::AlignRight);
+    layoutWordsCount->addWidget(lineEditForwardCount, 0, 1, Qt::AlignLeft);
+    layoutWordsCount->addWidget(buttonForwardShow, 0, 2, Qt::AlignLeft);
+    layoutWordsCount->addWidget(labelBackCount, 1, 0, Qt::AlignRight);
+    layoutWordsCount->addWidget(lineEditBackCount, 1, 1, Qt::AlignLeft);
+    layoutWordsCount->addWidget(buttonBackShow, 1, 2, Qt::AlignLeft);
+    groupBoxWordsCount->setLayout(layoutWordsCount);
+    layoutCounts->setColumnStretch(0, 1);
+    layoutCounts->setColumnStretch(4, 1);
+    layoutCounts->addWidget(labelDictsCount, 0, 1, Qt::AlignRight);
+    layoutCounts->addWidget(lineEditDictsCount, 0, 2, Qt::AlignLeft);
+    layoutCounts->addWidget(groupBoxWordsCount, 0, 3, Qt::AlignCenter);
+
+    const int w = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
+    lineEditDictsCount->setFixedWidth(4 * w);
+    lineEditForwardCount->setFixedWidth(6 * w);
+    lineEditBackCount->setFixedWidth(6 * w);
+
+    layoutKolvo = new QHBoxLayout;
+    layoutKolvo->setContentsMargins(0, 3, 0, 0);
+    layoutKolvo->setSpacing(3);
+    labelKolvo = new QLabel(tr("Максимальное количество слов в упражнении"));
+    lineEditKolvo = new QLineEdit;
+    lineEditKolvo->setToolTip(tr("Количество слов, участвующих в упражнении\n"
+                                 "Если поле пустое, то равно количеству слов в словаре"));
+    lineEditKolvo->setFixedWidth(4 * w);
+    buttonLearnShow = new QPushButton(tr("..."));
+    buttonLearnShow->setToolTip(tr("Посмотреть список слов,\nучаствующих в упражнениях"));
+    buttonRefresh = new QPushButton(tr("Обновить"));
+    buttonRefresh->setToolTip(tr("Обновить список слов,\nучаствующих в упражнениях"));
+    layoutKolvo->addStretch();
+    layoutKolvo->addWidget(labelKolvo);
+    layoutKolvo->addWidget(lineEditKolvo);
+    layoutKolvo->addWidget(buttonLearnShow);
+    layoutKolvo->addWidget(buttonRefresh);
+    layoutKolvo->addStretch();
+
+    layoutOptions = new QHBoxLayout;
+    layoutOptions->setContentsMargins(0, 0, 0, 0);
+    layoutOptions->setSpacing(3);
+    groupBoxDirection = new QGroupBox(tr("Направление перевода"));
+    layoutDirection = new QVBoxLayout;
+    layoutDirection->setContentsMargins(3, 0, 3, 3);
+    radioForward = new QRadioButton(tr("&В прямом направлении"));
+    radioForward->setChecked(true);
+    radioBack = new QRadioButton(tr("&В обратном направлении"));
+    layoutDirection->addWidget(radioForward);
+    layoutDirection->addWidget(radioBack);
+    groupBoxDirection->setLayout(layoutDirection);
+    groupBoxSort = new QGroupBox(tr("Сортировка слов"));
+    layoutSort = new QVBoxLayout;
+    layoutSort->setContentsMargins(3, 0, 3, 3);
+    radioSortRandom = new QRadioButton(tr("Вразброс"));
+    radioSortRandom->setChecked(true);
+    radioSortForward = new QRadioButton(tr("В прямом направлении"));
+    radioSortBack = new QRadioButton(tr("В обратном направлении"));
+    layoutSort->addWidget(radioSortRandom);
+    layoutSort->addWidget(radioSortForward);
+    layoutSort->addWidget(radioSortBack);
+    groupBoxSort->setLayout(layoutSort);
+    layoutOptions->addStretch();
+    layoutOptions->addWidget(groupBoxDirection);
+    layoutOptions->addWidget(groupBoxSort);
+    layoutOptions->addStretch();
+
+    connect(buttonDir, &QPushButton::clicked, this, &Words::loadWords);
+    connect(lineEditKolvo, &QLineEdit::editingFinished, this, &Words::wordsKolvoCheck);
+    connect(radioForward, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
+    connect(radioBack, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
+    connect(buttonRefresh, &QPushButton::clicked, this, &Words::lexDrillSelect);
+    connect(buttonForwardShow, &QPushButton::clicked, this, &Words::wordsForwardShow);
+    connect(buttonBackShow, &QPushButton::clicked, this, &Words::wordsBackShow);
+    connect(buttonLearnShow, &QPushButton::clicked, this, qOverload<>(&Words::wordsShow));
+    connect(this, qOverload<QString, QHash<int, Word *> *, bool>(&Words::wordsShow), view,
+            &WordsView::wordsShow);
+}
+
+void Words::clearTables()
+{
+    // The circle points into the tables.
+    circle.clear();
+    qDeleteAll(wordsForward);
+    wordsForward.clear();
+    qDeleteAll(wordsBack);
+    wordsBack.clear();
+}
+
+int Words::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName, QString str1,
+                   QString str2)
+{
+    const QString separator = tr(";");
+    const QStringList parts1 = str1.split(separator, Qt::KeepEmptyParts);
+    const QStringList parts2 = str2.split(separator, Qt::KeepEmptyParts);
+    int count = 0;
+    for (const QString &part : parts1) {
+        const QString a = part.trimmed();
+        if (a.isEmpty())
+            continue;
+        const auto known = wordsByName.constFind(a);
+        const bool isNew = known == wordsByName.constEnd();
+        const int key = isNew ? int(words.size()) : known.value();
+        Word *word = isNew ? new Word(a) : words.value(key);
+        bool added = false;
+        for (const QString &b : parts2)
+            added = word->addTranslation(b.trimmed()) || added;
+        if (added) {
+            if (isNew) {
+                words.insert(key, word);
+                wordsByName.insert(a, key);
+            }
+            ++count;
+        } else if (isNew) {
+            delete word;
+        }
+    }
+    return count;
+}
+
+bool Words::loadWords()
+{
+    QSettings *settings = environment ? environment->settings : nullptr;
+    QString start;
+    if (settings) {
+        settings->beginGroup(settingsGroup);
+        start = settings->value(dictDirKey).toString();
+        settings->endGroup();
+    }
+    // Start the dialog at the nearest folder of the saved path that still exists.
+    while (!QDir(start).exists()) {
+        if (start.isEmpty())
+            break;
+        const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            start.clear();
+        else
+            start.truncate(slash);
+    }
+    const QString folder = QFileDialog::getExistingDirectory(
+        dialog, tr("Выберите папку со словарями"), start, QFileDialog::ShowDirsOnly);
+    if (folder.trimmed().isEmpty())
+        return false;
+    loadFolder(folder);
+    return true;
+}
+
+void Words::loadFolder(const QString &folder)
+{
+    lineEditDir->setText(folder);
+    if (QSettings *settings = environment ? environment->settings : nullptr) {
+        settings->beginGroup(settingsGroup);
+        settings->setValue(dictDirKey, folder);
+        settings->endGroup();
+    }
+
+    clearTables();
+    QElapsedTimer clock;
+    clock.start();
+    MyFunctions functions;
+    const QStringList files = functions.filesFind(folder, QStringLiteral("*.txt"));
+    wordsForwardByName.clear();
+    wordsBackByName.clear();
+    int dictsCount = 0;
+
+    // A long load shows which file it is at and keeps the window painted; the progress box is
+    // modal, so nothing else can be started meanwhile.
+    std::unique_ptr<QProgressDialog> progress;
+    qint64 lastEvents = 0;
+    const auto keepResponsive = [&](int filesDone) {
+        if (clock.elapsed() - lastEvents < 100)
+            return;
+        lastEvents = clock.elapsed();
+        if (!progress && lastEvents >= progressDelayMs) {
+            progress = std::make_unique<QProgressDialog>(dialog);
+            progress->setWindowTitle(tr("Загрузка словарей"));
+            progress->setCancelButton(nullptr);
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+            progress->setRange(0, int(files.size()));
+            progress->show();
+        }
+        if (progress) {
+            progress->setLabelText(
+                tr("Прочитано файлов: %1 из %2").arg(filesDone).arg(files.size()));
+            progress->setValue(filesDone);
+        }
+        QCoreApplication::processEvents();
+    };
+
+    for (int i = 0; i < files.size(); ++i) {
+        DictionaryReader reader(files.at(i));
+        int forwardCount = 0;
+        int backCount = 0;
+        QString word1;
+        QString word2;
+        QString error;
+        int lines = 0;
+        while (!reader.atEnd()) {
+            if (!functions.lineParse(reader, word1, word2, error))
+                break;
+            forwardCount += wordAdd(wordsForward, wordsForwardByName, word1, word2);
+            backCount += wordAdd(wordsBack, wordsBackByName, word2, word1);
+            if (++lines % 4096 == 0)
+                keepResponsive(i);
+        }
+        if (forwardCount > 0 || backCount > 0)
+            ++dictsCount;
+        keepResponsive(i + 1);
+    }
+    progress.reset();
+
+    lineEditDictsCount->setText(QString::number(dictsCount));
+    lineEditForwardCount->setText(QString::number(wordsForward.size()));
+    lineEditBackCount->setText(QString::number(wordsBack.size()));
+    wordsKolvoCheck();
+    lexDrillSelect();
+    emit reloaded();
+}
+
+bool Words::fillOrder()
+{
+    const int n = int(currentWords->size());
+    order.clear();
+    order.reserve(n);
+    if (radioSortRandom->isChecked()) {
+        for (int i = 0; i < n; ++i)
+            order.emplace_back(MyFunctions::rand(), i);
+    } else if (radioSortForward->isChecked()) {
+        for (int i = 0; i < n; ++i)
+            order.emplace_back(i, i);
+    } else if (radioSortBack->isChecked()) {
+        for (int i = 0; i < n; ++i)
+            order.emplace_back(n - 1 - i, i);
+    } else {
+        MessageBox box(dialog);
+        box.showError(tr("Не предусмотренное программой сортировка слов\n"
+                         "Обратитесь к разработчику"));
+        order.clear();
+        return false;
+    }
+    // By sort key; of equal keys the word added later comes first.
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first || (a.first == b.first && a.second > b.second);
+    });
+    return true;
+}
+
+void Words::lexDrillSelect()
+{
+    if (!fillOrder())
+        return;
+    learnCount = lineEditKolvo->text().toInt();
+    if (learnCount == 0)
+        learnCount = int(currentWords->size());
+    int c = 1;
+    for (const auto &entry : order)
+        currentWords->value(entry.second)->selected = c++ <= learnCount;
+    order.clear();
+}
+
+void Words::wordsKolvoCheck()
+{
+    int available = 0;
+    if (radioForward->isChecked())
+        available = lineEditForwardCount->text().toInt();
+    else if (radioBack->isChecked())
+        available = lineEditBackCount->text().toInt();
+    int count = lineEditKolvo->text().toInt();
+    if (count > available)
+        count = available;
+    if (count != 0)
+        lineEditKolvo->setText(QString::number(count));
+    else
+        lineEditKolvo->clear();
+    lexDrillSelect();
+}
+
+void Words::wordsDirectTranslChange()
+{
+    QHash<int, Word *> *table;
+    QHash<int, Word *> *other;
+    QHash<QString, int> *index;
+    if (radioForward->isChecked()) {
+        table = &wordsForward;
+        other = &wordsBack;
+        index = &wordsForwardByName;
+    } else if (radioBack->isChecked()) {
+        table = &wordsBack;
+        other = &wordsForward;
+        index = &wordsBackByName;
+    } else {
+        MessageBox box(dialog);
+        box.showError(tr("Не предусмотренное программой направление перевода\n"
+                         "Обратитесь к разработчику"));
+        return;
+    }
+    currentWords = table;
+    for (Word *word : std::as_const(*table))
+        word->selected = false;
+    for (int key = 0; key < other->size(); ++key) {
+        const Word *word = other->value(key);
+        if (!word->selected)
+            continue;
+        for (const QString &translation : word->translations) {
+            if (Word *target = table->value(index->value(translation, -1)))
+                target->selected = true;
+        }
+    }
+    int selected = 0;
+    for (const Word *word : std::as_const(*table))
+        selected += word->selected ? 1 : 0;
+    lineEditKolvo->setText(QString::number(selected));
+}
+
+bool Words::wordsInit()
+{
+    if (wordsForward.isEmpty()) {
+        MessageBox box(dialog);
+        box.showInformation(tr("Выберите папку со словарями"));
+        if (!loadWords())
+            return false;
+    }
+    for (QHash<int, Word *> *table : {&wordsForward, &wordsBack}) {
+        for (Word *word : std::as_const(*table)) {
+            word->repeatsLeft = word->selected ? 1 : 0;
+            word->missed = false;
+        }
+    }
+    return true;
+}
+
+void Words::lexDrillInit()
+{
+    if (!fillOrder())
+        return;
+    circle.clear();
+    int m = 0;
+    for (const auto &entry : order) {
+        Word *word = currentWords->value(entry.second);
+        if (word->repeatsLeft > 0)
+            circle.insert(m++, word);
+    }
+    position = 0;
+    lastPosition = m - 1;
+}
+
+QString Words::wordsStat()
+{
+    int selected = 0;
+    int firstTime = 0;
+    for (const Word *word : std::as_const(*currentWords)) {
+        if (word->selected) {
+            ++selected;
+            if (!word->missed)
+                ++firstTime;
+        }
+    }
+    // With nothing selected there is no share to show: 0 %.
+    const long percent = selected ? std::lround(firstTime * 100.0 / selected) : 0;
+    return tr("Общее количество изучаемых слов: ") + QString::number(selected) +
+           tr("\nКоличество слов, пройденных с первого раза: ") + QString::number(firstTime) +
+           QStringLiteral(" (") + QString::number(percent) + QStringLiteral(" %)");
+}
+
+void Words::wordsForwardShow()
+{
+    emit wordsShow(tr("Просмотр словаря, прямой перевод"), &wordsForward, false);
+}
+
+void Words::wordsBackShow()
+{
+    emit wordsShow(tr("Просмотр словаря, обратный перевод"), &wordsBack, false);
+}
+
+void Words::wordsShow()
+{
+    emit wordsShow(tr("Просмотр словаря, участвующего в упражнениях"), currentWords, true);
+}
+
+QString Words::soundPath(const QString &word) const
+{
+    const QString mainDir = environment ? environment->mainDir : QString();
+    return mainDir + QStringLiteral("sounds/") + QString(word).replace(QLatin1Char(' '), QLatin1Char('_')) +
+           QStringLiteral(".wav");
+}
+
+void Words::wordSay(QString word)
+{
+    const QString path = soundPath(word);
+    if (!QFileInfo::exists(path))
+        return;
+    // One effect, kept for the life of the vocabulary, so a sound is never cut off by its owner
+    // going away; it loads and plays in the background.
+    if (!sound)
+        sound = new QSoundEffect(this);
+    sound->setSource(QUrl::fromLocalFile(path));
+    sound->play();
+}

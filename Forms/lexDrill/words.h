@@ -1,0 +1,118 @@
+#ifndef MEMORANT_WORDS_H
+#define MEMORANT_WORDS_H
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class Form;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSoundEffect;
+class QVBoxLayout;
+class Word;
+class WordsView;
+struct Environment;
+
+// The vocabulary: both word tables read from a folder of dictionaries, the words chosen for the
+// exercises and the circle of the running pass, and the controls of the settings tab.
+class Words : public QObject
+{
+    Q_OBJECT
+
+public:
+    Words(Form *dialog, Environment **environment, QObject *parent = nullptr);
+    ~Words() override;
+
+    // Reads every dictionary under folder into the tables, as loadWords() does after the user
+    // has chosen that folder.
+    void loadFolder(const QString &folder);
+    // Where the pronunciation of word would be.
+    QString soundPath(const QString &word) const;
+
+    Form *dialog;
+    Environment *environment;
+
+    QGroupBox *groupBoxDicts;
+    QHBoxLayout *layoutDicts;
+    QLabel *labelDir;
+    QLineEdit *lineEditDir;
+    QPushButton *buttonDir;
+    WordsView *view;
+    QGridLayout *layoutCounts;
+    QLabel *labelDictsCount;
+    QLineEdit *lineEditDictsCount;
+    QGroupBox *groupBoxWordsCount;
+    QGridLayout *layoutWordsCount;
+    QLabel *labelForwardCount;
+    QLineEdit *lineEditForwardCount;
+    QPushButton *buttonForwardShow;
+    QLabel *labelBackCount;
+    QLineEdit *lineEditBackCount;
+    QPushButton *buttonBackShow;
+    QHBoxLayout *layoutKolvo;
+    QLabel *labelKolvo;
+    QLineEdit *lineEditKolvo;
+    QPushButton *buttonLearnShow;
+    QPushButton *buttonRefresh;
+    QHBoxLayout *layoutOptions;
+    QGroupBox *groupBoxDirection;
+    QVBoxLayout *layoutDirection;
+    QRadioButton *radioForward;
+    QRadioButton *radioBack;
+    QGroupBox *groupBoxSort;
+    QVBoxLayout *layoutSort;
+    QRadioButton *radioSortRandom;
+    QRadioButton *radioSortForward;
+    QRadioButton *radioSortBack;
+
+    QHash<int, Word *> wordsForward;
+    QHash<QString, int> wordsForwardByName;
+    QHash<int, Word *> wordsBack;
+    QHash<QString, int> wordsBackByName;
+    QHash<int, Word *> *currentWords;
+    // Scratch for ordering: (sort key, word key), walked by ascending sort key; of equal sort
+    // keys the pair added last comes first.
+    std::vector<std::pair<int, int>> order;
+    QHash<int, Word *> circle;
+    int learnCount = 0;
+    int position = 0;
+    int lastPosition = -1;
+    // The exercises' mark for the word on screen; the vocabulary itself never uses it.
+    bool wrongAnswer = false;
+    QSoundEffect *sound = nullptr;
+
+Q_SIGNALS:
+    void wordsShow(QString title, QHash<int, Word *> *words, bool learnOnly);
+    void reloaded();
+
+public Q_SLOTS:
+    int wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName, QString str1,
+                QString str2);
+    bool loadWords();
+    void lexDrillSelect();
+    void wordsDirectTranslChange();
+    bool wordsInit();
+    void lexDrillInit();
+    QString wordsStat();
+    void wordsKolvoCheck();
+    void wordsForwardShow();
+    void wordsBackShow();
+    void wordsShow();
+    void wordSay(QString word);
+
+private:
+    bool fillOrder();
+    void clearTables();
+    void buildControls();
+};
+
+#endif

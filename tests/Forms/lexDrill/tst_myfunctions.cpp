@@ -1,0 +1,251 @@
+#include "dictionaryfolder.h"
+#include "dictionaryreader.h"
+#include "myfunctions.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QTextCodec>
+#include <QtTest>
+
+class TestMyFunctions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lineParse_data();
+    void lineParse();
+    void encodings_data();
+    void encodings();
+    void windows1251MatchesTheCodec();
+    void unreadableFileReadsEmpty();
+    void readingOrder();
+    void linkLoopsEnd();
+    void randomSequence();
+};
+
+namespace {
+// Parses lines until the end or the first failure: "word1|word2" per line, "!error" at the end.
+QStringList parseAll(const QByteArray &bytes)
+{
+    DictionaryReader reader(bytes);
+    MyFunctions functions;
+    QStringList result;
+    QString word1;
+    QString word2;
+    QString error;
+    while (!reader.atEnd()) {
+        if (!functions.lineParse(reader, word1, word2, error)) {
+            result << QLatin1Char('!') + error;
+            break;
+        }
+        result << word1 + QLatin1Char('|') + word2;
+    }
+    return result;
+}
+
+QByteArray repeated(const char *text, int times)
+{
+    return QByteArray(text).repeated(times);
+}
+} // namespace
+
+void TestMyFunctions::lineParse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString endOfLine = QStringLiteral("!Неожиданные конец строки");
+    const QString long1 = QStringLiteral("!Слишком длинное слово №1");
+    const QString empty1 = QStringLiteral("!Пустое слово №1");
+    const QString long2 = QStringLiteral("!Слишком длинное слово №2");
+    const QString empty2 = QStringLiteral("!Пустое слово №2");
+    const QString x100 = QString(100, QLatin1Char('x'));
+    const QString y99 = QString(99, QLatin1Char('y'));
+
+    QTest::addRow("one entry") << QByteArray("house\tдом\n") << QStringList{"house|дом"};
+    QTest::addRow("last line without LF") << QByteArray("a\tb\nc\td") << QStringList{"a|b", "c|d"};
+    QTest::addRow("CR LF line ends") << QByteArray("a\tb\r\nc\td\r\n") << QStringList{"a|b", "c|d"};
+    QTest::addRow("an empty line ends the file")
+        << QByteArray("a\tb\n\nc\td\n") << QStringList{"a|b", endOfLine};
+    QTest::addRow("a line without TAB") << QByteArray("abc\nd\te\n") << QStringList{endOfLine};
+    QTest::addRow("a CR in column 1") << QByteArray("a\rb\tc\n") << QStringList{endOfLine};
+    QTest::addRow("TAB first") << QByteArray("\tb\n") << QStringList{empty1};
+    QTest::addRow("TAB then LF") << QByteArray("a\t\n") << QStringList{empty2};
+    QTest::addRow("last line with neither TAB nor LF")
+        << QByteArray("a\tb\nabc") << QStringList{"a|b", empty2};
+    QTest::addRow("column 1 of 100") << (x100.toUtf8() + "\tb\n") << QStringList{x100 + "|b"};
+    QTest::addRow("column 1 of 101") << (repeated("x", 101) + "\tb\n") << QStringList{long1};
+    QTest::addRow("column 1 counts characters, not bytes")
+        << (repeated("ж", 100) + "\tb\n") << QStringList{QString(100, QChar(0x436)) + "|b"};
+    QTest::addRow("column 2 of 100") << ("a\t" + x100.toUtf8() + "\n") << QStringList{"a|" + x100};
+    QTest::addRow("column 2 of 101") << ("a\t" + repeated("x", 101) + "\n") << QStringList{long2};
+    QTest::addRow("a CR in column 2 counts but is dropped")
+        << ("a\t" + y99.toUtf8() + "\r\r\n") << QStringList{"a|" + y99};
+    QTest::addRow("a CR in column 2 over the limit")
+        << ("a\t" + repeated("y", 100) + "\r\r\n") << QStringList{long2};
+    QTest::addRow("column 1 only spaces passes") << QByteArray("   \tb\nc\td\n")
+                                                 << QStringList{"|b", "c|d"};
+    QTest::addRow("both columns trimmed") << QByteArray("  a \t  b  \n") << QStringList{"a|b"};
+    QTest::addRow("TABs inside column 2") << QByteArray("a\tb\tc\n") << QStringList{"a|b\tc"};
+    QTest::addRow("variants are left to the caller")
+        << QByteArray("a; b\tx ;y\n") << QStringList{"a; b|x ;y"};
+    QTest::addRow("a megabyte without a line end")
+        << repeated("x", 1 << 20) << QStringList{long1};
+    QTest::addRow("control characters are text")
+        << QByteArray("\x01\x02\t\x03\n", 5) << QStringList{QStringLiteral("\x01\x02|\x03")};
+}
+
+void TestMyFunctions::lineParse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(parseAll(bytes), lines);
+}
+
+void TestMyFunctions::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("text");
+
+    const QString house = QStringLiteral("дом\tдом\n");
+    QByteArray utf16le("\xFF\xFE", 2);
+    QByteArray utf16be("\xFE\xFF", 2);
+    for (const QChar c : house) {
+        const char16_t u = c.unicode();
+        utf16le += char(u & 0xFF);
+        utf16le += char(u >> 8);
+        utf16be += char(u >> 8);
+        utf16be += char(u & 0xFF);
+    }
+    QTest::addRow("UTF-8 with BOM") << ("\xEF\xBB\xBF" + house.toUtf8())
+                                    << int(DictionaryReader::Utf8) << house;
+    QTest::addRow("UTF-8 without BOM") << house.toUtf8() << int(DictionaryReader::Utf8) << house;
+    QTest::addRow("plain ASCII") << QByteArray("a\tb\n") << int(DictionaryReader::Utf8)
+                                 << QStringLiteral("a\tb\n");
+    QTest::addRow("UTF-16 LE") << utf16le << int(DictionaryReader::Utf16LE) << house;
+    QTest::addRow("UTF-16 BE") << utf16be << int(DictionaryReader::Utf16BE) << house;
+    QTest::addRow("Windows-1251") << QByteArray("\xE4\xEE\xEC\t\xE4\xEE\xEC\n")
+                                  << int(DictionaryReader::Windows1251) << house;
+    QTest::addRow("Windows-1251 with Ё and №") << QByteArray("\xA8\t\xB9\n")
+                                               << int(DictionaryReader::Windows1251)
+                                               << QStringLiteral("Ё\t№\n");
+    QTest::addRow("UTF-8 cut inside a character")
+        << QByteArray("a\t\xD0") << int(DictionaryReader::Windows1251) << QStringLiteral("a\tР");
+    // Valid UTF-8 for the first megabyte, one stray byte at the very end: the whole file is
+    // Windows-1251, so the first part must not come out as UTF-8.
+    QTest::addRow("one bad byte after a megabyte")
+        << (repeated("\xD0\xB4", 1 << 19) + "\xFF")
+        << int(DictionaryReader::Windows1251)
+        << (QString(1 << 19, QChar(0x0420)).replace(QChar(0x0420), QStringLiteral("Рґ")) +
+            QChar(0x044F));
+    // A two-byte character that straddles the reader's internal chunks.
+    QTest::addRow("characters across chunks")
+        << (repeated("a", 256 * 1024 - 1) + "\xD0\xB4")
+        << int(DictionaryReader::Utf8) << (QString(256 * 1024 - 1, QLatin1Char('a')) + QChar(0x434));
+    QTest::addRow("overlong form is not UTF-8")
+        << QByteArray("\xC0\xAF") << int(DictionaryReader::Windows1251) << QStringLiteral("АЇ");
+    QTest::addRow("surrogate is not UTF-8")
+        << QByteArray("\xED\xA0\x80") << int(DictionaryReader::Windows1251)
+        << QStringLiteral("н\u00A0Ђ");
+    QTest::addRow("empty file") << QByteArray() << int(DictionaryReader::Utf8) << QString();
+}
+
+void TestMyFunctions::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, text);
+
+    // The same through memory and through a file.
+    DictionaryFolder folder;
+    const QString path = folder.add(QStringLiteral("d.txt"), bytes);
+    for (int pass = 0; pass < 2; ++pass) {
+        DictionaryReader reader = pass ? DictionaryReader(path) : DictionaryReader(bytes);
+        QCOMPARE(int(reader.encoding()), encoding);
+        QString decoded;
+        while (!reader.atEnd())
+            decoded += reader.read();
+        QCOMPARE(decoded.size(), text.size());
+        QCOMPARE(decoded, text);
+    }
+}
+
+void TestMyFunctions::windows1251MatchesTheCodec()
+{
+    QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
+    QVERIFY(codec);
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (b == 0x98)
+            continue; // unassigned in the code page
+        // Prefix with a byte that can never be UTF-8, so the reader takes the code page.
+        const QByteArray bytes = QByteArray("x\xFF") + char(b);
+        DictionaryReader reader(bytes);
+        QCOMPARE(int(reader.encoding()), int(DictionaryReader::Windows1251));
+        reader.read();
+        reader.read();
+        QVERIFY(!reader.atEnd());
+        QCOMPARE(reader.read(), codec->toUnicode(QByteArray(1, char(b))).at(0));
+    }
+}
+
+void TestMyFunctions::unreadableFileReadsEmpty()
+{
+    DictionaryFolder folder;
+    // A folder named like a dictionary, and a path that is not there.
+    DictionaryReader asFolder(folder.makeDir(QStringLiteral("x.txt")));
+    QVERIFY(asFolder.atEnd());
+    DictionaryReader missing(folder.path() + QStringLiteral("/missing.txt"));
+    QVERIFY(missing.atEnd());
+}
+
+void TestMyFunctions::readingOrder()
+{
+    DictionaryFolder folder;
+    for (const char *name : {"b.txt", "A.TXT", "c.Txt", ".hidden.txt", "notes.md", "B/2.txt",
+                             "a/1.txt", "a/z/4.txt", "B/y/3.txt", ".hid/5.txt", "a/z/deep/6.txt"})
+        folder.add(QString::fromLatin1(name), "x\ty\n");
+    folder.makeDir(QStringLiteral("empty"));
+    folder.makeDir(QStringLiteral("folder.txt"));
+
+    MyFunctions functions;
+    const QString root = folder.path();
+    QCOMPARE(functions.dirsListAll(root),
+             (QStringList{root + "/a", root + "/B", root + "/empty", root + "/folder.txt",
+                          root + "/a/z", root + "/a/z/deep", root + "/B/y"}));
+    const QStringList files = functions.filesFind(root, QStringLiteral("*.txt"));
+    QCOMPARE(files, (QStringList{root + "/A.TXT", root + "/b.txt", root + "/c.Txt",
+                                 root + "/a/1.txt", root + "/B/2.txt", root + "/a/z/4.txt",
+                                 root + "/a/z/deep/6.txt", root + "/B/y/3.txt"}));
+}
+
+void TestMyFunctions::linkLoopsEnd()
+{
+    DictionaryFolder folder;
+    folder.add(QStringLiteral("a/1.txt"), "x\ty\n");
+    const QString root = folder.path();
+    QVERIFY(QFile::link(root, root + QStringLiteral("/a/loop")));
+    QVERIFY(QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/again")));
+    MyFunctions functions;
+    const QStringList files = functions.filesFind(root, QStringLiteral("*.txt"));
+    QCOMPARE(files, QStringList{root + QStringLiteral("/a/1.txt")});
+}
+
+void TestMyFunctions::randomSequence()
+{
+    MyFunctions::resetRand();
+    QList<int> first;
+    for (int i = 0; i < 1000; ++i) {
+        const int value = MyFunctions::rand();
+        QVERIFY(value >= 0 && value <= 32767);
+        first << value;
+    }
+    // The first values of the sequence every start goes through.
+    QCOMPARE(first.mid(0, 3), (QList<int>{41, 18467, 6334}));
+    MyFunctions::resetRand();
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(MyFunctions::rand(), first.at(i));
+}
+
+MEMORANT_TEST_MAIN(TestMyFunctions)
+#include "tst_myfunctions.moc"
