@@ -32,9 +32,9 @@
 namespace {
 const QString settingsGroup = QStringLiteral("Words");
 const QString dictDirKey = QStringLiteral("dictDir");
-// A load that takes longer than this shows its progress.
-constexpr int progressDelayMs = 500;
 } // namespace
+
+int Words::progressDelayMs = 500;
 
 Words::Words(Form *dialog, Environment **environment, QObject *parent)
     : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward)
@@ -260,12 +260,13 @@ void Words::loadFolder(const QString &folder)
     // A long load shows which file it is at and keeps the window painted; the progress box is
     // modal, so nothing else can be started meanwhile.
     std::unique_ptr<QProgressDialog> progress;
-    qint64 lastEvents = 0;
+    qint64 nextCheck = 0;
     const auto keepResponsive = [&](int filesDone) {
-        if (clock.elapsed() - lastEvents < 100)
+        const qint64 now = clock.elapsed();
+        if (now < nextCheck)
             return;
-        lastEvents = clock.elapsed();
-        if (!progress && lastEvents >= progressDelayMs) {
+        nextCheck = now + 100;
+        if (!progress && now >= progressDelayMs) {
             progress = std::make_unique<QProgressDialog>(dialog);
             progress->setWindowTitle(tr("Загрузка словарей"));
             progress->setCancelButton(nullptr);

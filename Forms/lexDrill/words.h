@@ -37,6 +37,8 @@ public:
     void loadFolder(const QString &folder);
     // Where the pronunciation of word would be.
     QString soundPath(const QString &word) const;
+    // A load that takes longer than this many milliseconds shows its progress.
+    static int progressDelayMs;
 
     Form *dialog;
     Environment *environment;

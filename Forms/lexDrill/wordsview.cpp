@@ -71,6 +71,7 @@ void WordsView::show()
     tableWords->setRowCount(int(rows.size()));
     // Every row has the same height: one default for all is the same as setting each row, and
     // stays fast on tables of a hundred thousand words.
+    tableWords->verticalHeader()->setMinimumSectionSize(height);
     tableWords->verticalHeader()->setDefaultSectionSize(height);
     const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     for (int row = 0; row < rows.size(); ++row) {

@@ -57,7 +57,6 @@ void ModalAnswerer::chooseFolder(const QString &path)
             return;
         }
         files->setDirectory(path);
-        files->selectFile(path);
         static_cast<QDialog *>(files)->accept();
     });
 }

@@ -1,0 +1,596 @@
+#include "modalanswerer.h"
+#include "testmain.h"
+#include "wordsfixture.h"
+#include "wordsview.h"
+
+#include "myfunctions.h"
+
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSoundEffect>
+#include <QTableWidget>
+#include <QtTest>
+
+class TestWords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wordRecord();
+    void loadBuildsBothTables();
+    void badLineEndsOnlyItsFile();
+    void dictionaryCount_data();
+    void dictionaryCount();
+    void wordAdd_data();
+    void wordAdd();
+    void emptyFolder();
+    void selection_data();
+    void selection();
+    void kolvoCheck_data();
+    void kolvoCheck();
+    void directionChange();
+    void passes();
+    void stat_data();
+    void stat();
+    void initAsksForDictionaries();
+    void folderDialog();
+    void view_data();
+    void view();
+    void viewAfterReload();
+    void wordSay();
+    void longLoadShowsProgress();
+
+private:
+    static void checkInvariants(const Words &words);
+};
+
+namespace {
+QStringList entries(const QHash<int, Word *> &table)
+{
+    QStringList result;
+    for (int key = 0; key < table.size(); ++key) {
+        const Word *word = table.value(key);
+        result << (word ? word->word + QStringLiteral(": ") + word->getWords()
+                        : QStringLiteral("<missing>"));
+    }
+    return result;
+}
+} // namespace
+
+void TestWords::checkInvariants(const Words &words)
+{
+    const auto check = [](const QHash<int, Word *> &table, const QHash<QString, int> &byName,
+                          const QHash<int, Word *> &other, const QHash<QString, int> &otherByName) {
+        QCOMPARE(byName.size(), table.size());
+        for (int key = 0; key < table.size(); ++key) {
+            const Word *word = table.value(key);
+            QVERIFY(word);
+            QCOMPARE(byName.value(word->word, -1), key);
+            QVERIFY(!word->translations.isEmpty());
+            QCOMPARE(word->word, word->word.trimmed());
+            // Every pair is there from the other side too.
+            for (const QString &translation : word->translations) {
+                const Word *back = other.value(otherByName.value(translation, -1));
+                QVERIFY2(back, qPrintable(translation));
+                QVERIFY(back->translations.contains(word->word));
+            }
+        }
+    };
+    check(words.wordsForward, words.wordsForwardByName, words.wordsBack, words.wordsBackByName);
+    check(words.wordsBack, words.wordsBackByName, words.wordsForward, words.wordsForwardByName);
+}
+
+void TestWords::wordRecord()
+{
+    Word word(QStringLiteral("house"));
+    QCOMPARE(word.repeatsLeft, 1);
+    QVERIFY(!word.selected && !word.missed);
+    QCOMPARE(word.getWords(), QString());
+    QVERIFY(word.addTranslation(QStringLiteral("дом")));
+    QCOMPARE(word.getWords(), QStringLiteral("дом"));
+    QVERIFY(!word.addTranslation(QStringLiteral("дом")));
+    QVERIFY(!word.addTranslation(QString()));
+    QVERIFY(word.addTranslation(QStringLiteral("Дом")));
+    QVERIFY(word.addTranslation(QStringLiteral("жильё")));
+    QCOMPARE(word.getWords(), QStringLiteral("дом; Дом; жильё"));
+    // Past a handful of translations the lookup changes its form; the answers must not.
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(word.addTranslation(QString::number(i)));
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(!word.addTranslation(QString::number(i)));
+    QCOMPARE(word.translations.size(), 53);
+    QCOMPARE(word.translationKey(QStringLiteral("Дом")), 1);
+    QCOMPARE(word.translationKey(QStringLiteral("49")), 52);
+}
+
+void TestWords::loadBuildsBothTables()
+{
+    WordsFixture f;
+    f.folder.add("1.txt", "house;home\tдом\ncat\tкошка;кот\n");
+    f.folder.add("sub/2.txt", "house\tдом\n");
+    f.folder.add("sub/3.txt", "dog\tсобака\nHouse\tдом\n");
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+    f.load();
+
+    QCOMPARE(entries(f.words->wordsForward),
+             (QStringList{"house: дом", "home: дом", "cat: кошка; кот", "dog: собака",
+                          "House: дом"}));
+    QCOMPARE(entries(f.words->wordsBack),
+             (QStringList{"дом: house; home; House", "кошка: cat", "кот: cat", "собака: dog"}));
+    checkInvariants(*f.words);
+    QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("2"));
+    QCOMPARE(f.words->lineEditForwardCount->text(), QStringLiteral("5"));
+    QCOMPARE(f.words->lineEditBackCount->text(), QStringLiteral("4"));
+    QCOMPARE(f.environment.settings->value("Words/dictDir").toString(), f.folder.path());
+    QCOMPARE(reloaded.size(), 1);
+    // A fresh selection: everything, since the size field is empty.
+    QCOMPARE(f.selectedKeys(), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(f.words->learnCount, 5);
+
+    // A second load replaces everything.
+    f.folder.add("1.txt", "one\tодин\n");
+    QDir(f.folder.path() + "/sub").removeRecursively();
+    f.load();
+    QCOMPARE(entries(f.words->wordsForward), QStringList{"one: один"});
+    QCOMPARE(entries(f.words->wordsBack), QStringList{"один: one"});
+    QCOMPARE(reloaded.size(), 2);
+}
+
+void TestWords::badLineEndsOnlyItsFile()
+{
+    WordsFixture f;
+    f.folder.add("1.txt", "a\tb\n\nc\td\n");
+    f.folder.add("2.txt", "e\tf\r\ng\t\n");
+    f.folder.add("3.txt", QByteArray(5 << 20, 'x')); // five megabytes on one line
+    f.folder.add("4.txt", "same\tsame\n");
+    f.load();
+    QCOMPARE(entries(f.words->wordsForward),
+             (QStringList{"a: b", "e: f", "same: same"}));
+    QCOMPARE(entries(f.words->wordsBack), (QStringList{"b: a", "f: e", "same: same"}));
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("3"));
+}
+
+void TestWords::dictionaryCount_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<int>("count");
+    QTest::addRow("the same pair twice") << QByteArrayList{"a\tb\n", "a\tb\n"} << 1;
+    QTest::addRow("a new translation counts") << QByteArrayList{"a\tb\n", "a\tc\n"} << 2;
+    QTest::addRow("a new backward pair only") << QByteArrayList{"a\tb\n", " a ; \tb\n"} << 1;
+    QTest::addRow("only empty variants") << QByteArrayList{";\t;\n", "a\tb\n"} << 1;
+    QTest::addRow("differs in case") << QByteArrayList{"a\tb\n", "A\tb\n"} << 2;
+    QTest::addRow("no valid line") << QByteArrayList{"\tb\n", ""} << 0;
+}
+
+void TestWords::dictionaryCount()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(int, count);
+    WordsFixture f;
+    for (int i = 0; i < files.size(); ++i)
+        f.folder.add(QString::number(i) + ".txt", files.at(i));
+    f.load();
+    QCOMPARE(f.words->lineEditDictsCount->text(), QString::number(count));
+    checkInvariants(*f.words);
+}
+
+void TestWords::wordAdd_data()
+{
+    QTest::addColumn<QString>("str1");
+    QTest::addColumn<QString>("str2");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("table");
+    QTest::addRow("variants both sides") << "a;b" << "x;y" << 2 << QStringList{"a: x; y", "b: x; y"};
+    QTest::addRow("spaces around variants") << " a ; b " << " x " << 2
+                                            << QStringList{"a: x", "b: x"};
+    QTest::addRow("empty variants skipped") << ";a;;" << ";x;" << 1 << QStringList{"a: x"};
+    QTest::addRow("nothing but separators") << " ; " << "x" << 0 << QStringList{};
+    QTest::addRow("a word twice in a line") << "a;a" << "x" << 1 << QStringList{"a: x"};
+    QTest::addRow("translations all empty") << "a" << " ; " << 0 << QStringList{};
+}
+
+void TestWords::wordAdd()
+{
+    QFETCH(QString, str1);
+    QFETCH(QString, str2);
+    QFETCH(int, count);
+    QFETCH(QStringList, table);
+    WordsFixture f;
+    QHash<int, Word *> words;
+    QHash<QString, int> byName;
+    QCOMPARE(f.words->wordAdd(words, byName, str1, str2), count);
+    QCOMPARE(entries(words), table);
+    QCOMPARE(byName.size(), words.size());
+    qDeleteAll(words);
+}
+
+void TestWords::emptyFolder()
+{
+    WordsFixture f;
+    f.folder.add("readme.md", "a\tb\n");
+    f.load();
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("0"));
+    QCOMPARE(f.words->lineEditForwardCount->text(), QStringLiteral("0"));
+    QCOMPARE(f.words->lineEditBackCount->text(), QStringLiteral("0"));
+    QVERIFY(f.words->wordsForward.isEmpty() && f.words->wordsBack.isEmpty());
+    QCOMPARE(f.words->learnCount, 0);
+}
+
+void TestWords::selection_data()
+{
+    QTest::addColumn<QString>("ordering");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("circle");
+
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::addRow("forward, 3") << "forward" << "3" << "3" << QList<int>{0, 1, 2}
+                                << QList<int>{0, 1, 2};
+    QTest::addRow("backward, 3") << "back" << "3" << "3" << QList<int>{7, 8, 9}
+                                 << QList<int>{9, 8, 7};
+    QTest::addRow("forward, empty") << "forward" << "" << "" << all << all;
+    QTest::addRow("forward, 50 is cut to 10") << "forward" << "50" << "10" << all << all;
+    QTest::addRow("forward, not a number") << "forward" << "many" << "" << all << all;
+    QTest::addRow("forward, 0") << "forward" << "0" << "" << all << all;
+    QTest::addRow("forward, -5 selects nothing") << "forward" << "-5" << "-5" << QList<int>{}
+                                                 << QList<int>{};
+}
+
+void TestWords::selection()
+{
+    QFETCH(QString, ordering);
+    QFETCH(QString, size);
+    QFETCH(QString, field);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, circle);
+
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(10));
+    f.load();
+    (ordering == "back" ? f.words->radioSortBack : f.words->radioSortForward)->setChecked(true);
+    f.words->lineEditKolvo->setText(size);
+    f.words->wordsKolvoCheck();
+    QCOMPARE(f.words->lineEditKolvo->text(), field);
+    QCOMPARE(f.selectedKeys(), selected);
+
+    QVERIFY(f.words->wordsInit());
+    f.words->lexDrillInit();
+    QCOMPARE(f.circleKeys(), circle);
+    QCOMPARE(f.words->position, 0);
+    QCOMPARE(f.words->lastPosition, circle.size() - 1);
+}
+
+void TestWords::kolvoCheck_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addRow("nothing loaded: cleared") << false << false << "7" << "";
+    QTest::addRow("over the count") << true << false << "50" << "20";
+    QTest::addRow("within the count") << true << false << "12" << "12";
+    QTest::addRow("backward count applies") << true << true << "50" << "15";
+    QTest::addRow("negative kept") << true << false << "-5" << "-5";
+    QTest::addRow("leading zeros") << true << false << "007" << "7";
+}
+
+void TestWords::kolvoCheck()
+{
+    QFETCH(bool, loaded);
+    QFETCH(bool, back);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    WordsFixture f;
+    // 20 forward words sharing translations: 15 backward words.
+    QByteArray bytes;
+    for (int i = 0; i < 20; ++i)
+        bytes += "w" + QByteArray::number(i) + "\tt" + QByteArray::number(i % 15) + "\n";
+    f.folder.add("w.txt", bytes);
+    if (loaded)
+        f.load();
+    if (back)
+        f.words->radioBack->click();
+    f.words->lineEditKolvo->setText(typed);
+    // Leaving the field is what runs the check.
+    f.dialog->show();
+    f.words->lineEditKolvo->setFocus();
+    emit f.words->lineEditKolvo->editingFinished();
+    QCOMPARE(f.words->lineEditKolvo->text(), field);
+}
+
+void TestWords::directionChange()
+{
+    WordsFixture f;
+    f.folder.add("d.txt", "a;b\tx\nc\ty;z\nd\tw\n");
+    f.load();
+    f.words->radioSortForward->setChecked(true);
+    f.words->lineEditKolvo->setText("2");
+    f.words->wordsKolvoCheck();
+    QCOMPARE(f.selectedKeys(), (QList<int>{0, 1})); // a, b
+    const int learnCount = f.words->learnCount;
+
+    f.words->radioBack->click();
+    QCOMPARE(f.words->currentWords, &f.words->wordsBack);
+    QCOMPARE(f.selectedKeys(), QList<int>{0}); // x
+    QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("1"));
+    QCOMPARE(f.words->learnCount, learnCount);
+
+    // Clicking the button that is already on recomputes from the other table.
+    f.words->radioBack->click();
+    QCOMPARE(f.selectedKeys(), QList<int>{0});
+
+    f.words->radioForward->click();
+    QCOMPARE(f.words->currentWords, &f.words->wordsForward);
+    QCOMPARE(f.selectedKeys(), (QList<int>{0, 1}));
+    QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("2"));
+
+    // c has two translations: choosing it alone gives two backward words.
+    for (Word *word : std::as_const(f.words->wordsForward))
+        word->selected = word->word == QLatin1String("c");
+    f.words->radioBack->click();
+    QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("2"));
+
+    for (Word *word : std::as_const(f.words->wordsForward))
+        word->selected = false;
+    f.words->radioBack->click();
+    QCOMPARE(f.selectedKeys(), QList<int>{});
+    QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("0"));
+}
+
+void TestWords::passes()
+{
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(30));
+    f.load();
+    QVERIFY(f.words->wordsInit());
+
+    MyFunctions::resetRand();
+    f.words->lexDrillInit();
+    const QList<int> first = f.circleKeys();
+    f.words->lexDrillInit();
+    const QList<int> second = f.circleKeys();
+    QCOMPARE(first.size(), 30);
+    QVERIFY(first != second);
+    QList<int> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(sorted.first(), 0);
+    QCOMPARE(sorted.last(), 29);
+    QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+
+    // The same actions after a new start give the same orders.
+    MyFunctions::resetRand();
+    f.words->lexDrillInit();
+    QCOMPARE(f.circleKeys(), first);
+
+    // Words that need no more answers stay out of the next pass.
+    f.words->wordsForward.value(3)->repeatsLeft = 0;
+    f.words->wordsForward.value(7)->repeatsLeft = 0;
+    f.words->lexDrillInit();
+    QCOMPARE(f.circleKeys().size(), 28);
+    QVERIFY(!f.circleKeys().contains(3) && !f.circleKeys().contains(7));
+    QCOMPARE(f.words->lastPosition, 27);
+}
+
+void TestWords::stat_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("missed");
+    QTest::addColumn<QString>("text");
+    const QString total = QStringLiteral("Общее количество изучаемых слов: ");
+    const QString first = QStringLiteral("\nКоличество слов, пройденных с первого раза: ");
+    QTest::addRow("12 with 4 missed") << 12 << 4 << total + "12" + first + "8 (67 %)";
+    QTest::addRow("a half rounds up") << 8 << 7 << total + "8" + first + "1 (13 %)";
+    QTest::addRow("all first time") << 3 << 0 << total + "3" + first + "3 (100 %)";
+    QTest::addRow("none first time") << 3 << 3 << total + "3" + first + "0 (0 %)";
+    QTest::addRow("nothing selected") << 0 << 0 << total + "0" + first + "0 (0 %)";
+}
+
+void TestWords::stat()
+{
+    QFETCH(int, selected);
+    QFETCH(int, missed);
+    QFETCH(QString, text);
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(20));
+    f.load();
+    for (int key = 0; key < 20; ++key) {
+        Word *word = f.words->wordsForward.value(key);
+        word->selected = key < selected;
+        // Marks on unselected words do not count.
+        word->missed = key < missed || key >= selected;
+    }
+    QCOMPARE(f.words->wordsStat(), text);
+}
+
+void TestWords::initAsksForDictionaries()
+{
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(4));
+    {
+        ModalAnswerer answerer;
+        answerer.pressButton("OK");
+        answerer.cancel();
+        QVERIFY(!f.words->wordsInit());
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Информация"));
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("Выберите папку со словарями"));
+        QCOMPARE(answerer.seen[1].title, QStringLiteral("Выберите папку со словарями"));
+        QVERIFY(f.words->wordsForward.isEmpty());
+        QVERIFY(f.words->lineEditDir->text().isEmpty());
+    }
+    ModalAnswerer answerer;
+    answerer.pressButton("OK");
+    answerer.chooseFolder(f.folder.path());
+    QVERIFY(f.words->wordsInit());
+    QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    QCOMPARE(f.words->wordsForward.size(), 4);
+    for (const Word *word : std::as_const(f.words->wordsForward))
+        QCOMPARE(word->repeatsLeft, 1);
+    // With words loaded, no question.
+    answerer.seen.clear();
+    QVERIFY(f.words->wordsInit());
+    QVERIFY(answerer.seen.isEmpty());
+}
+
+void TestWords::folderDialog()
+{
+    WordsFixture f;
+    f.folder.add("sub/w.txt", numberedWords(2));
+    const QString sub = f.folder.path() + "/sub";
+    f.environment.settings->setValue("Words/dictDir", sub + "/gone/deeper");
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+    {
+        ModalAnswerer answerer;
+        answerer.cancel();
+        QVERIFY(!f.words->loadWords());
+        QCOMPARE(answerer.seen.size(), 1);
+        // The dialog starts at the nearest folder of the saved path that exists.
+        QCOMPARE(answerer.seen[0].directory, sub);
+        QVERIFY(f.words->lineEditDir->text().isEmpty());
+        QVERIFY(f.words->lineEditForwardCount->text().isEmpty());
+        QCOMPARE(f.environment.settings->value("Words/dictDir").toString(), sub + "/gone/deeper");
+        QCOMPARE(reloaded.size(), 0);
+    }
+    ModalAnswerer answerer;
+    answerer.chooseFolder(sub);
+    f.words->buttonDir->click();
+    QCOMPARE(reloaded.size(), 1);
+    QCOMPARE(f.words->lineEditDir->text(), sub);
+    QCOMPARE(f.environment.settings->value("Words/dictDir").toString(), sub);
+    QCOMPARE(f.words->wordsForward.size(), 2);
+}
+
+void TestWords::view_data()
+{
+    QTest::addColumn<int>("which"); // 0 forward, 1 backward, 2 the exercise words
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addRow("forward") << 0 << "Просмотр словаря, прямой перевод"
+                             << QStringList{"a|x; y; z", "b|y", "c|z"};
+    QTest::addRow("backward") << 1 << "Просмотр словаря, обратный перевод"
+                              << QStringList{"x|a", "y|a; b", "z|a; c"};
+    QTest::addRow("exercise words in key order")
+        << 2 << "Просмотр словаря, участвующего в упражнениях" << QStringList{"b|y", "c|z"};
+}
+
+void TestWords::view()
+{
+    QFETCH(int, which);
+    QFETCH(QString, title);
+    QFETCH(QStringList, rows);
+    WordsFixture f;
+    f.folder.add("v.txt", "a\tx;y;z\nb\ty\nc\tz\n");
+    f.load();
+    f.words->radioSortBack->setChecked(true);
+    f.words->lineEditKolvo->setText("2");
+    f.words->wordsKolvoCheck(); // selects c and b
+
+    QPushButton *button = which == 0   ? f.words->buttonForwardShow
+                          : which == 1 ? f.words->buttonBackShow
+                                       : f.words->buttonLearnShow;
+    button->click();
+    WordsView *view = f.words->view;
+    QVERIFY(view->isVisible());
+    QVERIFY(view->isModal());
+    QCOMPARE(view->windowTitle(), title);
+    QTableWidget *table = view->tableWords;
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        shown << table->item(row, 0)->text() + "|" + table->item(row, 1)->text();
+        for (int column = 0; column < 2; ++column) {
+            QCOMPARE(table->item(row, column)->flags(), Qt::NoItemFlags);
+            QCOMPARE(table->item(row, column)->textAlignment(),
+                     int(Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        QCOMPARE(table->rowHeight(row), int(1.2 * QFontMetrics(QApplication::font()).height()));
+    }
+    QCOMPARE(shown, rows);
+    const int w = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
+    QCOMPARE(table->columnWidth(0), 20 * w);
+    QCOMPARE(table->minimumWidth(), 45 * w);
+    view->close();
+}
+
+void TestWords::viewAfterReload()
+{
+    WordsFixture f;
+    f.words->buttonForwardShow->click();
+    QCOMPARE(f.words->view->tableWords->rowCount(), 0);
+    QCOMPARE(f.words->view->windowTitle(), QStringLiteral("Просмотр словаря, прямой перевод"));
+    f.words->view->close();
+
+    f.folder.add("w.txt", numberedWords(30));
+    f.load();
+    f.words->buttonForwardShow->click();
+    QCOMPARE(f.words->view->tableWords->rowCount(), 30);
+    f.words->view->close();
+
+    f.folder.add("w.txt", numberedWords(3));
+    f.load();
+    f.words->buttonForwardShow->click();
+    QCOMPARE(f.words->view->tableWords->rowCount(), 3);
+    QCOMPARE(f.words->view->tableWords->item(2, 0)->text(), QStringLiteral("w2"));
+
+    // Nothing selected: the exercise list is empty.
+    f.words->lineEditKolvo->setText("-1");
+    f.words->wordsKolvoCheck();
+    f.words->buttonLearnShow->click();
+    QCOMPARE(f.words->view->tableWords->rowCount(), 0);
+}
+
+void TestWords::wordSay()
+{
+    WordsFixture f;
+    QCOMPARE(f.words->soundPath("a b c"), f.environment.mainDir + "sounds/a_b_c.wav");
+    QCOMPARE(f.words->soundPath("Ice"), f.environment.mainDir + "sounds/Ice.wav");
+
+    // No file: nothing happens at all.
+    f.words->wordSay("ice cream");
+    QVERIFY(!f.words->sound);
+
+    QDir().mkpath(f.environment.mainDir + "sounds");
+    QFile file(f.environment.mainDir + "sounds/ice_cream.wav");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+    file.close();
+    QElapsedTimer clock;
+    clock.start();
+    f.words->wordSay("ice cream");
+    QVERIFY(clock.elapsed() < 2000); // never waits for the sound
+    QVERIFY(f.words->sound);
+    QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+}
+
+void TestWords::longLoadShowsProgress()
+{
+    WordsFixture f;
+    // Enough lines for the load to pass through the event loop several times.
+    for (int i = 0; i < 10; ++i)
+        f.folder.add(QString::number(i) + ".txt", numberedWords(20000));
+    ModalAnswerer answerer;
+    QString label;
+    answerer.act([&label](QWidget *dialog) {
+        if (auto *progress = qobject_cast<QProgressDialog *>(dialog))
+            label = progress->labelText();
+    });
+    const int delay = Words::progressDelayMs;
+    Words::progressDelayMs = 0;
+    f.load();
+    Words::progressDelayMs = delay;
+    QVERIFY(!answerer.seen.isEmpty());
+    QCOMPARE(answerer.seen[0].className, QStringLiteral("QProgressDialog"));
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Загрузка словарей"));
+    QVERIFY2(label.startsWith(QStringLiteral("Прочитано файлов: ")), qPrintable(label));
+    QVERIFY(label.endsWith(QStringLiteral(" из 10")));
+    // Gone when the load is done, and everything was read.
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(f.words->wordsForward.size(), 20000);
+}
+
+MEMORANT_TEST_MAIN(TestWords)
+#include "tst_words.moc"

@@ -1,0 +1,81 @@
+#ifndef MEMORANT_TESTS_WORDSFIXTURE_H
+#define MEMORANT_TESTS_WORDSFIXTURE_H
+
+#include "dictionaryfolder.h"
+#include "environment.h"
+#include "form.h"
+#include "moduletable.h"
+#include "word.h"
+#include "words.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
+
+// A vocabulary on a dialog of its own, with its settings-tab blocks on a page as the trainer
+// lays them out, an environment whose mainDir and settings are temporary, and a dictionary folder.
+struct WordsFixture
+{
+    WordsFixture()
+    {
+        environment.mainDir = home.path() + QLatin1Char('/');
+        environment.settings =
+            new QSettings(home.path() + QStringLiteral("/store.ini"), QSettings::IniFormat);
+        dialog = std::make_unique<Form>(&environmentPointer, &tablePointer);
+        words = new Words(dialog.get(), &environmentPointer, dialog.get());
+        auto *page = new QWidget(dialog.get());
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(words->groupBoxDicts);
+        layout->addLayout(words->layoutCounts);
+        layout->addLayout(words->layoutKolvo);
+        layout->addLayout(words->layoutOptions);
+    }
+
+    void load() { words->loadFolder(folder.path()); }
+
+    // Keys of the current table whose word is selected.
+    QList<int> selectedKeys() const
+    {
+        QList<int> keys;
+        for (int key = 0; key < words->currentWords->size(); ++key)
+            if (words->currentWords->value(key)->selected)
+                keys << key;
+        return keys;
+    }
+
+    // The word keys of the circle in asking order.
+    QList<int> circleKeys() const
+    {
+        QList<int> keys;
+        for (int i = 0; i <= words->lastPosition; ++i) {
+            const Word *word = words->circle.value(i);
+            keys << (word ? words->currentWords->key(const_cast<Word *>(word), -1) : -2);
+        }
+        return keys;
+    }
+
+    QTemporaryDir home;
+    Environment environment;
+    Environment *environmentPointer = &environment;
+    ModuleTable table;
+    ModuleTable *tablePointer = &table;
+    std::unique_ptr<Form> dialog;
+    Words *words;
+    DictionaryFolder folder;
+};
+
+// "w0\tt0\n" ... for n words.
+inline QByteArray numberedWords(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += "w" + QByteArray::number(i) + "\tt" + QByteArray::number(i) + "\n";
+    return bytes;
+}
+
+#endif
