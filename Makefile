@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test clean
+.PHONY: all bootstrap build run test bench clean
 
 all: build
 
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Prints the figures and keeps them in $(BUILD_DIR)/bench.txt.
+bench: build
+	{ $(BUILD_DIR)/bench/loadbench && $(BUILD_DIR)/bench/viewbench; } 2>/dev/null | tee $(BUILD_DIR)/bench.txt
 
 clean:
 	rm -rf $(BUILD_DIR)

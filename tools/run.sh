@@ -14,6 +14,14 @@ if [[ ! -f "$bin/settings" ]]; then
   echo "Wrote the default environment file $bin/settings"
 fi
 
+# A first run points the folder dialog at the sample dictionaries.
+user=$(awk '$1 == "userName" { print $2; exit }' "$bin/settings" 2>/dev/null || true)
+store="${XDG_CONFIG_HOME:-$HOME/.config}/Memorant/${user:-None}.conf"
+if [[ ! -e "$store" && -d "$root/dictionaries" ]]; then
+  mkdir -p "$(dirname "$store")"
+  printf '[Words]\ndictDir=%s\n' "$root/dictionaries" > "$store"
+fi
+
 cd "$bin"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec ./Memorant

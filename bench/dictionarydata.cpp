@@ -1,0 +1,57 @@
+#include "dictionarydata.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <random>
+
+namespace {
+QByteArray randomWord(std::mt19937 &random, bool cyrillic)
+{
+    std::uniform_int_distribution<int> length(3, 20);
+    std::uniform_int_distribution<int> letter(0, cyrillic ? 31 : 25);
+    QString word;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i)
+        word += cyrillic ? QChar(char16_t(0x0430 + letter(random))) : QChar('a' + letter(random));
+    return word.toUtf8();
+}
+
+QByteArray column(std::mt19937 &random, bool cyrillic)
+{
+    std::uniform_int_distribution<int> variants(1, 3);
+    QByteArray text;
+    const int n = variants(random);
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            text += ';';
+        text += randomWord(random, cyrillic);
+    }
+    return text;
+}
+} // namespace
+
+void writeDictionaryFolder(const QString &folder, int lines)
+{
+    std::mt19937 random(20261216);
+    constexpr int files = 20;
+    const int perFile = (lines + files - 1) / files;
+    int written = 0;
+    for (int f = 0; f < files && written < lines; ++f) {
+        // Files spread over a few nested folders.
+        const QString dir = folder + QStringLiteral("/part%1/level%2").arg(f % 4).arg(f % 3);
+        QDir().mkpath(dir);
+        QFile file(dir + QStringLiteral("/dict%1.txt").arg(f));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        QByteArray chunk;
+        for (int i = 0; i < perFile && written < lines; ++i, ++written) {
+            chunk += column(random, false) + '\t' + column(random, true) + '\n';
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+    }
+}
