@@ -34,14 +34,23 @@ while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$
 Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 program=
+wm=
 cleanup() {
   [[ -n "$program" ]] && kill "$program" 2>/dev/null || true
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
 [[ -e /tmp/.X11-unix/X$display ]] || { echo "The virtual display did not start" >&2; exit 1; }
+
+# A window manager, so that the main window can be maximised as on a desktop.
+if command -v openbox >/dev/null 2>&1; then
+  DISPLAY=":$display" openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 0.5
+fi
 
 echo "No display: running Memorant on the virtual display :$display for $delay s"
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb ./Memorant &

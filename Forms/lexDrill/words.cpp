@@ -458,6 +458,16 @@ QString Words::wordsStat()
            QStringLiteral(" (") + QString::number(percent) + QStringLiteral(" %)");
 }
 
+int Words::progress() const
+{
+    // After a change of direction in mid-pass the circle may hold more words than were chosen,
+    // and a negative size chooses none: keep the bar within its range.
+    if (learnCount <= 0)
+        return 0;
+    const long value = std::lround((learnCount - circle.size()) * 100.0 / learnCount);
+    return int(qBound(0L, value, 100L));
+}
+
 void Words::wordsForwardShow()
 {
     emit wordsShow(tr("Просмотр словаря, прямой перевод"), &wordsForward, false);

@@ -37,6 +37,8 @@ public:
     void loadFolder(const QString &folder);
     // Where the pronunciation of word would be.
     QString soundPath(const QString &word) const;
+    // The share of the chosen words already learned, 0 to 100, for the exercises' progress bars.
+    int progress() const;
     // A load that takes longer than this many milliseconds shows its progress.
     static int progressDelayMs;
 

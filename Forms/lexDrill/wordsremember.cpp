@@ -1,0 +1,169 @@
+#include "wordsremember.h"
+
+#include "word.h"
+#include "words.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Words *words,
+                             QWidget *parent)
+    : Form(environment, table, parent), words(words)
+{
+    setWindowTitle(tr("Упражнение \"Вспомнить слово\""));
+    mainLayout = new QVBoxLayout;
+    lineEditWord = new QLineEdit;
+    lineEditTranslation = new QLineEdit;
+    for (QLineEdit *edit : {lineEditWord, lineEditTranslation}) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setAlignment(Qt::AlignHCenter);
+        mainLayout->addWidget(edit);
+    }
+    buttonWords.insert(0, new QPushButton);
+    buttonWords.value(0)->setToolTip(
+        tr("Кнопка \"Посмотреть/Далее\"\nСоответсвует клавише \"Enter\""));
+    buttonWords.insert(1, new QPushButton);
+    buttonWords.value(1)->setToolTip(
+        tr("Кнопка \"Посмотреть/Надо повторить\"\nСоответсвует клавише \"Пробел\""));
+    for (QPushButton *button : {buttonWords.value(0), buttonWords.value(1)}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        mainLayout->addWidget(button);
+    }
+    textBrowser = new QTextBrowser;
+    textBrowser->setFocusPolicy(Qt::NoFocus);
+    textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    progressBar = new QProgressBar;
+    buttonRestart = new QPushButton(tr("Начать сначала"));
+    buttonRestart->setFocusPolicy(Qt::NoFocus);
+    mainLayout->addWidget(textBrowser);
+    mainLayout->addWidget(progressBar);
+    mainLayout->addWidget(buttonRestart);
+
+    connect(buttonRestart, &QPushButton::clicked, this, &WordsRemember::init);
+    connect(buttonWords.value(0), &QPushButton::clicked, this, &WordsRemember::buttonWord1Clicked);
+    connect(buttonWords.value(1), &QPushButton::clicked, this, &WordsRemember::buttonWord2Clicked);
+    connect(this, &WordsRemember::buttonWords2Pushed, this, &WordsRemember::wordCheck);
+}
+
+WordsRemember::~WordsRemember()
+{
+    if (!mainLayout->parent()) {
+        QWidget holder;
+        holder.setLayout(mainLayout);
+    }
+}
+
+void WordsRemember::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit buttonWords2Pushed(0);
+        break;
+    case Qt::Key_Space:
+        emit buttonWords2Pushed(1);
+        break;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+bool WordsRemember::init()
+{
+    if (!words->wordsInit())
+        return false;
+    active = true;
+    progressBar->setValue(0);
+    textBrowser->clear();
+    circleInit();
+    emit started();
+    return true;
+}
+
+void WordsRemember::circleInit()
+{
+    words->lexDrillInit();
+    if (words->circle.isEmpty()) {
+        lineEditWord->clear();
+        lineEditTranslation->clear();
+        for (QPushButton *button : std::as_const(buttonWords))
+            button->setText(QString());
+        textBrowser->setText(tr("Упражнение закончено\n") + words->wordsStat());
+        active = false;
+    }
+    refreshWord();
+}
+
+void WordsRemember::refreshWord()
+{
+    lineEditTranslation->clear();
+    const Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    if (!word) {
+        lineEditWord->clear();
+        return;
+    }
+    stage = 1;
+    lineEditWord->setText(word->word);
+    words->wordSay(word->word);
+    for (QPushButton *button : std::as_const(buttonWords))
+        button->setText(tr("Посмотреть"));
+    words->wrongAnswer = false;
+}
+
+void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
+{
+    if (!active || words->lastPosition < 0)
+        return;
+    Word *word = words->circle.value(words->position);
+    if (!word)
+        return;
+    textBrowser->clear();
+    if (stage == 1) {
+        lineEditTranslation->setText(word->getWords());
+        buttonWords.value(0)->setText(tr("Далее"));
+        buttonWords.value(1)->setText(tr("Надо повторить"));
+        words->wordSay(word->translations.value(0));
+        stage = 2;
+    } else {
+        if (buttonWords2ClickedIndex == 1) {
+            word->repeatsLeft = 2;
+            word->missed = true;
+        } else if (--word->repeatsLeft <= 0) {
+            words->circle.remove(words->position);
+        }
+        if (words->position == words->lastPosition) {
+            circleInit();
+        } else {
+            ++words->position;
+            refreshWord();
+        }
+    }
+    progressBar->setValue(words->progress());
+}
+
+void WordsRemember::buttonWord1Clicked()
+{
+    emit buttonWords2Pushed(0);
+}
+
+void WordsRemember::buttonWord2Clicked()
+{
+    emit buttonWords2Pushed(1);
+}
+
+void WordsRemember::reset()
+{
+    active = false;
+    lineEditWord->clear();
+    lineEditTranslation->clear();
+    for (QPushButton *button : std::as_const(buttonWords))
+        button->setText(QString());
+    textBrowser->clear();
+    progressBar->reset();
+}

@@ -1,0 +1,196 @@
+#include "wordsselect.h"
+
+#include "myfunctions.h"
+#include "word.h"
+#include "words.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int answerCount = 5;
+constexpr int distractorDraws = 100;
+} // namespace
+
+WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *words,
+                         QWidget *parent)
+    : Form(environment, table, parent), words(words)
+{
+    setWindowTitle(tr("Упражнение \"Выбор слова\""));
+    mainLayout = new QVBoxLayout;
+    lineEditWord = new QLineEdit;
+    lineEditWord->setReadOnly(true);
+    lineEditWord->setFocusPolicy(Qt::NoFocus);
+    lineEditWord->setAlignment(Qt::AlignHCenter);
+    mainLayout->addWidget(lineEditWord);
+    for (int key = 0; key < answerCount; ++key) {
+        buttonWords.insert(key, new QPushButton);
+        mainLayout->addWidget(buttonWords.value(key));
+    }
+    textBrowser = new QTextBrowser;
+    textBrowser->setFocusPolicy(Qt::NoFocus);
+    textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    progressBar = new QProgressBar;
+    buttonRestart = new QPushButton(tr("Начать сначала"));
+    buttonRestart->setFocusPolicy(Qt::NoFocus);
+    mainLayout->addWidget(textBrowser);
+    mainLayout->addWidget(progressBar);
+    mainLayout->addWidget(buttonRestart);
+
+    connect(buttonRestart, &QPushButton::clicked, this, &WordsSelect::init);
+    connect(buttonWords.value(0), &QPushButton::clicked, this, &WordsSelect::buttonWord1Clicked);
+    connect(buttonWords.value(1), &QPushButton::clicked, this, &WordsSelect::buttonWord2Clicked);
+    connect(buttonWords.value(2), &QPushButton::clicked, this, &WordsSelect::buttonWord3Clicked);
+    connect(buttonWords.value(3), &QPushButton::clicked, this, &WordsSelect::buttonWord4Clicked);
+    connect(buttonWords.value(4), &QPushButton::clicked, this, &WordsSelect::buttonWord5Clicked);
+    connect(this, &WordsSelect::buttonWords2Pushed, this, &WordsSelect::wordCheck);
+}
+
+WordsSelect::~WordsSelect()
+{
+    // Widgets that never reached a tab page have no owner yet.
+    if (!mainLayout->parent()) {
+        QWidget holder;
+        holder.setLayout(mainLayout);
+    }
+}
+
+void WordsSelect::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('1') && text.at(0) <= QLatin1Char('5'))
+        emit buttonWords2Pushed(text.at(0).digitValue() - 1);
+    event->accept();
+}
+
+bool WordsSelect::init()
+{
+    if (!words->wordsInit())
+        return false;
+    active = true;
+    progressBar->setValue(0);
+    circleInit();
+    emit started();
+    return true;
+}
+
+void WordsSelect::circleInit()
+{
+    words->lexDrillInit();
+    if (words->circle.isEmpty()) {
+        lineEditWord->clear();
+        for (QPushButton *button : std::as_const(buttonWords))
+            button->setText(QString());
+        textBrowser->setText(tr("Упражнение закончено\n") + words->wordsStat());
+        active = false;
+    }
+    refreshWord();
+}
+
+void WordsSelect::refreshWord()
+{
+    const Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    if (!word) {
+        lineEditWord->clear();
+        return;
+    }
+    lineEditWord->setText(word->word);
+    words->wordSay(word->word);
+    for (QPushButton *button : std::as_const(buttonWords))
+        button->setText(QString());
+
+    rightIndex = MyFunctions::rand() % answerCount;
+    buttonWords.value(rightIndex)
+        ->setText(word->translations.value(MyFunctions::rand() % word->translations.size()));
+
+    const QHash<int, Word *> &table = *words->currentWords;
+    for (int key = 0; key < answerCount && !table.isEmpty(); ++key) {
+        if (key == rightIndex)
+            continue;
+        for (int draw = 0; draw < distractorDraws; ++draw) {
+            const Word *other = table.value(MyFunctions::rand() % int(table.size()));
+            if (!other || other->translations.isEmpty())
+                continue;
+            const QString candidate =
+                other->translations.value(MyFunctions::rand() % other->translations.size());
+            // Never a translation of the word itself, never a caption already shown; an empty
+            // candidate matches the blank buttons and is refused with them.
+            bool rejected = word->translationKey(candidate) >= 0;
+            for (const QPushButton *button : std::as_const(buttonWords))
+                rejected = rejected || button->text() == candidate;
+            if (!rejected) {
+                buttonWords.value(key)->setText(candidate);
+                break;
+            }
+        }
+    }
+    textBrowser->setText(tr("Выберите перевод слова"));
+    words->wrongAnswer = false;
+}
+
+void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
+{
+    if (!active || words->lastPosition < 0)
+        return;
+    Word *word = words->circle.value(words->position);
+    if (!word)
+        return;
+    textBrowser->clear();
+    if (buttonWords2ClickedIndex == rightIndex) {
+        if (words->wrongAnswer) {
+            word->repeatsLeft = 2;
+            word->missed = true;
+        } else if (--word->repeatsLeft <= 0) {
+            words->circle.remove(words->position);
+        }
+        if (words->position == words->lastPosition) {
+            circleInit();
+        } else {
+            ++words->position;
+            refreshWord();
+        }
+    } else {
+        words->wrongAnswer = true;
+        textBrowser->setText(tr("Неверно"));
+    }
+    progressBar->setValue(words->progress());
+}
+
+void WordsSelect::buttonWord1Clicked()
+{
+    emit buttonWords2Pushed(0);
+}
+
+void WordsSelect::buttonWord2Clicked()
+{
+    emit buttonWords2Pushed(1);
+}
+
+void WordsSelect::buttonWord3Clicked()
+{
+    emit buttonWords2Pushed(2);
+}
+
+void WordsSelect::buttonWord4Clicked()
+{
+    emit buttonWords2Pushed(3);
+}
+
+void WordsSelect::buttonWord5Clicked()
+{
+    emit buttonWords2Pushed(4);
+}
+
+void WordsSelect::reset()
+{
+    active = false;
+    lineEditWord->clear();
+    for (QPushButton *button : std::as_const(buttonWords))
+        button->setText(QString());
+    textBrowser->clear();
+    progressBar->reset();
+}

@@ -1,0 +1,55 @@
+#ifndef MEMORANT_WORDSSELECT_H
+#define MEMORANT_WORDSSELECT_H
+
+#include "form.h"
+
+#include <QHash>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+class QVBoxLayout;
+class Words;
+
+// The choice exercise: a word and five translations, one of them right.
+class WordsSelect : public Form
+{
+    Q_OBJECT
+
+public:
+    WordsSelect(Environment **environment, ModuleTable **table, Words *words,
+                QWidget *parent = nullptr);
+    ~WordsSelect() override;
+
+    // The digits 1 to 5 choose the answer buttons; every other key is swallowed.
+    void keyPressEvent(QKeyEvent *event) override;
+
+    Words *words;
+    QVBoxLayout *mainLayout;
+    QLineEdit *lineEditWord;
+    QHash<int, QPushButton *> buttonWords;
+    int rightIndex = 0;
+    QTextBrowser *textBrowser;
+    QProgressBar *progressBar;
+    QPushButton *buttonRestart;
+    bool active = false;
+
+Q_SIGNALS:
+    void started();
+    void buttonWords2Pushed(int buttonWords2ClickedIndex);
+
+public Q_SLOTS:
+    bool init();
+    void circleInit();
+    void refreshWord();
+    void wordCheck(int buttonWords2ClickedIndex);
+    void buttonWord1Clicked();
+    void buttonWord2Clicked();
+    void buttonWord3Clicked();
+    void buttonWord4Clicked();
+    void buttonWord5Clicked();
+    void reset();
+};
+
+#endif

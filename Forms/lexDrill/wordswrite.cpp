@@ -1,0 +1,157 @@
+#include "wordswrite.h"
+
+#include "word.h"
+#include "words.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+WordsWrite::WordsWrite(Environment **environment, ModuleTable **table, Words *words,
+                       QWidget *parent)
+    : Form(environment, table, parent), words(words)
+{
+    setWindowTitle(tr("Упражнение \"Написание слова\""));
+    mainLayout = new QVBoxLayout;
+    lineEditWord = new QLineEdit;
+    lineEditWord->setReadOnly(true);
+    lineEditWord->setFocusPolicy(Qt::NoFocus);
+    lineEditWord->setAlignment(Qt::AlignHCenter);
+    lineEditAnswer = new QLineEdit;
+    lineEditAnswer->setAlignment(Qt::AlignHCenter);
+    lineEditAnswer->setReadOnly(true);
+    textBrowser = new QTextBrowser;
+    textBrowser->setFocusPolicy(Qt::NoFocus);
+    progressBar = new QProgressBar;
+    buttonRestart = new QPushButton(tr("Начать сначала"));
+    buttonRestart->setFocusPolicy(Qt::NoFocus);
+    mainLayout->addWidget(lineEditWord);
+    mainLayout->addWidget(lineEditAnswer);
+    mainLayout->addWidget(textBrowser);
+    mainLayout->addWidget(progressBar);
+    mainLayout->addWidget(buttonRestart);
+
+    connect(buttonRestart, &QPushButton::clicked, this, &WordsWrite::init);
+    connect(lineEditAnswer, &QLineEdit::returnPressed, this, &WordsWrite::wordCheck);
+}
+
+WordsWrite::~WordsWrite()
+{
+    if (!mainLayout->parent()) {
+        QWidget holder;
+        holder.setLayout(mainLayout);
+    }
+}
+
+bool WordsWrite::init()
+{
+    if (!words->wordsInit())
+        return false;
+    active = true;
+    lineEditAnswer->setReadOnly(false);
+    progressBar->setValue(0);
+    circleInit();
+    emit started();
+    lineEditAnswer->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void WordsWrite::circleInit()
+{
+    words->lexDrillInit();
+    if (words->circle.isEmpty()) {
+        textBrowser->setText(tr("Упражнение закончено\n") + words->wordsStat());
+        active = false;
+        lineEditAnswer->setReadOnly(true);
+    }
+    refreshWord();
+}
+
+void WordsWrite::refreshWord()
+{
+    enteredVariants.clear();
+    lineEditAnswer->clear();
+    const Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    if (!word) {
+        lineEditWord->clear();
+        return;
+    }
+    lineEditWord->setText(word->word);
+    words->wordSay(word->word);
+    textBrowser->setText(tr("Введите перевод слова"));
+    words->wrongAnswer = false;
+}
+
+void WordsWrite::wordCheck()
+{
+    if (!active)
+        return;
+    Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    if (!word) {
+        lineEditWord->clear();
+        lineEditAnswer->clear();
+        return;
+    }
+    textBrowser->clear();
+
+    const QString entry = lineEditAnswer->text();
+    const bool right = word->translationKey(entry) >= 0;
+    const bool repeat = right && enteredVariants.contains(entry);
+    if (right && !repeat)
+        enteredVariants.append(entry);
+
+    QString list;
+    for (const QString &variant : std::as_const(enteredVariants))
+        list += variant + QStringLiteral("; ");
+    if (!list.isEmpty())
+        list += QLatin1Char('\n');
+
+    if (!right) {
+        words->wrongAnswer = true;
+        QString hint;
+        for (const QString &translation : std::as_const(word->translations)) {
+            if (!enteredVariants.contains(translation)) {
+                hint = translation;
+                break;
+            }
+        }
+        textBrowser->setText(list + tr("Неверно\nПравильно - ") + hint);
+    } else if (enteredVariants.size() >= word->translations.size()) {
+        if (words->wrongAnswer) {
+            word->repeatsLeft = 2;
+            word->missed = true;
+        } else if (--word->repeatsLeft <= 0) {
+            words->circle.remove(words->position);
+        }
+        if (words->position == words->lastPosition) {
+            circleInit();
+        } else {
+            ++words->position;
+            refreshWord();
+        }
+    } else if (repeat) {
+        textBrowser->setText(list + tr("Спасибо, но такой вариант перевода уже был введен.\n"
+                                       "Для этого слова имеется еще вариант перевода, введите его"));
+    } else {
+        textBrowser->setText(
+            list + tr("Правильно, но для этого слова имеется еще вариант перевода, введите его"));
+        lineEditAnswer->clear();
+    }
+    progressBar->setValue(words->progress());
+    // The Return that brought us here goes on to the trainer dialog, which moves the focus on
+    // from the page to the answer field.
+    if (QWidget *page = mainLayout->parentWidget())
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+void WordsWrite::reset()
+{
+    active = false;
+    lineEditWord->clear();
+    lineEditAnswer->clear();
+    lineEditAnswer->setReadOnly(true);
+    textBrowser->clear();
+    progressBar->reset();
+}
