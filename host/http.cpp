@@ -1,0 +1,307 @@
+#include "http.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+const QString Http::multipartFormData = QStringLiteral("multipart/form-data");
+const QString Http::formUrlEncoded = QStringLiteral("application/x-www-form-urlencoded");
+const QString Http::boundary = QStringLiteral("---------------------------56413718916406600241351563310");
+
+namespace {
+constexpr int sliceMs = 100;
+const QByteArray headEnd = QByteArrayLiteral("\r\n\r\n");
+} // namespace
+
+Http::Http() = default;
+
+Http::~Http()
+{
+    abort();
+}
+
+void Http::setHost(const QString &host, quint16 port)
+{
+    this->host = host;
+    this->port = port;
+}
+
+void Http::setProxy(const QString &host, quint16 port)
+{
+    proxyHost = host;
+    proxyPort = port;
+}
+
+void Http::setMethod(const QString &method)
+{
+    if (method.toUpper() == QLatin1String("POST"))
+        isPost = true;
+}
+
+void Http::setContentType(const QString &type)
+{
+    contentType = type;
+}
+
+void Http::setFollowRedirects(bool on)
+{
+    followRedirects = on;
+}
+
+void Http::addField(const QString &name, const QString &value)
+{
+    fields.insert(name, value);
+}
+
+void Http::addField(const QString &name, qint32 value)
+{
+    fields.insert(name, QString::number(value));
+}
+
+void Http::addFile(const QString &name, const QString &path)
+{
+    contentType = multipartFormData;
+    setMethod(QStringLiteral("POST"));
+    files.insert(name, path);
+}
+
+void Http::setHeader(const QString &name, const QString &value)
+{
+    headers.insert(name, value);
+}
+
+void Http::setCookie(const QString &name, const QString &value)
+{
+    cookies.insert(name, value);
+}
+
+QString Http::cookie(const QString &name)
+{
+    // A name asked for is held from then on, with an empty value if it had none.
+    return cookies[name];
+}
+
+qint32 Http::status() const
+{
+    return statusCode;
+}
+
+void Http::requestStop()
+{
+    stopRequested = true;
+}
+
+void Http::setTimeouts(int connectMs, int writeMs, int readMs)
+{
+    connectTimeoutMs = connectMs;
+    writeTimeoutMs = writeMs;
+    readTimeoutMs = readMs;
+}
+
+bool Http::stopping() const
+{
+    return stopRequested || QThread::currentThread()->isInterruptionRequested();
+}
+
+QByteArray Http::composeHead(const QString &path, const QString &method)
+{
+    QString target = path;
+    if (!proxyHost.isEmpty()) {
+        // A proxy needs the port of a server off the default one, or it would go to port 80.
+        const QString authority = port == 80 ? host : host + QLatin1Char(':') + QString::number(port);
+        target = QStringLiteral("http://%1%2").arg(authority, path);
+    }
+    QString head = QStringLiteral("%1 %2 HTTP/1.0\r\n").arg(method, target);
+    headers.insert(QStringLiteral("Host"), host);
+    if (contentType == multipartFormData)
+        headers.insert(QStringLiteral("Content-Type"),
+                       contentType + QStringLiteral("; boundary=") + boundary);
+    else if (!contentType.isEmpty())
+        headers.insert(QStringLiteral("Content-Type"), contentType);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        head += QStringLiteral("%1: %2\r\n").arg(it.key(), it.value());
+    if (!cookies.isEmpty()) {
+        QStringList items;
+        for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
+            items << it.key() + QLatin1Char('=') + it.value();
+        head += QStringLiteral("Cookie: %1\r\n").arg(items.join(QLatin1Char(';')));
+    }
+    head += QStringLiteral("\r\n");
+    return head.toUtf8();
+}
+
+QByteArray Http::composeBody()
+{
+    QByteArray body;
+    if (contentType == multipartFormData) {
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            body += QStringLiteral("--%1\r\nContent-Disposition: form-data; name=\"%2\"\r\n\r\n%3\r\n")
+                        .arg(boundary, it.key(), it.value())
+                        .toUtf8();
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile file(it.value());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            body += QStringLiteral("--%1\r\nContent-Disposition: form-data; name=\"%2\"; "
+                                   "filename=\"%3\"\r\nContent-Type: %4\r\n\r\n")
+                        .arg(boundary, it.key(), QFileInfo(it.value()).fileName(),
+                             QStringLiteral("image/png"))
+                        .toUtf8();
+            body += file.readAll();
+            body += "\r\n";
+        }
+        body += "--" + boundary.toLatin1() + "--\r\n\r\n";
+    } else {
+        QStringList items;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            items << it.key() + QLatin1Char('=') + it.value();
+        body = items.join(QLatin1Char('&')).toUtf8();
+    }
+    return body;
+}
+
+QByteArray Http::post(const QString &path)
+{
+    const QByteArray body = composeBody();
+    headers.insert(QStringLiteral("Content-Length"), QString::number(body.size()));
+    bool complete = false;
+    const QByteArray raw = exchange(composeHead(path, QStringLiteral("POST")) + body, &complete);
+    return complete ? readResponse(raw) : QByteArray();
+}
+
+QByteArray Http::get(const QString &path)
+{
+    if (isPost)
+        return post(path);
+    bool complete = false;
+    const QByteArray raw = exchange(composeHead(path, QStringLiteral("GET")), &complete);
+    return complete ? readResponse(raw) : QByteArray();
+}
+
+bool Http::waitSliced(int timeoutMs, bool (QTcpSocket::*wait)(int))
+{
+    // Short waits, so that a stop request is seen in time.
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (stopping())
+            return false;
+        const int slice = int(qMin<qint64>(sliceMs, deadline.remainingTime()));
+        if ((this->*wait)(qMax(slice, 0)))
+            return true;
+        if (state() == QAbstractSocket::UnconnectedState || deadline.hasExpired())
+            return false;
+    }
+}
+
+QByteArray Http::exchange(const QByteArray &request, bool *complete)
+{
+    *complete = false;
+    if (stopping())
+        return QByteArray();
+    const bool viaProxy = !proxyHost.isEmpty();
+    connectToHost(viaProxy ? proxyHost : host, viaProxy ? proxyPort : port, QIODevice::ReadWrite);
+    if (!waitSliced(connectTimeoutMs, &QTcpSocket::waitForConnected)) {
+        qWarning("not connected");
+        abort();
+        return QByteArray();
+    }
+    write(request);
+    // Small requests leave at once; wait only while something is still queued.
+    bool written = true;
+    while (written && bytesToWrite() > 0)
+        written = waitSliced(writeTimeoutMs, &QTcpSocket::waitForBytesWritten);
+    if (!written) {
+        qWarning("not writed");
+        abort();
+        return QByteArray();
+    }
+
+    QByteArray buffer;
+    for (;;) {
+        buffer += readAll();
+        if (buffer.size() > maxResponseSize) {
+            abort();
+            return QByteArray();
+        }
+        if (!waitSliced(readTimeoutMs, &QTcpSocket::waitForReadyRead))
+            break;
+    }
+    buffer += readAll();
+    const bool stopped = stopping();
+    abort();
+    if (stopped || buffer.size() > maxResponseSize)
+        return QByteArray();
+    *complete = true;
+    return buffer;
+}
+
+QByteArray Http::readResponse(const QByteArray &raw)
+{
+    QByteArray bytes = raw;
+    // An interim 100 from a proxy is followed by the real response in the same bytes.
+    for (;;) {
+        const qsizetype nul = bytes.indexOf('\0');
+        const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+        const qsizetype end = text.indexOf(headEnd);
+        if (end < 0)
+            return QByteArray();
+        const QString headerBlock = QString::fromLatin1(text.left(end));
+        bool number = false;
+        const int code = headerBlock.left(12).right(3).toInt(&number);
+        statusCode = number ? code : 0;
+        // A 302 with nowhere to go, or one too many in a row, is taken as the answer itself.
+        QString location;
+        if (statusCode == 302 && followRedirects && redirectDepth < maxRedirects &&
+            findLocation(headerBlock, &location))
+            return followRedirect(location);
+        QByteArray body = bytes.mid(end + headEnd.size());
+        if (statusCode == 100 && !proxyHost.isEmpty()) {
+            bytes = body;
+            continue;
+        }
+        takeCookies(headerBlock);
+        return body;
+    }
+}
+
+void Http::takeCookies(const QString &headerBlock)
+{
+    static const QRegularExpression setCookieLine(QStringLiteral("^Set-Cookie\\:(.*)$"));
+    const QStringList lines = headerBlock.split(QStringLiteral("\r\n"));
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = setCookieLine.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QStringList pieces = match.captured(1).split(QLatin1Char(';'));
+        for (const QString &piece : pieces) {
+            const QStringList parts = piece.split(QLatin1Char('='));
+            if (parts.size() < 2)
+                continue;
+            Http::setCookie(parts.at(0).simplified(), parts.at(1).simplified());
+        }
+    }
+}
+
+bool Http::findLocation(const QString &headerBlock, QString *location)
+{
+    for (const QString &line : headerBlock.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon >= 0 && line.left(colon) == QLatin1String("Location")) {
+            *location = line.mid(colon + 1).simplified();
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray Http::followRedirect(const QString &location)
+{
+    headers.remove(QStringLiteral("Content-Type"));
+    headers.remove(QStringLiteral("Content-Length"));
+    ++redirectDepth;
+    const QByteArray result = get(location);
+    --redirectDepth;
+    return result;
+}
