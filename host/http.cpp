@@ -3,8 +3,12 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <memory>
+#include <thread>
 
 const QString Http::multipartFormData = QStringLiteral("multipart/form-data");
 const QString Http::formUrlEncoded = QStringLiteral("application/x-www-form-urlencoded");
@@ -195,14 +199,49 @@ bool Http::waitSliced(int timeoutMs, bool (QTcpSocket::*wait)(int))
     }
 }
 
+bool Http::lookUp(const QString &name, QHostAddress *address, const QDeadlineTimer &deadline)
+{
+    if (address->setAddress(name))
+        return true;
+    // A name lookup cannot be interrupted, so it runs on a thread of its own and is abandoned
+    // when a stop is requested; it ends by itself later.
+    struct Lookup
+    {
+        std::atomic<bool> done{false};
+        QHostInfo info;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, name] {
+        lookup->info = QHostInfo::fromName(name);
+        lookup->done.store(true, std::memory_order_release);
+    }).detach();
+    while (!lookup->done.load(std::memory_order_acquire)) {
+        if (stopping() || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    const QList<QHostAddress> found = lookup->info.addresses();
+    if (found.isEmpty())
+        return false;
+    *address = found.first();
+    return true;
+}
+
 QByteArray Http::exchange(const QByteArray &request, bool *complete)
 {
     *complete = false;
     if (stopping())
         return QByteArray();
     const bool viaProxy = !proxyHost.isEmpty();
-    connectToHost(viaProxy ? proxyHost : host, viaProxy ? proxyPort : port, QIODevice::ReadWrite);
-    if (!waitSliced(connectTimeoutMs, &QTcpSocket::waitForConnected)) {
+    const QDeadlineTimer connectDeadline(connectTimeoutMs);
+    QHostAddress address;
+    bool connected = lookUp(viaProxy ? proxyHost : host, &address, connectDeadline);
+    if (connected) {
+        connectToHost(address, viaProxy ? proxyPort : port, QIODevice::ReadWrite);
+        connected = waitSliced(int(qMax<qint64>(connectDeadline.remainingTime(), 0)),
+                               &QTcpSocket::waitForConnected);
+    }
+    if (!connected) {
         qWarning("not connected");
         abort();
         return QByteArray();

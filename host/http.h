@@ -2,6 +2,8 @@
 #define MEMORANT_HTTP_H
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QMap>
 #include <QString>
 #include <QTcpSocket>
@@ -70,6 +72,7 @@ private:
     QByteArray composeBody();
     QByteArray exchange(const QByteArray &request, bool *complete);
     bool stopping() const;
+    bool lookUp(const QString &name, QHostAddress *address, const QDeadlineTimer &deadline);
     bool waitSliced(int timeoutMs, bool (QTcpSocket::*wait)(int));
     void takeCookies(const QString &headerBlock);
     static bool findLocation(const QString &headerBlock, QString *location);

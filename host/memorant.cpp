@@ -3,6 +3,8 @@
 #include "environment.h"
 #include "messagebox.h"
 #include "moduletable.h"
+#include "news.h"
+#include "threadnews.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +28,8 @@ Memorant::Memorant(QWidget *parent) : MainWindow(parent)
     loadEnvironment();
     createActions();
     createMenus();
+    threadNews = std::make_unique<ThreadNews>(environment, newsHost, newsPort);
+    connect(threadNews.get(), &ThreadNews::newsTested, this, &Memorant::newsShow);
     settingsModuleTable = new ModuleTable;
     lexDrillModuleTable = new ModuleTable;
     chooseFont();
@@ -34,6 +38,9 @@ Memorant::Memorant(QWidget *parent) : MainWindow(parent)
 
 Memorant::~Memorant()
 {
+    // The news thread may be waiting on the network: it stops within a moment, and what it
+    // stored is on disk already.
+    threadNews.reset();
     // Plug-in windows borrow the environment and the tables, so they go first.
     closeModuleWindows();
     delete settingsModuleTable;
@@ -44,7 +51,8 @@ Memorant::~Memorant()
 QMap<QString, QString> Memorant::readEnvironment(QIODevice *file)
 {
     static const QStringList known = {QStringLiteral("mainDir"), QStringLiteral("userName"),
-                                      QStringLiteral("calc"), QStringLiteral("tempDirWine")};
+                                      QStringLiteral("calc"), QStringLiteral("tempDirWine"),
+                                      QStringLiteral("newsHost")};
     QMap<QString, QString> values;
     QTextStream stream(file);
     // Tokens alternate key and value regardless of lines; a later key replaces an earlier one,
@@ -99,8 +107,26 @@ void Memorant::loadEnvironment()
     if (!tempDirWine.trimmed().isEmpty())
         environment->tempDirWine = QString(tempDirWine).remove(QStringLiteral("NULL"));
 
+    const auto [host, port] = newsServer(values.value(QStringLiteral("newsHost")));
+    newsHost = host;
+    newsPort = port;
+
     environment->settings = new QSettings(QStringLiteral("Memorant"), environment->userName);
     settings = environment->settings;
+}
+
+std::pair<QString, quint16> Memorant::newsServer(const QString &value)
+{
+    // Without a setting the news go nowhere: the name cannot resolve.
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return {QStringLiteral("news.memorant.invalid"), 80};
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return {text, 80};
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    return {text.left(colon), quint16(ok && port > 0 && port <= 65535 ? port : 80)};
 }
 
 void Memorant::createActions()
@@ -179,6 +205,14 @@ void Memorant::show()
     if (lexDrillWindow)
         lexDrillWindow->parentWidget()->showMaximized();
     MainWindow::show();
+    threadNews->start(QThread::InheritPriority);
+}
+
+void Memorant::newsShow(QString textHtmlNews)
+{
+    auto *news = new News(textHtmlNews, environment, this);
+    news->setMinimumHeight(int(height() * 0.85));
+    news->show();
 }
 
 void Memorant::doSettings()

@@ -13,6 +13,7 @@ class QFont;
 class QIODevice;
 class QSettings;
 class QStyle;
+class ThreadNews;
 
 // The host's main window: menus, tool bars, the application font and style, and the two plug-ins.
 class Memorant : public MainWindow
@@ -28,9 +29,13 @@ public:
     // The key/value pairs of an environment file that the program knows; others are dropped.
     static QMap<QString, QString> readEnvironment(QIODevice *file);
 
+    // The program's web server: the environment file's "newsHost", "host" or "host:port".
+    static std::pair<QString, quint16> newsServer(const QString &value);
+
 public Q_SLOTS:
     // Opens the trainer, shows the window maximised, then starts the background work.
     void show();
+    void newsShow(QString textHtmlNews);
     void doSettings();
     void doLexDrill();
     void doHelp();
@@ -50,6 +55,10 @@ public:
     ModuleTable *lexDrillModuleTable = nullptr;
     Environment *environment = nullptr;
     QSettings *settings = nullptr;
+    std::unique_ptr<ThreadNews> threadNews;
+    // Where the news come from; kept beside the environment record, whose layout is fixed.
+    QString newsHost;
+    quint16 newsPort = 80;
 
 private:
     void createActions();

@@ -35,7 +35,7 @@ QPushButton *buttonWithText(QWidget *parent, const QString &text)
 void TestEndToEnd::sampleDictionariesToTheEnd()
 {
     HostTree tree;
-    tree.writeSettings("userName e2e calc c mainDir " MEMORANT_STAGE_DIR "/\n");
+    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
     Memorant window;
     ModalAnswerer answerer;
     window.show();

@@ -28,7 +28,9 @@ QString HostTree::bin() const
 
 QByteArray HostTree::defaultSettings() const
 {
-    return "userName tester\ncalc office%_%--calc\nmainDir " + root().toUtf8() + "\n";
+    // The news go to a closed port on this machine, never to a name that needs a lookup.
+    return "userName tester\ncalc office%_%--calc\nmainDir " + root().toUtf8() +
+           "\nnewsHost 127.0.0.1:1\n";
 }
 
 void HostTree::writeSettings(const QByteArray &content)

@@ -6,6 +6,9 @@
 TestEnvironment::TestEnvironment()
 {
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // Tests talk to servers they start themselves, never to a proxy of the machine.
+    qunsetenv("http_proxy");
+    qunsetenv("HTTP_PROXY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -1,0 +1,68 @@
+#include "news.h"
+
+#include "environment.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+News::News(const QString &textHtmlNews, Environment *environment, QWidget *parent)
+    : QDialog(parent), environment(environment)
+{
+    setWindowTitle(tr("Новости программы"));
+    setWindowModality(Qt::WindowModal);
+    layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    browser = new QTextBrowser(this);
+    browser->setHtml(textHtmlNews);
+    // The news come from outside: a link opens in the system's browser only when it is a web
+    // or mail address, and never inside the dialog.
+    browser->setOpenLinks(false);
+    connect(browser, &QTextBrowser::anchorClicked, this, &News::openLink);
+    layout->addWidget(browser);
+    programNoticeBox = new QCheckBox(tr("Уведомлять о выходах новых версий программы"), this);
+    siteNoticeBox = new QCheckBox(tr("Уведомлять о новостях сайта"), this);
+    layout->addWidget(programNoticeBox);
+    layout->addWidget(siteNoticeBox);
+    buttonsLayout = new QHBoxLayout;
+    closeButton = new QPushButton(tr("Закрыть"), this);
+    buttonsLayout->addStretch();
+    buttonsLayout->addWidget(closeButton);
+    buttonsLayout->addStretch();
+    layout->addLayout(buttonsLayout);
+
+    QSettings *settings = environment->settings;
+    programNoticeBox->setChecked(settings->value(QStringLiteral("newsProgramNotice"), 1).toInt() == 1);
+    siteNoticeBox->setChecked(settings->value(QStringLiteral("newsSiteNotice"), 1).toInt() == 1);
+
+    // Connected only now, so that the initial states write nothing.
+    connect(programNoticeBox, &QCheckBox::stateChanged, this, &News::newsProgramNoticeSet);
+    connect(siteNoticeBox, &QCheckBox::stateChanged, this, &News::newsSiteNoticeSet);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool News::openLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+        scheme != QLatin1String("mailto"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void News::newsProgramNoticeSet()
+{
+    environment->settings->setValue(QStringLiteral("newsProgramNotice"),
+                                    programNoticeBox->isChecked() ? 1 : 0);
+}
+
+void News::newsSiteNoticeSet()
+{
+    environment->settings->setValue(QStringLiteral("newsSiteNotice"),
+                                    siteNoticeBox->isChecked() ? 1 : 0);
+}

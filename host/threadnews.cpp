@@ -1,0 +1,160 @@
+#include "threadnews.h"
+
+#include "environment.h"
+#include "http.h"
+
+#include <QSettings>
+#include <QTextCodec>
+
+namespace {
+const QString setupKey = QStringLiteral("setupNS");
+const QString programKeyName = QStringLiteral("newsProgramKey");
+const QString siteKeyName = QStringLiteral("newsSiteKey");
+const QString programNoticeKey = QStringLiteral("newsProgramNotice");
+const QString siteNoticeKey = QStringLiteral("newsSiteNotice");
+} // namespace
+
+ThreadNews::ThreadNews(Environment *environment, const QString &host, quint16 port)
+    : environment(environment), httpRun(std::make_unique<Http>()),
+      httpSetup(std::make_unique<Http>()), httpProgram(std::make_unique<Http>()),
+      httpSite(std::make_unique<Http>())
+{
+    // The clients block on their sockets in run(), so they belong to this thread.
+    for (Http *http : {httpRun.get(), httpSetup.get(), httpProgram.get(), httpSite.get()}) {
+        http->setHost(host, port);
+        http->moveToThread(this);
+    }
+}
+
+ThreadNews::~ThreadNews()
+{
+    stop();
+    wait();
+}
+
+void ThreadNews::stop()
+{
+    requestInterruption();
+    for (Http *http : {httpRun.get(), httpSetup.get(), httpProgram.get(), httpSite.get()})
+        http->requestStop();
+}
+
+void ThreadNews::setTimeouts(int connectMs, int writeMs, int readMs)
+{
+    for (Http *http : {httpRun.get(), httpSetup.get(), httpProgram.get(), httpSite.get()})
+        http->setTimeouts(connectMs, writeMs, readMs);
+}
+
+std::pair<QString, quint16> ThreadNews::userProxy()
+{
+    QString server;
+#ifdef Q_OS_WIN
+    QSettings internet(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\"
+                                      "CurrentVersion\\Internet Settings"),
+                       QSettings::NativeFormat);
+    server = internet.value(QStringLiteral("ProxyServer")).toString();
+#else
+    // Elsewhere the proxy comes from the environment, reduced to the same "host:port".
+    server = qEnvironmentVariable("http_proxy");
+    if (server.isEmpty())
+        server = qEnvironmentVariable("HTTP_PROXY");
+    if (server.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        server = server.mid(7);
+    if (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+#endif
+    const QStringList pieces = server.split(QLatin1Char(':'));
+    const quint16 port = pieces.size() > 1 ? quint16(pieces.at(1).toUShort()) : 0;
+    return {pieces.value(0), port};
+}
+
+QSettings *ThreadNews::store() const
+{
+    return runSettings ? runSettings : environment->settings;
+}
+
+QString ThreadNews::decode(const QByteArray &body) const
+{
+    const qsizetype nul = body.indexOf('\0');
+    const QByteArray text = nul < 0 ? body : body.left(nul);
+    static QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
+    return codec ? codec->toUnicode(text) : QString::fromLatin1(text);
+}
+
+void ThreadNews::run()
+{
+    // A settings object of this thread's own on the user's store: it never shares state with
+    // the window's, and every write is flushed at once so that quitting loses none.
+    QSettings settings(environment->settings->fileName(), environment->settings->format());
+    runSettings = &settings;
+    const auto write = [&settings](const QString &key, int value) {
+        settings.setValue(key, value);
+        settings.sync();
+    };
+
+    setupState = settings.value(setupKey, -1).toInt();
+    if (setupState == -1) {
+        setupState = 1;
+        write(setupKey, 1);
+    }
+    programKey = settings.value(programKeyName, -1).toInt();
+    siteKey = settings.value(siteKeyName, -1).toInt();
+
+    httpRun->post(QStringLiteral("/run.php"));
+    if (httpRun->status() == 0) {
+        const auto [proxyHost, proxyPort] = userProxy();
+        for (Http *http : {httpRun.get(), httpSetup.get(), httpProgram.get(), httpSite.get()})
+            http->setProxy(proxyHost, proxyPort);
+        httpRun->post(QStringLiteral("/run_proxy.php"));
+    }
+    if (setupState == 1)
+        httpSetup->post(QStringLiteral("/setup.php"));
+    if (httpSetup->status() == 200)
+        write(setupKey, 0);
+
+    programNews.clear();
+    if (settings.value(programNoticeKey, 1).toInt() == 1)
+        programNews = decode(
+            httpProgram->post(QStringLiteral("/news_program.php?i_key=") + QString::number(programKey)));
+    siteNews.clear();
+    if (settings.value(siteNoticeKey, 1).toInt() == 1)
+        siteNews =
+            decode(httpSite->post(QStringLiteral("/news_site.php?i_key=") + QString::number(siteKey)));
+
+    const QString news = newsTable(1) + newsTable(2);
+    settings.sync();
+    runSettings = nullptr;
+    if (!news.isEmpty() && !isInterruptionRequested())
+        emit newsTested(news);
+}
+
+QString ThreadNews::newsTable(int kind)
+{
+    if (kind != 1 && kind != 2)
+        return QString();
+    const QStringList pieces = (kind == 1 ? programNews : siteNews).split(QLatin1Char('|'));
+    if (pieces.size() < 2)
+        return QString();
+    QString table = QStringLiteral("<table border>");
+    table += kind == 1 ? tr("<tr><td ALIGN=\"center\">Выход новых версий</td>")
+                       : tr("<tr><td ALIGN=\"center\">Новости сайта</td>");
+    int highest = kind == 1 ? programKey : siteKey;
+    for (int i = 0; i + 1 < pieces.size(); i += 2) {
+        const QString name = pieces.at(i).trimmed();
+        const QString value = pieces.at(i + 1).trimmed();
+        if (name.endsWith(QLatin1String("i_key"))) {
+            table += QStringLiteral("</tr><tr>");
+            highest = qMax(highest, value.toInt());
+        } else if (name == QLatin1String("dat")) {
+            table += QStringLiteral("<td>") + value + QLatin1Char(' ');
+        } else if (name == QLatin1String("text")) {
+            table += value + QStringLiteral("</td>");
+        }
+    }
+    table += QStringLiteral("</tr></table>");
+    QSettings *settings = store();
+    settings->setValue(kind == 1 ? programKeyName : siteKeyName, highest);
+    if (settings == runSettings)
+        settings->sync();
+    return table;
+}

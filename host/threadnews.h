@@ -1,0 +1,58 @@
+#ifndef MEMORANT_THREADNEWS_H
+#define MEMORANT_THREADNEWS_H
+
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+class Http;
+class QSettings;
+struct Environment;
+
+// Once per start: reports to the program's web server and fetches the program and site news
+// that are newer than those seen before, then hands them over as HTML.
+class ThreadNews : public QThread
+{
+    Q_OBJECT
+
+public:
+    ThreadNews(Environment *environment, const QString &host, quint16 port);
+    ~ThreadNews() override;
+
+    // The HTML table of program news (kind 1) or site news (kind 2), which also stores the
+    // highest item key; empty for an answer without items and for any other kind.
+    QString newsTable(int kind);
+    // Ends a run that waits on the network within about 100 ms. Safe from any thread.
+    void stop();
+    // The waits of the four clients, in milliseconds (the defaults are 30000, 2000, 30000).
+    void setTimeouts(int connectMs, int writeMs, int readMs);
+    // The user's proxy as host and port, from the system's settings.
+    static std::pair<QString, quint16> userProxy();
+
+    Environment *environment;
+    qint32 setupState = -1;
+    qint32 programKey = -1;
+    qint32 siteKey = -1;
+    std::unique_ptr<Http> httpRun;
+    std::unique_ptr<Http> httpSetup;
+    std::unique_ptr<Http> httpProgram;
+    std::unique_ptr<Http> httpSite;
+    QString programNews;
+    QString siteNews;
+
+Q_SIGNALS:
+    void newsTested(QString textHtmlNews);
+
+protected:
+    void run() override;
+
+private:
+    QString decode(const QByteArray &body) const;
+    QSettings *store() const;
+
+    // The run's own settings object on the user's store; null outside a run.
+    QSettings *runSettings = nullptr;
+};
+
+#endif

@@ -1,0 +1,303 @@
+#include "environment.h"
+#include "http.h"
+#include "loopbackserver.h"
+#include "testmain.h"
+#include "threadnews.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+class TestThreadNews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void firstRun();
+    void setupRepeatsUntilAnswered();
+    void newsTable_data();
+    void newsTable();
+    void noticesOff_data();
+    void noticesOff();
+    void serverNeverAnswers();
+    void proxyFallback();
+    void userProxy_data();
+    void userProxy();
+    void decodesUpToTheFirstNul();
+
+private:
+    QSettings *store() { return environment.settings; }
+    QByteArrayList runAgainst(LoopbackServer &server, QList<QString> *emitted);
+
+    Environment environment;
+    int storeNumber = 0;
+};
+
+namespace {
+const QByteArray ok = "HTTP/1.0 200 OK\r\n\r\n";
+const QString programHead = QStringLiteral("<table border><tr><td ALIGN=\"center\">Выход новых версий</td>");
+const QString siteHead = QStringLiteral("<table border><tr><td ALIGN=\"center\">Новости сайта</td>");
+
+QByteArray requestLine(const QByteArray &request)
+{
+    return request.left(request.indexOf("\r\n"));
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+} // namespace
+
+void TestThreadNews::init()
+{
+    // A fresh store for every test.
+    delete environment.settings;
+    environment.settings = new QSettings(QStringLiteral("Memorant"),
+                                         QStringLiteral("news%1").arg(++storeNumber));
+    qunsetenv("http_proxy");
+    qunsetenv("HTTP_PROXY");
+}
+
+QByteArrayList TestThreadNews::runAgainst(LoopbackServer &server, QList<QString> *emitted)
+{
+    ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), server.port());
+    thread.setTimeouts(2000, 1000, 1000);
+    QSignalSpy spy(&thread, &ThreadNews::newsTested);
+    thread.start();
+    thread.wait();
+    for (const QList<QVariant> &arguments : std::as_const(spy))
+        emitted->append(arguments.first().toString());
+    QByteArrayList lines;
+    for (const QByteArray &request : server.requests())
+        lines << requestLine(request);
+    // The thread wrote through a settings object of its own; the window's sees it after a sync.
+    store()->sync();
+    return lines;
+}
+
+void TestThreadNews::firstRun()
+{
+    LoopbackServer server;
+    server.addAnswer(ok);                                   // run
+    server.addAnswer(ok);                                   // setup
+    server.addAnswer(ok + "i_key|5|dat|D|text|T");          // program news
+    server.addAnswer(ok);                                   // site news: nothing
+    QList<QString> emitted;
+    const QByteArrayList lines = runAgainst(server, &emitted);
+    QCOMPARE(lines, (QByteArrayList{"POST /run.php HTTP/1.0", "POST /setup.php HTTP/1.0",
+                                    "POST /news_program.php?i_key=-1 HTTP/1.0",
+                                    "POST /news_site.php?i_key=-1 HTTP/1.0"}));
+    QCOMPARE(store()->value("setupNS").toInt(), 0);
+    QCOMPARE(store()->value("newsProgramKey").toInt(), 5);
+    QVERIFY(!store()->contains("newsSiteKey"));
+    QCOMPARE(emitted, QList<QString>{programHead + "</tr><tr><td>D T</td></tr></table>"});
+
+    // The next start asks only for newer items and makes no first-contact report.
+    LoopbackServer again;
+    for (int i = 0; i < 3; ++i)
+        again.addAnswer(ok);
+    emitted.clear();
+    QCOMPARE(runAgainst(again, &emitted),
+             (QByteArrayList{"POST /run.php HTTP/1.0", "POST /news_program.php?i_key=5 HTTP/1.0",
+                             "POST /news_site.php?i_key=-1 HTTP/1.0"}));
+    QVERIFY(emitted.isEmpty());
+}
+
+void TestThreadNews::setupRepeatsUntilAnswered()
+{
+    LoopbackServer server;
+    server.addAnswer(ok);
+    server.addAnswer("HTTP/1.0 500 Error\r\n\r\n");
+    server.addAnswer(ok);
+    server.addAnswer(ok);
+    QList<QString> emitted;
+    runAgainst(server, &emitted);
+    QCOMPARE(store()->value("setupNS").toInt(), 1);
+    LoopbackServer again;
+    for (int i = 0; i < 4; ++i)
+        again.addAnswer(ok);
+    QCOMPARE(runAgainst(again, &emitted).at(1), QByteArray("POST /setup.php HTTP/1.0"));
+    QCOMPARE(store()->value("setupNS").toInt(), 0);
+}
+
+void TestThreadNews::newsTable_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("startKey");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariant>("stored"); // invalid: nothing written
+
+    const QString end = QStringLiteral("</tr></table>");
+    QTest::addRow("one item") << 1 << "i_key|5|dat|D|text|T" << -1
+                              << programHead + "</tr><tr><td>D T</td>" + end << QVariant(5);
+    QTest::addRow("the highest key, not the last")
+        << 2 << "i_key|7|dat|a|text|A|i_key|3|dat|b|text|B" << -1
+        << siteHead + "</tr><tr><td>a A</td></tr><tr><td>b B</td>" + end << QVariant(7);
+    QTest::addRow("keys below the stored one") << 1 << "i_key|2|dat|a|text|A" << 4
+                                               << programHead + "</tr><tr><td>a A</td>" + end
+                                               << QVariant(4);
+    QTest::addRow("odd piece count") << 1 << "i_key|1|dat|d|text" << -1
+                                     << programHead + "</tr><tr><td>d " + end << QVariant(1);
+    QTest::addRow("prefixed i_key, names in other case")
+        << 1 << "\uFEFFi_key|2|Dat|x|TEXT|y|dat|ok|text|fine" << -1
+        << programHead + "</tr><tr><td>ok fine</td>" + end << QVariant(2);
+    QTest::addRow("spaces trimmed, markup kept")
+        << 2 << " i_key | 3 | dat | 1.1 | text | <a href=\"https://x\">x</a> " << -1
+        << siteHead + "</tr><tr><td>1.1 <a href=\"https://x\">x</a></td>" + end << QVariant(3);
+    QTest::addRow("a key that is not a number counts as 0")
+        << 1 << "i_key|abc|text|t" << -1 << programHead + "</tr><tr>t</td>" + end << QVariant(0);
+    QTest::addRow("no i_key: heading only") << 1 << "dat|d|text|t" << 9
+                                            << programHead + "<td>d t</td>" + end << QVariant(9);
+    QTest::addRow("one piece: nothing") << 1 << "no pipes here" << -1 << QString() << QVariant();
+    QTest::addRow("empty answer: nothing") << 2 << "" << -1 << QString() << QVariant();
+    QTest::addRow("another kind") << 3 << "i_key|5" << -1 << QString() << QVariant();
+}
+
+void TestThreadNews::newsTable()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, source);
+    QFETCH(int, startKey);
+    QFETCH(QString, table);
+    QFETCH(QVariant, stored);
+    ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), 1);
+    thread.programKey = thread.siteKey = startKey;
+    thread.programNews = thread.siteNews = source;
+    QCOMPARE(thread.newsTable(kind), table);
+    const QString key = kind == 2 ? QStringLiteral("newsSiteKey") : QStringLiteral("newsProgramKey");
+    QCOMPARE(store()->value(key), stored.isValid() ? QVariant(stored.toInt()) : QVariant());
+}
+
+void TestThreadNews::noticesOff_data()
+{
+    QTest::addColumn<int>("programNotice");
+    QTest::addColumn<int>("siteNotice");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QString>("html");
+    const QByteArray run = "POST /run.php HTTP/1.0";
+    QTest::addRow("both off") << 0 << 0 << QByteArrayList{run} << QString();
+    QTest::addRow("program off, site on")
+        << 0 << 1 << QByteArrayList{run, "POST /news_site.php?i_key=-1 HTTP/1.0"}
+        << siteHead + "</tr><tr><td>d s</td></tr></table>";
+    QTest::addRow("a value other than 1 is off")
+        << 2 << 1 << QByteArrayList{run, "POST /news_site.php?i_key=-1 HTTP/1.0"}
+        << siteHead + "</tr><tr><td>d s</td></tr></table>";
+}
+
+void TestThreadNews::noticesOff()
+{
+    QFETCH(int, programNotice);
+    QFETCH(int, siteNotice);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, html);
+    store()->setValue("setupNS", 0);
+    store()->setValue("newsProgramNotice", programNotice);
+    store()->setValue("newsSiteNotice", siteNotice);
+    store()->sync();
+    LoopbackServer server;
+    server.addAnswer(ok);
+    server.addAnswer(ok + "i_key|1|dat|d|text|s");
+    QList<QString> emitted;
+    QCOMPARE(runAgainst(server, &emitted), lines);
+    QCOMPARE(emitted, html.isEmpty() ? QList<QString>{} : QList<QString>{html});
+}
+
+void TestThreadNews::serverNeverAnswers()
+{
+    LoopbackServer server;
+    for (int i = 0; i < 5; ++i)
+        server.addReply({QByteArray(), LoopbackServer::Reply::Silent, 0});
+    ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), server.port());
+    thread.setTimeouts(1000, 500, 300);
+    QSignalSpy spy(&thread, &ThreadNews::newsTested);
+    QElapsedTimer clock;
+    clock.start();
+    thread.start();
+    QVERIFY(thread.wait(20000));
+    QVERIFY(spy.isEmpty());
+    // A silent answer to /run.php is no status: the proxy fallback runs, without a proxy.
+    QCOMPARE(server.requests().size(), 5);
+    store()->sync();
+    QCOMPARE(store()->value("setupNS").toInt(), 1);
+}
+
+void TestThreadNews::proxyFallback()
+{
+    LoopbackServer proxy;
+    for (int i = 0; i < 4; ++i)
+        proxy.addAnswer(ok + (i == 2 ? "i_key|3|dat|d|text|via proxy" : ""));
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()) + "/");
+    const quint16 closed = closedPort();
+    ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), closed);
+    thread.setTimeouts(2000, 1000, 1000);
+    QSignalSpy spy(&thread, &ThreadNews::newsTested);
+    QTest::ignoreMessage(QtWarningMsg, "not connected");
+    thread.start();
+    thread.wait();
+    const QByteArray server = "http://127.0.0.1:" + QByteArray::number(closed);
+    QByteArrayList lines;
+    for (const QByteArray &request : proxy.requests())
+        lines << requestLine(request);
+    QCOMPARE(lines, (QByteArrayList{"POST " + server + "/run_proxy.php HTTP/1.0",
+                                    "POST " + server + "/setup.php HTTP/1.0",
+                                    "POST " + server + "/news_program.php?i_key=-1 HTTP/1.0",
+                                    "POST " + server + "/news_site.php?i_key=-1 HTTP/1.0"}));
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(spy.first().first().toString().contains("via proxy"));
+}
+
+void TestThreadNews::userProxy_data()
+{
+    QTest::addColumn<QByteArray>("lower");
+    QTest::addColumn<QByteArray>("upper");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addRow("address with scheme and slash") << QByteArray("http://proxy.example:3128/")
+                                                   << QByteArray() << "proxy.example" << 3128;
+    QTest::addRow("host without a port") << QByteArray("proxy.example") << QByteArray()
+                                         << "proxy.example" << 0;
+    QTest::addRow("port not a number") << QByteArray("proxy.example:abc") << QByteArray()
+                                       << "proxy.example" << 0;
+    QTest::addRow("the upper-case variable") << QByteArray() << QByteArray("HTTP://p:8080")
+                                             << "p" << 8080;
+    QTest::addRow("the lower-case one first") << QByteArray("a:1") << QByteArray("b:2") << "a" << 1;
+    QTest::addRow("none") << QByteArray() << QByteArray() << "" << 0;
+}
+
+void TestThreadNews::userProxy()
+{
+    QFETCH(QByteArray, lower);
+    QFETCH(QByteArray, upper);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    if (!lower.isEmpty())
+        qputenv("http_proxy", lower);
+    if (!upper.isEmpty())
+        qputenv("HTTP_PROXY", upper);
+    const auto proxy = ThreadNews::userProxy();
+    QCOMPARE(proxy.first, host);
+    QCOMPARE(int(proxy.second), port);
+}
+
+void TestThreadNews::decodesUpToTheFirstNul()
+{
+    store()->setValue("setupNS", 0);
+    store()->sync();
+    LoopbackServer server;
+    server.addAnswer(ok);
+    server.addAnswer(ok + QByteArray("i_key|1|dat|\xe4\xe0\xf2\xe0|text|\xf2\xe5\xea\xf1\xf2\0|i_key|9", 36));
+    server.addAnswer(ok);
+    QList<QString> emitted;
+    runAgainst(server, &emitted);
+    QCOMPARE(emitted, QList<QString>{programHead + "</tr><tr><td>дата текст</td></tr></table>"});
+    QCOMPARE(store()->value("newsProgramKey").toInt(), 1);
+}
+
+MEMORANT_TEST_MAIN(TestThreadNews)
+#include "tst_threadnews.moc"
