@@ -1,9 +1,11 @@
 #include "memorant.h"
 
 #include "environment.h"
+#include "icestyle.h"
 #include "messagebox.h"
 #include "moduletable.h"
 #include "news.h"
+#include "norwegianwoodstyle.h"
 #include "threadnews.h"
 
 #include <QAction>
@@ -193,9 +195,11 @@ void Memorant::chooseStyle()
 
 QStyle *Memorant::paintedStyle(const QString &name)
 {
-    // Our painted styles answer to "NorwegianWood" and "Ice", exact case only. Until they are
-    // built those names fall through to the style factory, which knows neither.
-    Q_UNUSED(name);
+    // Our own styles answer to their exact names only.
+    if (name == QLatin1String("NorwegianWood"))
+        return new NorwegianWoodStyle;
+    if (name == QLatin1String("Ice"))
+        return new iceStyle;
     return nullptr;
 }
 

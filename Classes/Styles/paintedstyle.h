@@ -1,0 +1,50 @@
+#ifndef MEMORANT_PAINTEDSTYLE_H
+#define MEMORANT_PAINTEDSTYLE_H
+
+#include <QColor>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QString>
+
+// What the wood and the ice look share: textured palettes, rounded button panels with a light
+// and a dark edge, and a bright label on pressed buttons. Everything else is the base style's.
+class PaintedStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    struct Look
+    {
+        QColor base;
+        QColor light;
+        QColor highlight;
+        QString backgroundImage;
+        QString buttonImage;
+        bool whiteTexts;
+    };
+
+    PaintedStyle(const QString &baseStyle, const Look &look);
+
+    void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
+    void polish(QPalette &palette) override;
+    QPalette standardPalette() const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
+                  const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
+
+    static void setTexture(QPalette &palette, QPalette::ColorRole role, const QPixmap &pixmap);
+    static QPainterPath roundRectPath(const QRect &rect);
+
+private:
+    void buildPalette(QPalette &palette) const;
+    Look look;
+};
+
+#endif
