@@ -133,11 +133,13 @@ void TestMainWindow::style_data()
     QTest::addColumn<QString>("style");
 
     // Every row starts from the Windows style.
-    QTest::addRow("nothing stored (Plastique) keeps the default") << absent << "windows";
-    QTest::addRow("a factory style") << QVariant("Fusion") << "fusion";
-    QTest::addRow("an unknown name keeps the default") << QVariant("NoSuchStyle") << "windows";
-    QTest::addRow("Ice in other case") << QVariant("ice") << "windows";
-    QTest::addRow("NorwegianWood in other case") << QVariant("norwegianwood") << "windows";
+    QTest::addRow("nothing stored (Plastique) keeps the default") << absent << "QWindowsStyle";
+    QTest::addRow("a factory style") << QVariant("Fusion") << "QFusionStyle";
+    QTest::addRow("an unknown name keeps the default") << QVariant("NoSuchStyle") << "QWindowsStyle";
+    QTest::addRow("the wood style") << QVariant("NorwegianWood") << "NorwegianWoodStyle";
+    QTest::addRow("the ice style") << QVariant("Ice") << "iceStyle";
+    QTest::addRow("Ice in other case") << QVariant("ice") << "QWindowsStyle";
+    QTest::addRow("NorwegianWood in other case") << QVariant("norwegianwood") << "QWindowsStyle";
 }
 
 void TestMainWindow::style()
@@ -147,7 +149,7 @@ void TestMainWindow::style()
     store(QStringLiteral("styleName"), storedName);
     HostTree tree;
     Memorant window;
-    QCOMPARE(QApplication::style()->name(), style);
+    QCOMPARE(QString::fromLatin1(QApplication::style()->metaObject()->className()), style);
     QVERIFY(!window.settings->contains(QStringLiteral("styleName")) || storedName.isValid());
 }
 
