@@ -468,6 +468,21 @@ int Words::progress() const
     return int(qBound(0L, value, 100L));
 }
 
+bool Words::wordDone(Word *word, bool missedNow)
+{
+    if (missedNow) {
+        word->repeatsLeft = 2;
+        word->missed = true;
+    } else if (--word->repeatsLeft <= 0) {
+        // Positions are not renumbered: the pass goes on with the next one.
+        circle.remove(position);
+    }
+    if (position == lastPosition)
+        return true;
+    ++position;
+    return false;
+}
+
 void Words::wordsForwardShow()
 {
     emit wordsShow(tr("Просмотр словаря, прямой перевод"), &wordsForward, false);

@@ -131,18 +131,11 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
         words->wordSay(word->translations.value(0));
         stage = 2;
     } else {
-        if (buttonWords2ClickedIndex == 1) {
-            word->repeatsLeft = 2;
-            word->missed = true;
-        } else if (--word->repeatsLeft <= 0) {
-            words->circle.remove(words->position);
-        }
-        if (words->position == words->lastPosition) {
+        // "Надо повторить" takes the place of a wrong answer.
+        if (words->wordDone(word, buttonWords2ClickedIndex == 1))
             circleInit();
-        } else {
-            ++words->position;
+        else
             refreshWord();
-        }
     }
     progressBar->setValue(words->progress());
 }

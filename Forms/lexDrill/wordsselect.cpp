@@ -141,18 +141,10 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
         return;
     textBrowser->clear();
     if (buttonWords2ClickedIndex == rightIndex) {
-        if (words->wrongAnswer) {
-            word->repeatsLeft = 2;
-            word->missed = true;
-        } else if (--word->repeatsLeft <= 0) {
-            words->circle.remove(words->position);
-        }
-        if (words->position == words->lastPosition) {
+        if (words->wordDone(word, words->wrongAnswer))
             circleInit();
-        } else {
-            ++words->position;
+        else
             refreshWord();
-        }
     } else {
         words->wrongAnswer = true;
         textBrowser->setText(tr("Неверно"));

@@ -119,18 +119,10 @@ void WordsWrite::wordCheck()
         }
         textBrowser->setText(list + tr("Неверно\nПравильно - ") + hint);
     } else if (enteredVariants.size() >= word->translations.size()) {
-        if (words->wrongAnswer) {
-            word->repeatsLeft = 2;
-            word->missed = true;
-        } else if (--word->repeatsLeft <= 0) {
-            words->circle.remove(words->position);
-        }
-        if (words->position == words->lastPosition) {
+        if (words->wordDone(word, words->wrongAnswer))
             circleInit();
-        } else {
-            ++words->position;
+        else
             refreshWord();
-        }
     } else if (repeat) {
         textBrowser->setText(list + tr("Спасибо, но такой вариант перевода уже был введен.\n"
                                        "Для этого слова имеется еще вариант перевода, введите его"));
