@@ -3,7 +3,11 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test bench clean
+FUZZ_SECONDS ?= 60
+SANITIZE_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+
+.PHONY: all bootstrap build run test bench soak screenshots sanitize fuzz clean
 
 all: build
 
@@ -24,7 +28,34 @@ test: build
 
 # Prints the figures and keeps them in $(BUILD_DIR)/bench.txt.
 bench: build
-	{ $(BUILD_DIR)/bench/loadbench && $(BUILD_DIR)/bench/viewbench; } 2>/dev/null | tee $(BUILD_DIR)/bench.txt
+	{ nproc | sed 's/^/cores: /' && $(BUILD_DIR)/bench/startbench && \
+	  $(BUILD_DIR)/bench/loadbench && $(BUILD_DIR)/bench/viewbench && \
+	  $(BUILD_DIR)/bench/stepbench; } 2>/dev/null | tee $(BUILD_DIR)/bench.txt
+
+# A picture of every screen, made on a virtual display.
+screenshots: build
+	tools/screenshots.sh $(BUILD_DIR)
+
+# The long soak: a million answers, memory printed as it goes.
+soak: build
+	$(BUILD_DIR)/bench/soakbench 2>/dev/null | tee $(BUILD_DIR)/soak.txt
+
+# The whole suite again with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+sanitize: bootstrap
+	cmake -S . -B $(SANITIZE_DIR) -DMEMORANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS seconds, starting from the committed seeds.
+fuzz: bootstrap
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DMEMORANT_FUZZ=ON -DMEMORANT_BUILD_TESTS=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_dictionary fuzz_environment fuzz_response fuzz_newstable
+	tools/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

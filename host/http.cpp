@@ -278,15 +278,18 @@ QByteArray Http::exchange(const QByteArray &request, bool *complete)
 
 QByteArray Http::readResponse(const QByteArray &raw)
 {
-    QByteArray bytes = raw;
-    // An interim 100 from a proxy is followed by the real response in the same bytes.
+    // The text of a response ends at its first NUL byte.
+    const qsizetype nul = raw.indexOf('\0');
+    const qsizetype textEnd = nul < 0 ? raw.size() : nul;
+    // An interim 100 from a proxy is followed by the real response in the same bytes: read on
+    // from where the body starts, without copying, however many there are.
+    qsizetype start = 0;
     for (;;) {
-        const qsizetype nul = bytes.indexOf('\0');
-        const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+        const QByteArrayView text = QByteArrayView(raw).sliced(start, textEnd - start);
         const qsizetype end = text.indexOf(headEnd);
         if (end < 0)
             return QByteArray();
-        const QString headerBlock = QString::fromLatin1(text.left(end));
+        const QString headerBlock = QString::fromLatin1(text.first(end));
         bool number = false;
         const int code = headerBlock.left(12).right(3).toInt(&number);
         statusCode = number ? code : 0;
@@ -295,13 +298,13 @@ QByteArray Http::readResponse(const QByteArray &raw)
         if (statusCode == 302 && followRedirects && redirectDepth < maxRedirects &&
             findLocation(headerBlock, &location))
             return followRedirect(location);
-        QByteArray body = bytes.mid(end + headEnd.size());
+        const qsizetype bodyStart = start + end + headEnd.size();
         if (statusCode == 100 && !proxyHost.isEmpty()) {
-            bytes = body;
+            start = bodyStart;
             continue;
         }
         takeCookies(headerBlock);
-        return body;
+        return raw.mid(bodyStart);
     }
 }
 

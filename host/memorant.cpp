@@ -18,8 +18,8 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStyle>
+#include <QStringDecoder>
 #include <QStyleFactory>
-#include <QTextStream>
 #include <QToolBar>
 #include <QUrl>
 
@@ -55,19 +55,52 @@ QMap<QString, QString> Memorant::readEnvironment(QIODevice *file)
     static const QStringList known = {QStringLiteral("mainDir"), QStringLiteral("userName"),
                                       QStringLiteral("calc"), QStringLiteral("tempDirWine"),
                                       QStringLiteral("newsHost")};
+    // No known key is longer than this: a longer key is an unknown one and need not be kept.
+    constexpr qsizetype keyLimit = 16;
+
+    // Tokens are separated by any white space and alternate key and value, whatever the lines.
+    // The text is in the system's encoding unless it starts with a byte order mark. It is read
+    // a piece at a time, and only the values of known keys are kept, so that a huge or hostile
+    // file costs neither memory nor time.
     QMap<QString, QString> values;
-    QTextStream stream(file);
-    // Tokens alternate key and value regardless of lines; a later key replaces an earlier one,
-    // and a key left without a value gets an empty one.
-    for (;;) {
-        QString key;
-        QString value;
-        stream >> key >> value;
-        if (key.isEmpty())
-            break;
-        if (known.contains(key))
-            values.insert(key, value);
+    QByteArray chunk = file->read(64 * 1024);
+    QStringDecoder decoder(
+        QStringConverter::encodingForData(chunk).value_or(QStringConverter::System));
+    QString key;
+    QString token;
+    bool inToken = false;
+    bool readingKey = true;
+    bool keep = true;
+    const auto endToken = [&] {
+        if (readingKey) {
+            key = token;
+            keep = known.contains(key);
+        } else if (keep) {
+            values.insert(key, token);
+        }
+        token.clear();
+        readingKey = !readingKey;
+    };
+    while (!chunk.isEmpty()) {
+        const QString text = decoder.decode(chunk);
+        for (const QChar c : text) {
+            if (c.isSpace()) {
+                if (inToken)
+                    endToken();
+                inToken = false;
+                continue;
+            }
+            inToken = true;
+            if (readingKey ? token.size() <= keyLimit : keep)
+                token.append(c);
+        }
+        chunk = file->read(64 * 1024);
     }
+    if (inToken)
+        endToken();
+    // A key left without a value gets an empty one.
+    if (!readingKey && keep)
+        values.insert(key, QString());
     return values;
 }
 

@@ -1,3 +1,4 @@
+#include "dictionaryfolder.h"
 #include "environment.h"
 #include "hosttree.h"
 #include "memorant.h"
@@ -20,6 +21,7 @@ class TestEndToEnd : public QObject
 
 private Q_SLOTS:
     void sampleDictionariesToTheEnd();
+    void quitWhileLoading();
 };
 
 namespace {
@@ -82,6 +84,40 @@ void TestEndToEnd::sampleDictionariesToTheEnd()
              QStringLiteral("Упражнение закончено\nОбщее количество изучаемых слов: %1\n"
                             "Количество слов, пройденных с первого раза: %1 (100 %)")
                  .arg(forward));
+}
+
+void TestEndToEnd::quitWhileLoading()
+{
+    // A folder large enough for the load to show its progress.
+    DictionaryFolder folder;
+    QByteArray lines;
+    for (int i = 0; i < 40000; ++i)
+        lines += "w" + QByteArray::number(i) + "\tt" + QByteArray::number(i) + "\n";
+    for (int i = 0; i < 10; ++i)
+        folder.add(QStringLiteral("%1.txt").arg(i), lines);
+
+    HostTree tree;
+    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    auto window = std::make_unique<Memorant>();
+    ModalAnswerer answerer;
+    window->show();
+    QWidget *trainer = window->lexDrillWindow;
+    QVERIFY(trainer);
+    answerer.pressButton(QStringLiteral("OK"));
+    answerer.chooseFolder(folder.path());
+    // The user quits while the progress is shown.
+    bool closedDuringLoad = false;
+    answerer.act([&](QWidget *progress) {
+        closedDuringLoad = progress->inherits("QProgressDialog");
+        window->close();
+    });
+    buttonWithText(trainer, QStringLiteral(" Выбрать "))->click();
+    QVERIFY(closedDuringLoad);
+    QVERIFY(!window->isVisible());
+    // The load ran to its end and the exercise started; then everything goes away cleanly.
+    auto *tabs = trainer->findChild<QTabWidget *>();
+    QCOMPARE(tabs->currentIndex(), 1);
+    window.reset();
 }
 
 MEMORANT_TEST_MAIN(TestEndToEnd)

@@ -5,6 +5,7 @@
 
 #include "myfunctions.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void viewAfterReload();
     void wordSay();
     void longLoadShowsProgress();
+    void folderVanishesWhileLoading();
 
 private:
     static void checkInvariants(const Words &words);
@@ -590,6 +592,28 @@ void TestWords::longLoadShowsProgress()
     // Gone when the load is done, and everything was read.
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(f.words->wordsForward.size(), 20000);
+}
+
+void TestWords::folderVanishesWhileLoading()
+{
+    WordsFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.folder.add(QStringLiteral("sub/%1.txt").arg(i, 2, 10, QLatin1Char('0')),
+                     numberedWords(5000));
+    ModalAnswerer answerer;
+    // As soon as the load shows its progress, the folder goes away under it.
+    answerer.act([&f](QWidget *) { QDir(f.folder.path() + "/sub").removeRecursively(); });
+    const int delay = Words::progressDelayMs;
+    Words::progressDelayMs = 0;
+    f.load();
+    Words::progressDelayMs = delay;
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(!QDir(f.folder.path() + "/sub").exists());
+    // What was read before stays; the rest reads as empty.
+    const int dictionaries = f.words->lineEditDictsCount->text().toInt();
+    QVERIFY(dictionaries >= 1 && dictionaries < 40);
+    QCOMPARE(f.words->wordsForward.size(), 5000);
+    checkInvariants(*f.words);
 }
 
 MEMORANT_TEST_MAIN(TestWords)

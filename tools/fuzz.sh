@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a while: fuzz.sh <fuzz build folder> <seconds per target>.
+# The committed seeds are read, never written; new inputs and crashes go into the build folder.
+set -euo pipefail
+build=$1
+seconds=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+status=0
+for target in dictionary environment response newstable; do
+  corpus="$build/corpus/$target"
+  artifacts="$build/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts"
+  echo "== fuzz_$target for $seconds s"
+  if ! QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/fuzz_$target" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$corpus" "$root/tests/fuzz/corpus/$target" \
+      > "$build/fuzz_$target.log" 2>&1; then
+    echo "fuzz_$target found a problem; its input is in $artifacts:" >&2
+    tail -n 40 "$build/fuzz_$target.log" >&2
+    status=1
+  else
+    grep -E '^stat::(number_of_executed_units|new_units_added)' "$build/fuzz_$target.log" || true
+  fi
+done
+exit $status

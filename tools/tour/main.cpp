@@ -1,0 +1,209 @@
+// The screenshot tour: runs the real main window from the staged tree on the X display it is
+// given, goes through every screen a user sees and saves a picture of each.
+//   tour <staged tree> <output folder> <news server program> <news items file>
+#include "memorant.h"
+#include "modalanswerer.h"
+#include "threadnews.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+QString output;
+int failures = 0;
+
+void shoot(const QString &name)
+{
+    QTest::qWait(400);
+    const QString path = output + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
+        std::printf("%s\n", qPrintable(path));
+    } else {
+        std::fprintf(stderr, "tour: cannot save %s\n", qPrintable(path));
+        ++failures;
+    }
+}
+
+QPushButton *button(QWidget *parent, const QString &text)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>())
+        if (b->text() == text && b->isVisible())
+            return b;
+    std::fprintf(stderr, "tour: no button \"%s\"\n", qPrintable(text));
+    ++failures;
+    return nullptr;
+}
+
+QTextBrowser *browserOf(QWidget *page)
+{
+    return page->findChild<QTextBrowser *>();
+}
+
+bool ended(QWidget *page)
+{
+    return browserOf(page)->toPlainText().startsWith(QStringLiteral("Упражнение закончено"));
+}
+
+// The five answer buttons of the choice page, top to bottom.
+QList<QPushButton *> answers(QWidget *page)
+{
+    QList<QPushButton *> result;
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() != QStringLiteral("Начать сначала"))
+            result << b;
+    return result;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: tour <staged tree> <output folder> <news server> <items>\n");
+        return 2;
+    }
+    const QString stage = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    output = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(output);
+
+    // A news server with the sample items, and a user of its own.
+    const quint16 port = freePort();
+    QProcess news;
+    news.start(QString::fromLocal8Bit(argv[3]),
+               {"--items", QString::fromLocal8Bit(argv[4]), "--port", QString::number(port)});
+    if (!news.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "tour: the news server did not start\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath("bin/release"));
+    QFile settings(home.filePath("bin/release/settings"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("userName tour calc c newsHost 127.0.0.1:" + QByteArray::number(port) +
+                   " mainDir " + stage.toUtf8() + "/\n");
+    settings.close();
+    // The program reads "./settings" and its images relative to its own folder of the tree, so
+    // the tour works there with its own environment file and puts the user's back at the end.
+    QDir::setCurrent(stage + "/bin/release");
+    QFile::rename("settings", "settings.saved");
+    QFile::copy(settings.fileName(), "settings");
+    QSettings store(QStringLiteral("Memorant"), QStringLiteral("tour"));
+    store.clear();
+    store.sync();
+
+    ModalAnswerer answerer;
+    {
+        auto window = std::make_unique<Memorant>();
+        window->show();
+        QWidget *trainer = window->lexDrillWindow;
+        if (!trainer)
+            return 1;
+        // The news arrive first, over the main window.
+        for (int i = 0; i < 100 && !window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly); ++i)
+            QTest::qWait(50);
+        shoot("01-news");
+        if (QDialog *dialog = window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
+            dialog->close();
+
+        answerer.chooseFolder(stage + "/dictionaries");
+        button(trainer, QStringLiteral(" Обзор ... "))->click();
+        auto *tabs = trainer->findChild<QTabWidget *>();
+        // A small exercise, so that each one reaches its end quickly.
+        for (QLineEdit *edit : tabs->widget(0)->findChildren<QLineEdit *>())
+            if (edit->toolTip().startsWith(QStringLiteral("Количество слов"))) {
+                edit->setText(QStringLiteral("4"));
+                emit edit->editingFinished();
+            }
+        shoot("02-settings-tab");
+
+        button(trainer, QStringLiteral(" Выбрать "))->click();
+        QWidget *choice = tabs->widget(1);
+        for (int tries = 0; tries < 20 && browserOf(choice)->toPlainText() != QStringLiteral("Неверно");
+             ++tries)
+            answers(choice).at(tries % 5)->click();
+        shoot("03-choice-wrong");
+        for (int steps = 0; steps < 200 && !ended(choice); ++steps) {
+            const QString word = choice->findChild<QLineEdit *>()->text();
+            for (QPushButton *b : answers(choice)) {
+                b->click();
+                if (choice->findChild<QLineEdit *>()->text() != word || ended(choice))
+                    break;
+            }
+        }
+        shoot("04-choice-end");
+
+        button(trainer, QStringLiteral(" Вспомнить "))->click();
+        QWidget *recall = tabs->widget(2);
+        QTest::keyClick(trainer, Qt::Key_Return);
+        shoot("05-recall-revealed");
+        for (int steps = 0; steps < 200 && !ended(recall); ++steps)
+            QTest::keyClick(trainer, Qt::Key_Return);
+        shoot("06-recall-end");
+
+        button(trainer, QStringLiteral(" Написать "))->click();
+        QWidget *typing = tabs->widget(3);
+        QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
+        answer->setText(QStringLiteral("неверно"));
+        QTest::keyClick(answer, Qt::Key_Return);
+        shoot("07-typing-wrong");
+        for (int steps = 0; steps < 200 && !ended(typing); ++steps) {
+            // The hint after a wrong entry is a right one.
+            const QString text = browserOf(typing)->toPlainText();
+            const qsizetype hint = text.indexOf(QStringLiteral("Правильно - "));
+            answer->setText(hint >= 0 ? text.mid(hint + 12) : QStringLiteral("?"));
+            QTest::keyClick(answer, Qt::Key_Return);
+        }
+        shoot("08-typing-end");
+
+        tabs->setCurrentIndex(0);
+        button(trainer, QStringLiteral("..."))->click();
+        shoot("09-dictionary-view");
+        if (QWidget *view = QApplication::activeModalWidget())
+            view->close();
+
+        window->doSettings();
+        shoot("10-settings-plugin");
+        window.reset();
+    }
+
+    for (const auto &[style, name] : {std::pair{"NorwegianWood", "11-wood"}, std::pair{"Ice", "12-ice"}}) {
+        store.setValue(QStringLiteral("styleName"), QString::fromLatin1(style));
+        store.setValue(QStringLiteral("newsProgramNotice"), 0);
+        store.setValue(QStringLiteral("newsSiteNotice"), 0);
+        store.sync();
+        Memorant window;
+        window.show();
+        QTabWidget *tabs = window.lexDrillWindow->findChild<QTabWidget *>();
+        answerer.chooseFolder(stage + "/dictionaries");
+        button(window.lexDrillWindow, QStringLiteral(" Выбрать "))->click();
+        Q_UNUSED(tabs);
+        shoot(QString::fromLatin1(name));
+    }
+
+    QFile::remove("settings");
+    QFile::rename("settings.saved", "settings");
+    news.kill();
+    news.waitForFinished();
+    return failures ? 1 : 0;
+}
