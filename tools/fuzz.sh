@@ -11,7 +11,10 @@ for target in dictionary environment response newstable; do
   artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
   echo "== fuzz_$target for $seconds s"
-  if ! QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/fuzz_$target" \
+  if ! QT_QPA_PLATFORM=offscreen \
+      LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$build/tests/fuzz/fuzz_$target" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$corpus" "$root/tests/fuzz/corpus/$target" \
       > "$build/fuzz_$target.log" 2>&1; then

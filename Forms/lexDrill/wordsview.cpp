@@ -18,6 +18,11 @@ WordsView::WordsView(Environment **environment, ModuleTable **table, QWidget *pa
     tableWords->setColumnWidth(0, columnWidth());
     tableWords->setColumnWidth(1, columnWidth());
     tableWords->setMinimumHeight(17 * rowHeight());
+    // Cells carry no flags at all, so they are drawn as disabled ones; the list is for reading,
+    // so disabled text keeps the colour of normal text.
+    QPalette palette = tableWords->palette();
+    palette.setBrush(QPalette::Disabled, QPalette::Text, palette.brush(QPalette::Active, QPalette::Text));
+    tableWords->setPalette(palette);
     layoutView = new QVBoxLayout;
     setLayout(layoutView);
     layoutView->addWidget(tableWords);

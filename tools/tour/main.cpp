@@ -38,14 +38,19 @@ void shoot(const QString &name)
     }
 }
 
-QPushButton *button(QWidget *parent, const QString &text)
+// Presses the first button with this text, a visible one if there is one.
+void click(QWidget *parent, const QString &text)
 {
+    QPushButton *found = nullptr;
     for (QPushButton *b : parent->findChildren<QPushButton *>())
-        if (b->text() == text && b->isVisible())
-            return b;
+        if (b->text() == text && (!found || (b->isVisible() && !found->isVisible())))
+            found = b;
+    if (found) {
+        found->click();
+        return;
+    }
     std::fprintf(stderr, "tour: no button \"%s\"\n", qPrintable(text));
     ++failures;
-    return nullptr;
 }
 
 QTextBrowser *browserOf(QWidget *page)
@@ -112,7 +117,6 @@ int main(int argc, char *argv[])
     store.clear();
     store.sync();
 
-    ModalAnswerer answerer;
     {
         auto window = std::make_unique<Memorant>();
         window->show();
@@ -126,8 +130,11 @@ int main(int argc, char *argv[])
         if (QDialog *dialog = window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
             dialog->close();
 
-        answerer.chooseFolder(stage + "/dictionaries");
-        button(trainer, QStringLiteral(" Обзор ... "))->click();
+        {
+            ModalAnswerer answerer;
+            answerer.chooseFolder(stage + "/dictionaries");
+            click(trainer, QStringLiteral(" Обзор ... "));
+        }
         auto *tabs = trainer->findChild<QTabWidget *>();
         // A small exercise, so that each one reaches its end quickly.
         for (QLineEdit *edit : tabs->widget(0)->findChildren<QLineEdit *>())
@@ -137,7 +144,7 @@ int main(int argc, char *argv[])
             }
         shoot("02-settings-tab");
 
-        button(trainer, QStringLiteral(" Выбрать "))->click();
+        click(trainer, QStringLiteral(" Выбрать "));
         QWidget *choice = tabs->widget(1);
         for (int tries = 0; tries < 20 && browserOf(choice)->toPlainText() != QStringLiteral("Неверно");
              ++tries)
@@ -153,7 +160,7 @@ int main(int argc, char *argv[])
         }
         shoot("04-choice-end");
 
-        button(trainer, QStringLiteral(" Вспомнить "))->click();
+        click(trainer, QStringLiteral(" Вспомнить "));
         QWidget *recall = tabs->widget(2);
         QTest::keyClick(trainer, Qt::Key_Return);
         shoot("05-recall-revealed");
@@ -161,23 +168,40 @@ int main(int argc, char *argv[])
             QTest::keyClick(trainer, Qt::Key_Return);
         shoot("06-recall-end");
 
-        button(trainer, QStringLiteral(" Написать "))->click();
+        click(trainer, QStringLiteral(" Написать "));
         QWidget *typing = tabs->widget(3);
         QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
         answer->setText(QStringLiteral("неверно"));
         QTest::keyClick(answer, Qt::Key_Return);
         shoot("07-typing-wrong");
-        for (int steps = 0; steps < 200 && !ended(typing); ++steps) {
-            // The hint after a wrong entry is a right one.
+        // The hint after a wrong entry is a right one: learn them, and type what is known.
+        QHash<QString, QStringList> known;
+        for (int steps = 0; steps < 400 && !ended(typing); ++steps) {
+            const QString word = typing->findChildren<QLineEdit *>().at(0)->text();
             const QString text = browserOf(typing)->toPlainText();
             const qsizetype hint = text.indexOf(QStringLiteral("Правильно - "));
-            answer->setText(hint >= 0 ? text.mid(hint + 12) : QStringLiteral("?"));
+            if (hint >= 0 && !known[word].contains(text.mid(hint + 12)))
+                known[word] << text.mid(hint + 12);
+            // The variants accepted for this word so far head the message, each ended by ";".
+            QStringList accepted;
+            const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+            if (first.endsWith(QLatin1Char(';')))
+                for (const QString &v : first.split(QLatin1Char(';')))
+                    if (!v.trimmed().isEmpty())
+                        accepted << v.trimmed();
+            QString entry = QStringLiteral("?");
+            for (const QString &v : known[word])
+                if (!accepted.contains(v)) {
+                    entry = v;
+                    break;
+                }
+            answer->setText(entry);
             QTest::keyClick(answer, Qt::Key_Return);
         }
         shoot("08-typing-end");
 
         tabs->setCurrentIndex(0);
-        button(trainer, QStringLiteral("..."))->click();
+        click(trainer, QStringLiteral("..."));
         shoot("09-dictionary-view");
         if (QWidget *view = QApplication::activeModalWidget())
             view->close();
@@ -195,8 +219,10 @@ int main(int argc, char *argv[])
         Memorant window;
         window.show();
         QTabWidget *tabs = window.lexDrillWindow->findChild<QTabWidget *>();
+        ModalAnswerer answerer;
+        answerer.pressButton(QStringLiteral("OK"));
         answerer.chooseFolder(stage + "/dictionaries");
-        button(window.lexDrillWindow, QStringLiteral(" Выбрать "))->click();
+        click(window.lexDrillWindow, QStringLiteral(" Выбрать "));
         Q_UNUSED(tabs);
         shoot(QString::fromLatin1(name));
     }
