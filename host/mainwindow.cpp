@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +70,7 @@ bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleT
         const bool sized = createdWindow->testAttribute(Qt::WA_Resized);
         const QSize size = createdWindow->size();
         QMdiSubWindow *frame = workspace->addSubWindow(createdWindow);
+        createdWindow->installEventFilter(this);
         // Closing a plug-in window hides it; the next request shows the same window again.
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
         if (sized)
@@ -108,6 +110,20 @@ bool MainWindow::loadModule(ModuleHandle *handle, QWidget **window, Environment 
     }
     // The loader goes out of scope here; the library and its root object stay loaded.
     return handle->moduleInterface->createWindow(window, environment, table);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing a plug-in dialog (Escape, its own buttons) hides the dialog only; without this
+    // an empty frame would stay in the workspace. Showing it again shows the frame by itself.
+    if (event->type() == QEvent::HideToParent) {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (window && modules.contains(window)) {
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+                frame->hide();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::forgetWindow(QWidget *destroyed, QWidget **window)

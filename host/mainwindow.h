@@ -36,6 +36,8 @@ public:
 protected:
     // Closes the plug-in windows now, while the objects they borrow still exist.
     void closeModuleWindows();
+    // A plug-in window that hides itself takes its frame along.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void forgetWindow(QWidget *destroyed, QWidget **window);

@@ -22,6 +22,7 @@ class TestEndToEnd : public QObject
 private Q_SLOTS:
     void sampleDictionariesToTheEnd();
     void quitWhileLoading();
+    void escapeHidesTheFrame();
 };
 
 namespace {
@@ -118,6 +119,26 @@ void TestEndToEnd::quitWhileLoading()
     auto *tabs = trainer->findChild<QTabWidget *>();
     QCOMPARE(tabs->currentIndex(), 1);
     window.reset();
+}
+
+void TestEndToEnd::escapeHidesTheFrame()
+{
+    HostTree tree;
+    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    Memorant window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *trainer = window.lexDrillWindow;
+    auto *frame = qobject_cast<QMdiSubWindow *>(trainer->parentWidget());
+    QVERIFY(frame && frame->isVisible());
+    QTest::keyClick(trainer, Qt::Key_Escape);
+    QVERIFY(!trainer->isVisible());
+    QVERIFY(!frame->isVisible());
+    // The menu brings the same window back.
+    window.actionLexDrill->trigger();
+    QCOMPARE(window.lexDrillWindow, trainer);
+    QVERIFY(trainer->isVisible());
+    QVERIFY(frame->isVisible());
 }
 
 MEMORANT_TEST_MAIN(TestEndToEnd)

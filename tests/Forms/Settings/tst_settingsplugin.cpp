@@ -107,6 +107,7 @@ void TestSettingsPlugin::saveTakesEffectAtNextStart()
         QCOMPARE(answerer.seen[0].title, QStringLiteral("Информация"));
         QVERIFY(answerer.seen[0].text.contains(QStringLiteral("при следующем запуске")));
         QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->parentWidget()->isVisible()); // its frame goes too
 
         QCOMPARE(stored("fontSize").toInt(), 17);
         QCOMPARE(stored("fontName").toString(), QStringLiteral("DejaVu Sans"));
