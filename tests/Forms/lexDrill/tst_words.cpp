@@ -512,6 +512,9 @@ void TestWords::view()
         QCOMPARE(table->rowHeight(row), int(1.2 * QFontMetrics(QApplication::font()).height()));
     }
     QCOMPARE(shown, rows);
+    // Cells without flags are drawn as disabled ones; they must read like normal text.
+    QCOMPARE(table->palette().color(QPalette::Disabled, QPalette::Text),
+             table->palette().color(QPalette::Active, QPalette::Text));
     const int w = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
     QCOMPARE(table->columnWidth(0), 20 * w);
     QCOMPARE(table->minimumWidth(), 45 * w);
