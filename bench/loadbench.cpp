@@ -125,7 +125,8 @@ int child(const QString &kind, const QString &folder)
     const long before = currentKiB();
     QElapsedTimer clock;
     clock.start();
-    const long long pairs = kind == QLatin1String("plain") ? loadPlain(folder) : loadProgram(folder);
+    const long long pairs =
+        kind == QLatin1String("plain") ? loadPlain(folder) : loadProgram(folder);
     const qint64 ms = clock.elapsed();
     std::printf("%lld %lld %ld\n", static_cast<long long>(ms), pairs, peakKiB() - before);
     return 0;
@@ -172,8 +173,8 @@ int main(int argc, char *argv[])
     }
     std::printf("Dictionary loading (%d cores): program vs. plain C++ (getline + unordered_map)\n",
                 QThread::idealThreadCount());
-    std::printf("%9s %10s %10s %8s %9s %9s %8s\n", "lines", "program", "plain", "ratio",
-                "B/pair", "B/pair", "ratio");
+    std::printf("%9s %10s %10s %8s %9s %9s %8s\n", "lines", "program", "plain", "ratio", "B/pair",
+                "B/pair", "ratio");
     std::printf("%9s %10s %10s %8s %9s %9s %8s\n", "", "ms", "ms", "time", "program", "plain",
                 "memory");
     for (const int lines : sizes) {

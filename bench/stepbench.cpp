@@ -53,9 +53,8 @@ int main(int argc, char *argv[])
     measure("choice", dialog.buttonSelect, [&](Word *) {
         dialog.wordsSelect->buttonWords.value(dialog.wordsSelect->rightIndex)->click();
     });
-    measure("recall", dialog.buttonRemember, [&](Word *) {
-        dialog.wordsRemember->buttonWords.value(0)->click();
-    });
+    measure("recall", dialog.buttonRemember,
+            [&](Word *) { dialog.wordsRemember->buttonWords.value(0)->click(); });
     measure("typing", dialog.buttonWrite, [&](Word *word) {
         if (!word)
             return;

@@ -12,7 +12,8 @@
 
 const QString Http::multipartFormData = QStringLiteral("multipart/form-data");
 const QString Http::formUrlEncoded = QStringLiteral("application/x-www-form-urlencoded");
-const QString Http::boundary = QStringLiteral("---------------------------56413718916406600241351563310");
+const QString Http::boundary =
+    QStringLiteral("---------------------------56413718916406600241351563310");
 
 namespace {
 constexpr int sliceMs = 100;
@@ -114,7 +115,8 @@ QByteArray Http::composeHead(const QString &path, const QString &method)
     QString target = path;
     if (!proxyHost.isEmpty()) {
         // A proxy needs the port of a server off the default one, or it would go to port 80.
-        const QString authority = port == 80 ? host : host + QLatin1Char(':') + QString::number(port);
+        const QString authority =
+            port == 80 ? host : host + QLatin1Char(':') + QString::number(port);
         target = QStringLiteral("http://%1%2").arg(authority, path);
     }
     QString head = QStringLiteral("%1 %2 HTTP/1.0\r\n").arg(method, target);
@@ -141,9 +143,10 @@ QByteArray Http::composeBody()
     QByteArray body;
     if (contentType == multipartFormData) {
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-            body += QStringLiteral("--%1\r\nContent-Disposition: form-data; name=\"%2\"\r\n\r\n%3\r\n")
-                        .arg(boundary, it.key(), it.value())
-                        .toUtf8();
+            body +=
+                QStringLiteral("--%1\r\nContent-Disposition: form-data; name=\"%2\"\r\n\r\n%3\r\n")
+                    .arg(boundary, it.key(), it.value())
+                    .toUtf8();
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             QFile file(it.value());
             if (!file.open(QIODevice::ReadOnly))

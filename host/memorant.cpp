@@ -17,8 +17,8 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QSettings>
-#include <QStyle>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QToolBar>
 #include <QUrl>

@@ -37,7 +37,8 @@ News::News(const QString &textHtmlNews, Environment *environment, QWidget *paren
     layout->addLayout(buttonsLayout);
 
     QSettings *settings = environment->settings;
-    programNoticeBox->setChecked(settings->value(QStringLiteral("newsProgramNotice"), 1).toInt() == 1);
+    programNoticeBox->setChecked(settings->value(QStringLiteral("newsProgramNotice"), 1).toInt() ==
+                                 1);
     siteNoticeBox->setChecked(settings->value(QStringLiteral("newsSiteNotice"), 1).toInt() == 1);
 
     // Connected only now, so that the initial states write nothing.

@@ -114,12 +114,12 @@ void ThreadNews::run()
 
     programNews.clear();
     if (settings.value(programNoticeKey, 1).toInt() == 1)
-        programNews = decode(
-            httpProgram->post(QStringLiteral("/news_program.php?i_key=") + QString::number(programKey)));
+        programNews = decode(httpProgram->post(QStringLiteral("/news_program.php?i_key=") +
+                                               QString::number(programKey)));
     siteNews.clear();
     if (settings.value(siteNoticeKey, 1).toInt() == 1)
-        siteNews =
-            decode(httpSite->post(QStringLiteral("/news_site.php?i_key=") + QString::number(siteKey)));
+        siteNews = decode(
+            httpSite->post(QStringLiteral("/news_site.php?i_key=") + QString::number(siteKey)));
 
     const QString news = newsTable(1) + newsTable(2);
     settings.sync();

@@ -58,8 +58,9 @@ void PaintedStyle::buildPalette(QPalette &palette) const
 
     QBrush disabled = palette.brush(QPalette::Window);
     disabled.setColor(disabled.color().darker(200));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                           QPalette::Base, QPalette::Button, QPalette::Mid})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base,
+          QPalette::Button, QPalette::Mid})
         palette.setBrush(QPalette::Disabled, role, disabled);
 
     if (look.whiteTexts) {
@@ -71,7 +72,8 @@ void PaintedStyle::buildPalette(QPalette &palette) const
 
 void PaintedStyle::setTexture(QPalette &palette, QPalette::ColorRole role, const QPixmap &pixmap)
 {
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
         QBrush brush(palette.color(group, role), pixmap);
         palette.setBrush(group, role, brush);
     }

@@ -23,10 +23,7 @@ public:
 
     Encoding encoding() const { return fileEncoding; }
 
-    bool atEnd()
-    {
-        return pos >= buffer.size() && !refill();
-    }
+    bool atEnd() { return pos >= buffer.size() && !refill(); }
 
     // The next character, or a null character at the end.
     QChar read()

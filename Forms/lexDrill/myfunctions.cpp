@@ -33,8 +33,8 @@ QStringList MyFunctions::filesList(const QString &folder, const QString &wildcar
 {
     QStringList result;
     const QDir dir(folder);
-    const QStringList names = dir.entryList(QStringList{wildcard}, QDir::Files,
-                                            QDir::Name | QDir::IgnoreCase);
+    const QStringList names =
+        dir.entryList(QStringList{wildcard}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : names)
         result << folder + QLatin1Char('/') + name;
     return result;
@@ -73,7 +73,8 @@ void MyFunctions::collectDirs(const QString &folder, QStringList &result, QSet<Q
         collectDirs(dir, result, seen);
 }
 
-bool MyFunctions::lineParse(DictionaryReader &stream, QString &word1, QString &word2, QString &error)
+bool MyFunctions::lineParse(DictionaryReader &stream, QString &word1, QString &word2,
+                            QString &error)
 {
     QString buffer;
     int count = 0;

@@ -501,8 +501,8 @@ void Words::wordsShow()
 QString Words::soundPath(const QString &word) const
 {
     const QString mainDir = environment ? environment->mainDir : QString();
-    return mainDir + QStringLiteral("sounds/") + QString(word).replace(QLatin1Char(' '), QLatin1Char('_')) +
-           QStringLiteral(".wav");
+    return mainDir + QStringLiteral("sounds/") +
+           QString(word).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".wav");
 }
 
 void Words::wordSay(QString word)

@@ -21,7 +21,8 @@ WordsView::WordsView(Environment **environment, ModuleTable **table, QWidget *pa
     // Cells carry no flags at all, so they are drawn as disabled ones; the list is for reading,
     // so disabled text keeps the colour of normal text.
     QPalette palette = tableWords->palette();
-    palette.setBrush(QPalette::Disabled, QPalette::Text, palette.brush(QPalette::Active, QPalette::Text));
+    palette.setBrush(QPalette::Disabled, QPalette::Text,
+                     palette.brush(QPalette::Active, QPalette::Text));
     tableWords->setPalette(palette);
     layoutView = new QVBoxLayout;
     setLayout(layoutView);

@@ -87,8 +87,7 @@ QColor over(const QColor &below, const QColor &above)
 int edgeRows(const QImage &image, const QColor &fill)
 {
     int rows = 0;
-    while (rows < image.height() / 2 &&
-           !near(image.pixelColor(image.width() / 2, rows), fill, 2))
+    while (rows < image.height() / 2 && !near(image.pixelColor(image.width() / 2, rows), fill, 2))
         ++rows;
     return rows;
 }
@@ -135,7 +134,8 @@ void TestStyles::edges()
     QFETCH(bool, hover);
     QFETCH(int, light);
     QFETCH(int, dark);
-    const QImage image = panel(QSize(120, 40), hover ? QStyle::State_MouseOver : QStyle::State_None);
+    const QImage image =
+        panel(QSize(120, 40), hover ? QStyle::State_MouseOver : QStyle::State_None);
     QVERIFY(near(image.pixelColor(60, 20), buttonColour));
     QVERIFY2(near(image.pixelColor(60, 2), over(buttonColour, QColor(255, 255, 255, light))),
              qPrintable(image.pixelColor(60, 2).name()));
@@ -151,15 +151,15 @@ void TestStyles::fills_data()
     QTest::addColumn<bool>("lightOnTop");
     const QColor shade(0, 0, 0, 63);
     QTest::addRow("raised") << int(QStyle::State_Raised) << false << buttonColour << true;
-    QTest::addRow("pressed: mid, not darkened") << int(QStyle::State_Sunken) << false << midColour
-                                                << false;
-    QTest::addRow("on: mid, darkened") << int(QStyle::State_On) << false << over(midColour, shade)
-                                       << false;
+    QTest::addRow("pressed: mid, not darkened")
+        << int(QStyle::State_Sunken) << false << midColour << false;
+    QTest::addRow("on: mid, darkened")
+        << int(QStyle::State_On) << false << over(midColour, shade) << false;
     QTest::addRow("pressed and on: not darkened")
         << int(QStyle::State_On | QStyle::State_Sunken) << false << midColour << false;
     QTest::addRow("flat") << int(QStyle::State_Raised) << true << windowColour << true;
-    QTest::addRow("flat, pressed: darkened") << int(QStyle::State_Sunken) << true
-                                             << over(windowColour, shade) << false;
+    QTest::addRow("flat, pressed: darkened")
+        << int(QStyle::State_Sunken) << true << over(windowColour, shade) << false;
 }
 
 void TestStyles::fills()
@@ -191,7 +191,9 @@ void TestStyles::rightToLeft()
     // The light edge runs along the top and down the side the text starts from.
     const QImage leftToRight = panel(QSize(120, 40), QStyle::State_None);
     const QImage rightToLeft = panel(QSize(120, 40), QStyle::State_None, false, Qt::RightToLeft);
-    const auto light = [](const QImage &image, int x) { return qGray(image.pixelColor(x, 20).rgb()); };
+    const auto light = [](const QImage &image, int x) {
+        return qGray(image.pixelColor(x, 20).rgb());
+    };
     QVERIFY(light(leftToRight, 2) > light(leftToRight, 117));
     QVERIFY(light(rightToLeft, 2) < light(rightToLeft, 117));
     // The top stays light either way.
@@ -268,7 +270,8 @@ void TestStyles::palettes()
         QCOMPARE(palette.color(group, QPalette::BrightText), QColor(Qt::white));
         QCOMPARE(palette.color(group, QPalette::Text) == QColor(Qt::white), wood);
     }
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
         QVERIFY(!palette.brush(group, QPalette::Window).texture().isNull());
         QVERIFY(!palette.brush(group, QPalette::Button).texture().isNull());
         QVERIFY(!palette.brush(group, QPalette::Mid).texture().isNull());
@@ -283,8 +286,7 @@ void TestStyles::palettes()
     const QColor shaded = palette.color(QPalette::Active, QPalette::Window).darker(200);
     QCOMPARE(palette.color(QPalette::Disabled, QPalette::Base), shaded);
     QCOMPARE(palette.color(QPalette::Disabled, QPalette::Button), shaded);
-    QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text),
-             wood ? QColor(Qt::white) : shaded);
+    QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), wood ? QColor(Qt::white) : shaded);
     QCOMPARE(palette.color(QPalette::Disabled, QPalette::WindowText),
              wood ? QColor(Qt::white) : shaded);
 }
@@ -299,7 +301,8 @@ void TestStyles::missingImages()
         QPalette palette;
         style->polish(palette);
         QVERIFY(palette.brush(QPalette::Window).texture().isNull());
-        QCOMPARE(palette.color(QPalette::Base), wood ? QColor(236, 182, 120) : QColor(210, 210, 254));
+        QCOMPARE(palette.color(QPalette::Base),
+                 wood ? QColor(236, 182, 120) : QColor(210, 210, 254));
         // Painting with the empty textures works.
         QPushButton button(QStringLiteral("кнопка"));
         button.setStyle(style.get());

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     Q_UNUSED(application);
     static QTemporaryDir dir;
     static Environment environment;
-    environment.settings = new QSettings(dir.filePath(QStringLiteral("news.ini")), QSettings::IniFormat);
+    environment.settings =
+        new QSettings(dir.filePath(QStringLiteral("news.ini")), QSettings::IniFormat);
     thread = new ThreadNews(&environment, QStringLiteral("127.0.0.1"), 1);
     codec = QTextCodec::codecForName("Windows-1251");
     return 0;

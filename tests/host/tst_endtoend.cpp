@@ -38,7 +38,8 @@ QPushButton *buttonWithText(QWidget *parent, const QString &text)
 void TestEndToEnd::sampleDictionariesToTheEnd()
 {
     HostTree tree;
-    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR
+                       "/\n");
     Memorant window;
     ModalAnswerer answerer;
     window.show();
@@ -98,7 +99,8 @@ void TestEndToEnd::quitWhileLoading()
         folder.add(QStringLiteral("%1.txt").arg(i), lines);
 
     HostTree tree;
-    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR
+                       "/\n");
     auto window = std::make_unique<Memorant>();
     ModalAnswerer answerer;
     window->show();
@@ -124,7 +126,8 @@ void TestEndToEnd::quitWhileLoading()
 void TestEndToEnd::escapeHidesTheFrame()
 {
     HostTree tree;
-    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    tree.writeSettings("userName e2e calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR
+                       "/\n");
     Memorant window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

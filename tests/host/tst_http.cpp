@@ -81,7 +81,8 @@ void TestHttp::requests_data()
                    return QByteArray("not empty");
                return h.post("/c");
            })
-        << QByteArray("POST /c HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\nCookie: x=\r\n\r\n");
+        << QByteArray(
+               "POST /c HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\nCookie: x=\r\n\r\n");
     QTest::addRow("plain fields, nothing encoded")
         << Recipe([](Http &h) {
                h.addField("b", "x y");
@@ -90,14 +91,16 @@ void TestHttp::requests_data()
                h.setContentType(Http::formUrlEncoded);
                return h.post("/f");
            })
-        << QByteArray("POST /f HTTP/1.0\r\nContent-Length: 16\r\nContent-Type: "
-                      "application/x-www-form-urlencoded\r\nHost: 127.0.0.1\r\n\r\na=1&2&b=x y&n=42");
+        << QByteArray(
+               "POST /f HTTP/1.0\r\nContent-Length: 16\r\nContent-Type: "
+               "application/x-www-form-urlencoded\r\nHost: 127.0.0.1\r\n\r\na=1&2&b=x y&n=42");
     QTest::addRow("fields in UTF-8")
         << Recipe([](Http &h) {
                h.addField("слово", "дом");
                return h.post("/путь");
            })
-        << QByteArray("POST /путь HTTP/1.0\r\nContent-Length: 17\r\nHost: 127.0.0.1\r\n\r\nслово=дом");
+        << QByteArray(
+               "POST /путь HTTP/1.0\r\nContent-Length: 17\r\nHost: 127.0.0.1\r\n\r\nслово=дом");
     const auto multipart = [&boundary](const QByteArray &path, const QByteArray &body) {
         return "POST " + path + " HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) +
                "\r\nContent-Type: multipart/form-data; boundary=" + boundary +
@@ -126,17 +129,15 @@ void TestHttp::requests_data()
         << multipart("/u", "--" + boundary +
                                "\r\nContent-Disposition: form-data; name=\"pic\"; "
                                "filename=\"pic.bin\"\r\nContent-Type: image/png\r\n\r\n" +
-                               QByteArray("\x89PNG\0\r\n", 7) + "\r\n--" + boundary +
-                               "--\r\n\r\n");
-    QTest::addRow("get") << Recipe([](Http &h) { return h.get("/news_site.php?i_key=5"); })
-                         << QByteArray("GET /news_site.php?i_key=5 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-    QTest::addRow("setMethod post in lower case sticks")
-        << Recipe([](Http &h) {
-               h.setMethod("post");
-               h.setMethod("GET");
-               return h.get("/p");
-           })
-        << QByteArray("POST /p HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\n\r\n");
+                               QByteArray("\x89PNG\0\r\n", 7) + "\r\n--" + boundary + "--\r\n\r\n");
+    QTest::addRow("get") << Recipe([](Http &h) {
+        return h.get("/news_site.php?i_key=5");
+    }) << QByteArray("GET /news_site.php?i_key=5 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    QTest::addRow("setMethod post in lower case sticks") << Recipe([](Http &h) {
+        h.setMethod("post");
+        h.setMethod("GET");
+        return h.get("/p");
+    }) << QByteArray("POST /p HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\n\r\n");
     QTest::addRow("proxy: absolute form, Host names the server")
         << Recipe([](Http &h) {
                const quint16 proxy = h.port;
@@ -146,21 +147,17 @@ void TestHttp::requests_data()
            })
         << QByteArray("POST http://news.example/run.php HTTP/1.0\r\nContent-Length: 0\r\n"
                       "Host: news.example\r\n\r\n");
-    QTest::addRow("proxy: a server off port 80 keeps its port")
-        << Recipe([](Http &h) {
-               const quint16 proxy = h.port;
-               h.setHost("news.example", 8080);
-               h.setProxy("127.0.0.1", proxy);
-               return h.get("/n");
-           })
-        << QByteArray("GET http://news.example:8080/n HTTP/1.0\r\nHost: news.example\r\n\r\n");
-    QTest::addRow("proxy switched off again")
-        << Recipe([](Http &h) {
-               h.setProxy("127.0.0.2", 1);
-               h.setProxy(QString(), 0);
-               return h.get("/d");
-           })
-        << QByteArray("GET /d HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    QTest::addRow("proxy: a server off port 80 keeps its port") << Recipe([](Http &h) {
+        const quint16 proxy = h.port;
+        h.setHost("news.example", 8080);
+        h.setProxy("127.0.0.1", proxy);
+        return h.get("/n");
+    }) << QByteArray("GET http://news.example:8080/n HTTP/1.0\r\nHost: news.example\r\n\r\n");
+    QTest::addRow("proxy switched off again") << Recipe([](Http &h) {
+        h.setProxy("127.0.0.2", 1);
+        h.setProxy(QString(), 0);
+        return h.get("/d");
+    }) << QByteArray("GET /d HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
 void TestHttp::requests()
@@ -190,10 +187,11 @@ void TestHttp::responses_data()
         << QByteArray("hello") << 200 << "path=/;sid=7";
     QTest::addRow("no body") << QByteArray("HTTP/1.0 404 Not Found\r\nServer: x\r\n\r\n") << false
                              << QByteArray() << 404 << "";
-    QTest::addRow("empty response keeps the status") << QByteArray() << false << QByteArray()
-                                                     << 555 << "";
+    QTest::addRow("empty response keeps the status")
+        << QByteArray() << false << QByteArray() << 555 << "";
     QTest::addRow("no empty line keeps the status")
-        << QByteArray("HTTP/1.0 200 OK\r\nSet-Cookie: a=1\r\n") << false << QByteArray() << 555 << "";
+        << QByteArray("HTTP/1.0 200 OK\r\nSet-Cookie: a=1\r\n") << false << QByteArray() << 555
+        << "";
     QTest::addRow("NUL in the head") << QByteArray("HTTP/1.0 200 OK\r\nX: a\0b\r\n\r\nbody", 31)
                                      << false << QByteArray() << 555 << "";
     QTest::addRow("NUL in the body stays") << QByteArray("HTTP/1.0 200 OK\r\n\r\nab\0cd", 24)
@@ -214,16 +212,16 @@ void TestHttp::responses_data()
     QTest::addRow("302 not followed") << QByteArray("HTTP/1.0 302 Found\r\nLocation: /x\r\n"
                                                     "Set-Cookie: r=1\r\n\r\nmoved")
                                       << false << QByteArray("moved") << 302 << "r=1";
-    QTest::addRow("status not a number") << QByteArray("HTTP/1.0 abc OK\r\n\r\nstill") << false
-                                         << QByteArray("still") << 0 << "";
-    QTest::addRow("status line too short") << QByteArray("HTTP/1.0 2\r\n\r\nx") << false
-                                           << QByteArray("x") << 0 << "";
+    QTest::addRow("status not a number")
+        << QByteArray("HTTP/1.0 abc OK\r\n\r\nstill") << false << QByteArray("still") << 0 << "";
+    QTest::addRow("status line too short")
+        << QByteArray("HTTP/1.0 2\r\n\r\nx") << false << QByteArray("x") << 0 << "";
     QTest::addRow("set-cookie in lower case is not a cookie")
         << QByteArray("HTTP/1.0 200 OK\r\nset-cookie: a=1\r\nSet-Cookie:b=2\r\n\r\n") << false
         << QByteArray() << 200 << "b=2";
     QTest::addRow("cookie pieces simplified, extra = dropped, bare names skipped")
-        << QByteArray("HTTP/1.0 200 OK\r\nSet-Cookie:  a = 1=2 ; flag ; c=  d   e \r\n\r\n") << false
-        << QByteArray() << 200 << "a=1;c=d e";
+        << QByteArray("HTTP/1.0 200 OK\r\nSet-Cookie:  a = 1=2 ; flag ; c=  d   e \r\n\r\n")
+        << false << QByteArray() << 200 << "a=1;c=d e";
 }
 
 void TestHttp::responses()
@@ -272,10 +270,11 @@ void TestHttp::redirects_data()
     QTest::addRow("followed") << QByteArrayList{moved, ok + "done"} << QByteArray("done") << 200
                               << QByteArrayList{"POST /start HTTP/1.0", "GET /next HTTP/1.0"};
     QTest::addRow("without Location: its own body")
-        << QByteArrayList{"HTTP/1.0 302 Found\r\nServer: x\r\n\r\nstay"} << QByteArray("stay") << 302
-        << QByteArrayList{"POST /start HTTP/1.0"};
+        << QByteArrayList{"HTTP/1.0 302 Found\r\nServer: x\r\n\r\nstay"} << QByteArray("stay")
+        << 302 << QByteArrayList{"POST /start HTTP/1.0"};
     QTest::addRow("an absolute Location is the next target")
-        << QByteArrayList{"HTTP/1.0 302 Found\r\nLocation: http://other.example/x\r\n\r\n", ok + "far"}
+        << QByteArrayList{"HTTP/1.0 302 Found\r\nLocation: http://other.example/x\r\n\r\n",
+                          ok + "far"}
         << QByteArray("far") << 200
         << QByteArrayList{"POST /start HTTP/1.0", "GET http://other.example/x HTTP/1.0"};
     QByteArrayList loop(12, moved);
@@ -314,12 +313,13 @@ void TestHttp::failures_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("warning");
     QTest::addRow("connection refused") << -1 << QByteArray() << QByteArray("not connected");
-    QTest::addRow("accepts and never answers") << int(LoopbackServer::Reply::Silent) << QByteArray()
-                                               << QByteArray();
-    QTest::addRow("closes at once") << int(LoopbackServer::Reply::CloseAtOnce) << QByteArray()
-                                    << QByteArray();
+    QTest::addRow("accepts and never answers")
+        << int(LoopbackServer::Reply::Silent) << QByteArray() << QByteArray();
+    QTest::addRow("closes at once")
+        << int(LoopbackServer::Reply::CloseAtOnce) << QByteArray() << QByteArray();
     QTest::addRow("garbage") << int(LoopbackServer::Reply::Answer)
-                             << QByteArray("\x01\x02garbage with no end of head", 29) << QByteArray();
+                             << QByteArray("\x01\x02garbage with no end of head", 29)
+                             << QByteArray();
     QTest::addRow("more than 16 MiB")
         << int(LoopbackServer::Reply::Answer)
         << (ok + QByteArray(Http::maxResponseSize + 1024, 'x')) << QByteArray();

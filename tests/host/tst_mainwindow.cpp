@@ -135,7 +135,8 @@ void TestMainWindow::style_data()
     // Every row starts from the Windows style.
     QTest::addRow("nothing stored (Plastique) keeps the default") << absent << "QWindowsStyle";
     QTest::addRow("a factory style") << QVariant("Fusion") << "QFusionStyle";
-    QTest::addRow("an unknown name keeps the default") << QVariant("NoSuchStyle") << "QWindowsStyle";
+    QTest::addRow("an unknown name keeps the default")
+        << QVariant("NoSuchStyle") << "QWindowsStyle";
     QTest::addRow("the wood style") << QVariant("NorwegianWood") << "NorwegianWoodStyle";
     QTest::addRow("the ice style") << QVariant("Ice") << "iceStyle";
     QTest::addRow("Ice in other case") << QVariant("ice") << "QWindowsStyle";

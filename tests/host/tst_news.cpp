@@ -154,11 +154,16 @@ void TestNews::newsServerSetting_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::addRow("absent: nowhere") << "" << "news.memorant.invalid" << 80;
-    QTest::addRow("host") << "news.example" << "news.example" << 80;
-    QTest::addRow("host and port") << "127.0.0.1:8080" << "127.0.0.1" << 8080;
-    QTest::addRow("port not a number") << "h:x" << "h" << 80;
-    QTest::addRow("port out of range") << "h:70000" << "h" << 80;
+    QTest::addRow("absent: nowhere") << ""
+                                     << "news.memorant.invalid" << 80;
+    QTest::addRow("host") << "news.example"
+                          << "news.example" << 80;
+    QTest::addRow("host and port") << "127.0.0.1:8080"
+                                   << "127.0.0.1" << 8080;
+    QTest::addRow("port not a number") << "h:x"
+                                       << "h" << 80;
+    QTest::addRow("port out of range") << "h:70000"
+                                       << "h" << 80;
 }
 
 void TestNews::newsServerSetting()

@@ -37,8 +37,10 @@ private:
 
 namespace {
 const QByteArray ok = "HTTP/1.0 200 OK\r\n\r\n";
-const QString programHead = QStringLiteral("<table border><tr><td ALIGN=\"center\">Выход новых версий</td>");
-const QString siteHead = QStringLiteral("<table border><tr><td ALIGN=\"center\">Новости сайта</td>");
+const QString programHead =
+    QStringLiteral("<table border><tr><td ALIGN=\"center\">Выход новых версий</td>");
+const QString siteHead =
+    QStringLiteral("<table border><tr><td ALIGN=\"center\">Новости сайта</td>");
 
 QByteArray requestLine(const QByteArray &request)
 {
@@ -57,8 +59,8 @@ void TestThreadNews::init()
 {
     // A fresh store for every test.
     delete environment.settings;
-    environment.settings = new QSettings(QStringLiteral("Memorant"),
-                                         QStringLiteral("news%1").arg(++storeNumber));
+    environment.settings =
+        new QSettings(QStringLiteral("Memorant"), QStringLiteral("news%1").arg(++storeNumber));
     qunsetenv("http_proxy");
     qunsetenv("HTTP_PROXY");
 }
@@ -83,10 +85,10 @@ QByteArrayList TestThreadNews::runAgainst(LoopbackServer &server, QList<QString>
 void TestThreadNews::firstRun()
 {
     LoopbackServer server;
-    server.addAnswer(ok);                                   // run
-    server.addAnswer(ok);                                   // setup
-    server.addAnswer(ok + "i_key|5|dat|D|text|T");          // program news
-    server.addAnswer(ok);                                   // site news: nothing
+    server.addAnswer(ok);                          // run
+    server.addAnswer(ok);                          // setup
+    server.addAnswer(ok + "i_key|5|dat|D|text|T"); // program news
+    server.addAnswer(ok);                          // site news: nothing
     QList<QString> emitted;
     const QByteArrayList lines = runAgainst(server, &emitted);
     QCOMPARE(lines, (QByteArrayList{"POST /run.php HTTP/1.0", "POST /setup.php HTTP/1.0",
@@ -139,11 +141,11 @@ void TestThreadNews::newsTable_data()
     QTest::addRow("the highest key, not the last")
         << 2 << "i_key|7|dat|a|text|A|i_key|3|dat|b|text|B" << -1
         << siteHead + "</tr><tr><td>a A</td></tr><tr><td>b B</td>" + end << QVariant(7);
-    QTest::addRow("keys below the stored one") << 1 << "i_key|2|dat|a|text|A" << 4
-                                               << programHead + "</tr><tr><td>a A</td>" + end
-                                               << QVariant(4);
-    QTest::addRow("odd piece count") << 1 << "i_key|1|dat|d|text" << -1
-                                     << programHead + "</tr><tr><td>d " + end << QVariant(1);
+    QTest::addRow("keys below the stored one")
+        << 1 << "i_key|2|dat|a|text|A" << 4 << programHead + "</tr><tr><td>a A</td>" + end
+        << QVariant(4);
+    QTest::addRow("odd piece count")
+        << 1 << "i_key|1|dat|d|text" << -1 << programHead + "</tr><tr><td>d " + end << QVariant(1);
     QTest::addRow("prefixed i_key, names in other case")
         << 1 << "\uFEFFi_key|2|Dat|x|TEXT|y|dat|ok|text|fine" << -1
         << programHead + "</tr><tr><td>ok fine</td>" + end << QVariant(2);
@@ -152,8 +154,8 @@ void TestThreadNews::newsTable_data()
         << siteHead + "</tr><tr><td>1.1 <a href=\"https://x\">x</a></td>" + end << QVariant(3);
     QTest::addRow("a key that is not a number counts as 0")
         << 1 << "i_key|abc|text|t" << -1 << programHead + "</tr><tr>t</td>" + end << QVariant(0);
-    QTest::addRow("no i_key: heading only") << 1 << "dat|d|text|t" << 9
-                                            << programHead + "<td>d t</td>" + end << QVariant(9);
+    QTest::addRow("no i_key: heading only")
+        << 1 << "dat|d|text|t" << 9 << programHead + "<td>d t</td>" + end << QVariant(9);
     QTest::addRow("one piece: nothing") << 1 << "no pipes here" << -1 << QString() << QVariant();
     QTest::addRow("empty answer: nothing") << 2 << "" << -1 << QString() << QVariant();
     QTest::addRow("another kind") << 3 << "i_key|5" << -1 << QString() << QVariant();
@@ -170,7 +172,8 @@ void TestThreadNews::newsTable()
     thread.programKey = thread.siteKey = startKey;
     thread.programNews = thread.siteNews = source;
     QCOMPARE(thread.newsTable(kind), table);
-    const QString key = kind == 2 ? QStringLiteral("newsSiteKey") : QStringLiteral("newsProgramKey");
+    const QString key =
+        kind == 2 ? QStringLiteral("newsSiteKey") : QStringLiteral("newsProgramKey");
     QCOMPARE(store()->value(key), stored.isValid() ? QVariant(stored.toInt()) : QVariant());
 }
 
@@ -258,14 +261,14 @@ void TestThreadNews::userProxy_data()
     QTest::addColumn<QByteArray>("upper");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::addRow("address with scheme and slash") << QByteArray("http://proxy.example:3128/")
-                                                   << QByteArray() << "proxy.example" << 3128;
-    QTest::addRow("host without a port") << QByteArray("proxy.example") << QByteArray()
-                                         << "proxy.example" << 0;
-    QTest::addRow("port not a number") << QByteArray("proxy.example:abc") << QByteArray()
-                                       << "proxy.example" << 0;
-    QTest::addRow("the upper-case variable") << QByteArray() << QByteArray("HTTP://p:8080")
-                                             << "p" << 8080;
+    QTest::addRow("address with scheme and slash")
+        << QByteArray("http://proxy.example:3128/") << QByteArray() << "proxy.example" << 3128;
+    QTest::addRow("host without a port")
+        << QByteArray("proxy.example") << QByteArray() << "proxy.example" << 0;
+    QTest::addRow("port not a number")
+        << QByteArray("proxy.example:abc") << QByteArray() << "proxy.example" << 0;
+    QTest::addRow("the upper-case variable")
+        << QByteArray() << QByteArray("HTTP://p:8080") << "p" << 8080;
     QTest::addRow("the lower-case one first") << QByteArray("a:1") << QByteArray("b:2") << "a" << 1;
     QTest::addRow("none") << QByteArray() << QByteArray() << "" << 0;
 }
@@ -291,7 +294,8 @@ void TestThreadNews::decodesUpToTheFirstNul()
     store()->sync();
     LoopbackServer server;
     server.addAnswer(ok);
-    server.addAnswer(ok + QByteArray("i_key|1|dat|\xe4\xe0\xf2\xe0|text|\xf2\xe5\xea\xf1\xf2\0|i_key|9", 36));
+    server.addAnswer(
+        ok + QByteArray("i_key|1|dat|\xe4\xe0\xf2\xe0|text|\xf2\xe5\xea\xf1\xf2\0|i_key|9", 36));
     server.addAnswer(ok);
     QList<QString> emitted;
     runAgainst(server, &emitted);

@@ -52,7 +52,8 @@ void ModalAnswerer::chooseFolder(const QString &path)
     answers.append([path](QWidget *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         if (!files) {
-            qWarning("ModalAnswerer: expected a file dialog, got %s", dialog->metaObject()->className());
+            qWarning("ModalAnswerer: expected a file dialog, got %s",
+                     dialog->metaObject()->className());
             dialog->close();
             return;
         }

@@ -46,8 +46,8 @@ QList<Item> readItems(const QString &path, QString *error)
         const QStringList fields = line.split(QLatin1Char('\t'));
         bool ok = false;
         Item item{fields.value(0), fields.value(1).toInt(&ok), fields.value(2), fields.value(3)};
-        if (fields.size() != 4 || !ok || (item.kind != QLatin1String("program") &&
-                                          item.kind != QLatin1String("site"))) {
+        if (fields.size() != 4 || !ok ||
+            (item.kind != QLatin1String("program") && item.kind != QLatin1String("site"))) {
             std::fprintf(stderr, "newsserver: line %d skipped\n", number);
             continue;
         }
@@ -93,7 +93,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Memorant's reference news server"));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("items"), QStringLiteral("The items file."), QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("items"), QStringLiteral("The items file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port (default 8080)."),
                       QStringLiteral("port"), QStringLiteral("8080")});
     parser.addOption({QStringLiteral("listen"), QStringLiteral("Address (default 127.0.0.1)."),
@@ -112,8 +113,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "newsserver: %s\n", qPrintable(server.errorString()));
         return 1;
     }
-    std::printf("newsserver: %lld items, listening on %s:%d\n", static_cast<long long>(items.size()),
-                qPrintable(server.serverAddress().toString()), server.serverPort());
+    std::printf("newsserver: %lld items, listening on %s:%d\n",
+                static_cast<long long>(items.size()), qPrintable(server.serverAddress().toString()),
+                server.serverPort());
     std::fflush(stdout);
 
     QObject::connect(&server, &QTcpServer::newConnection, [&] {

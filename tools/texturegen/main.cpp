@@ -83,9 +83,12 @@ QImage ice(int width, int height, const QColor &deep, const QColor &frost, unsig
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixelColor(x, y, mix(deep, frost,
-                                          fbm(double(x) / width, double(y) / height, seed,
-                                              qMax(1, width / 50), qMax(1, height / 50)) * 1.4 - 0.1));
+            image.setPixelColor(x, y,
+                                mix(deep, frost,
+                                    fbm(double(x) / width, double(y) / height, seed,
+                                        qMax(1, width / 50), qMax(1, height / 50)) *
+                                            1.4 -
+                                        0.1));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     std::mt19937 random(seed);
@@ -124,14 +127,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Classes/Styles/");
-    const bool ok =
-        save(wood(256, 256, QColor(122, 70, 38), QColor(196, 132, 86), 7),
-             root + QStringLiteral("norwegianwoodstyle/images/woodbackground.png")) &&
-        save(wood(128, 48, QColor(178, 112, 66), QColor(232, 176, 118), 19),
-             root + QStringLiteral("norwegianwoodstyle/images/woodbutton.png")) &&
-        save(ice(256, 256, QColor(168, 184, 238), QColor(236, 242, 255), 23),
-             root + QStringLiteral("icestyle/images/icebackground.png")) &&
-        save(ice(128, 48, QColor(206, 216, 250), QColor(248, 250, 255), 31),
-             root + QStringLiteral("icestyle/images/icebutton.png"));
+    const bool ok = save(wood(256, 256, QColor(122, 70, 38), QColor(196, 132, 86), 7),
+                         root + QStringLiteral("norwegianwoodstyle/images/woodbackground.png")) &&
+                    save(wood(128, 48, QColor(178, 112, 66), QColor(232, 176, 118), 19),
+                         root + QStringLiteral("norwegianwoodstyle/images/woodbutton.png")) &&
+                    save(ice(256, 256, QColor(168, 184, 238), QColor(236, 242, 255), 23),
+                         root + QStringLiteral("icestyle/images/icebackground.png")) &&
+                    save(ice(128, 48, QColor(206, 216, 250), QColor(248, 250, 255), 31),
+                         root + QStringLiteral("icestyle/images/icebutton.png"));
     return ok ? 0 : 1;
 }

@@ -124,7 +124,8 @@ int main(int argc, char *argv[])
         if (!trainer)
             return 1;
         // The news arrive first, over the main window.
-        for (int i = 0; i < 100 && !window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly); ++i)
+        for (int i = 0;
+             i < 100 && !window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly); ++i)
             QTest::qWait(50);
         shoot("01-news");
         if (QDialog *dialog = window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
@@ -146,8 +147,8 @@ int main(int argc, char *argv[])
 
         click(trainer, QStringLiteral(" Выбрать "));
         QWidget *choice = tabs->widget(1);
-        for (int tries = 0; tries < 20 && browserOf(choice)->toPlainText() != QStringLiteral("Неверно");
-             ++tries)
+        for (int tries = 0;
+             tries < 20 && browserOf(choice)->toPlainText() != QStringLiteral("Неверно"); ++tries)
             answers(choice).at(tries % 5)->click();
         shoot("03-choice-wrong");
         for (int steps = 0; steps < 200 && !ended(choice); ++steps) {
@@ -211,7 +212,8 @@ int main(int argc, char *argv[])
         window.reset();
     }
 
-    for (const auto &[style, name] : {std::pair{"NorwegianWood", "11-wood"}, std::pair{"Ice", "12-ice"}}) {
+    for (const auto &[style, name] :
+         {std::pair{"NorwegianWood", "11-wood"}, std::pair{"Ice", "12-ice"}}) {
         store.setValue(QStringLiteral("styleName"), QString::fromLatin1(style));
         store.setValue(QStringLiteral("newsProgramNotice"), 0);
         store.setValue(QStringLiteral("newsSiteNotice"), 0);

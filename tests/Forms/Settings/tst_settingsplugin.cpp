@@ -42,7 +42,8 @@ void TestSettingsPlugin::init()
     tree.reset(); // leaves the previous working directory before the new tree enters its own
     tree = std::make_unique<HostTree>();
     // The real plug-in from the staged tree.
-    tree->writeSettings("userName tester calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    tree->writeSettings("userName tester calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR
+                        "/\n");
 }
 
 void TestSettingsPlugin::store(const QString &key, const QVariant &value)

@@ -142,8 +142,8 @@ void TestExercises::choiceDistractors_data()
     QTest::addColumn<QByteArray>("dictionary");
     QTest::addColumn<int>("blank");
     // a and b share x: while a is asked, x is only ever the right answer.
-    QTest::addRow("a shared translation") << QByteArray("a\tx\nb\tx;q\nc\tr\nd\ts\ne\tt\nf\tu\n")
-                                          << 0;
+    QTest::addRow("a shared translation")
+        << QByteArray("a\tx\nb\tx;q\nc\tr\nd\ts\ne\tt\nf\tu\n") << 0;
     QTest::addRow("a single translation in the whole direction") << QByteArray("a\tx\n") << 4;
     QTest::addRow("two words, one other translation") << QByteArray("a\tx\nb\ty\n") << 3;
 }

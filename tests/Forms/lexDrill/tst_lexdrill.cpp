@@ -307,7 +307,7 @@ void TestLexDrill::anythingInAnyOrder()
             break;
         case 6: {
             static const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Space, Qt::Key_1, Qt::Key_5,
-                                           Qt::Key_Up, Qt::Key_Down, Qt::Key_Q};
+                                           Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Q};
             QTest::keyClick(d, keys[random.bounded(7)]);
             break;
         }
@@ -325,7 +325,8 @@ void TestLexDrill::anythingInAnyOrder()
             f.setSize(sizes.at(random.bounded(int(sizes.size()))));
             break;
         case 11: {
-            QPushButton *restart[] = {d->wordsSelect->buttonRestart, d->wordsRemember->buttonRestart,
+            QPushButton *restart[] = {d->wordsSelect->buttonRestart,
+                                      d->wordsRemember->buttonRestart,
                                       d->wordsWrite->buttonRestart};
             restart[random.bounded(3)]->click();
             break;

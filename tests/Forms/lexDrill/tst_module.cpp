@@ -46,8 +46,9 @@ void TestModule::initTestCase()
 void TestModule::oneRootObject()
 {
     QCOMPARE(root->metaObject()->className(), "Module");
-    QCOMPARE(QPluginLoader(QStringLiteral(MEMORANT_STAGE_DIR "/Forms/lexDrill/lexDrill.so")).instance(),
-             root);
+    QCOMPARE(
+        QPluginLoader(QStringLiteral(MEMORANT_STAGE_DIR "/Forms/lexDrill/lexDrill.so")).instance(),
+        root);
     QCOMPARE(root->qt_metacast(ModuleLoadInterface_iid), static_cast<void *>(module));
     QCOMPARE(root->qt_metacast("Module"), static_cast<void *>(root));
     QCOMPARE(QPluginLoader(QStringLiteral(MEMORANT_STAGE_DIR "/Forms/lexDrill/lexDrill.so"))

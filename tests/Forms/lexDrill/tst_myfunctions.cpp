@@ -83,14 +83,13 @@ void TestMyFunctions::lineParse_data()
         << ("a\t" + y99.toUtf8() + "\r\r\n") << QStringList{"a|" + y99};
     QTest::addRow("a CR in column 2 over the limit")
         << ("a\t" + repeated("y", 100) + "\r\r\n") << QStringList{long2};
-    QTest::addRow("column 1 only spaces passes") << QByteArray("   \tb\nc\td\n")
-                                                 << QStringList{"|b", "c|d"};
+    QTest::addRow("column 1 only spaces passes")
+        << QByteArray("   \tb\nc\td\n") << QStringList{"|b", "c|d"};
     QTest::addRow("both columns trimmed") << QByteArray("  a \t  b  \n") << QStringList{"a|b"};
     QTest::addRow("TABs inside column 2") << QByteArray("a\tb\tc\n") << QStringList{"a|b\tc"};
     QTest::addRow("variants are left to the caller")
         << QByteArray("a; b\tx ;y\n") << QStringList{"a; b|x ;y"};
-    QTest::addRow("a megabyte without a line end")
-        << repeated("x", 1 << 20) << QStringList{long1};
+    QTest::addRow("a megabyte without a line end") << repeated("x", 1 << 20) << QStringList{long1};
     QTest::addRow("control characters are text")
         << QByteArray("\x01\x02\t\x03\n", 5) << QStringList{QStringLiteral("\x01\x02|\x03")};
 }
@@ -118,8 +117,8 @@ void TestMyFunctions::encodings_data()
         utf16be += char(u >> 8);
         utf16be += char(u & 0xFF);
     }
-    QTest::addRow("UTF-8 with BOM") << ("\xEF\xBB\xBF" + house.toUtf8())
-                                    << int(DictionaryReader::Utf8) << house;
+    QTest::addRow("UTF-8 with BOM")
+        << ("\xEF\xBB\xBF" + house.toUtf8()) << int(DictionaryReader::Utf8) << house;
     QTest::addRow("UTF-8 without BOM") << house.toUtf8() << int(DictionaryReader::Utf8) << house;
     QTest::addRow("plain ASCII") << QByteArray("a\tb\n") << int(DictionaryReader::Utf8)
                                  << QStringLiteral("a\tb\n");
@@ -127,22 +126,21 @@ void TestMyFunctions::encodings_data()
     QTest::addRow("UTF-16 BE") << utf16be << int(DictionaryReader::Utf16BE) << house;
     QTest::addRow("Windows-1251") << QByteArray("\xE4\xEE\xEC\t\xE4\xEE\xEC\n")
                                   << int(DictionaryReader::Windows1251) << house;
-    QTest::addRow("Windows-1251 with Ё and №") << QByteArray("\xA8\t\xB9\n")
-                                               << int(DictionaryReader::Windows1251)
-                                               << QStringLiteral("Ё\t№\n");
+    QTest::addRow("Windows-1251 with Ё and №")
+        << QByteArray("\xA8\t\xB9\n") << int(DictionaryReader::Windows1251)
+        << QStringLiteral("Ё\t№\n");
     QTest::addRow("UTF-8 cut inside a character")
         << QByteArray("a\t\xD0") << int(DictionaryReader::Windows1251) << QStringLiteral("a\tР");
     // Valid UTF-8 for the first megabyte, one stray byte at the very end: the whole file is
     // Windows-1251, so the first part must not come out as UTF-8.
     QTest::addRow("one bad byte after a megabyte")
-        << (repeated("\xD0\xB4", 1 << 19) + "\xFF")
-        << int(DictionaryReader::Windows1251)
+        << (repeated("\xD0\xB4", 1 << 19) + "\xFF") << int(DictionaryReader::Windows1251)
         << (QString(1 << 19, QChar(0x0420)).replace(QChar(0x0420), QStringLiteral("Рґ")) +
             QChar(0x044F));
     // A two-byte character that straddles the reader's internal chunks.
     QTest::addRow("characters across chunks")
-        << (repeated("a", 256 * 1024 - 1) + "\xD0\xB4")
-        << int(DictionaryReader::Utf8) << (QString(256 * 1024 - 1, QLatin1Char('a')) + QChar(0x434));
+        << (repeated("a", 256 * 1024 - 1) + "\xD0\xB4") << int(DictionaryReader::Utf8)
+        << (QString(256 * 1024 - 1, QLatin1Char('a')) + QChar(0x434));
     QTest::addRow("overlong form is not UTF-8")
         << QByteArray("\xC0\xAF") << int(DictionaryReader::Windows1251) << QStringLiteral("АЇ");
     QTest::addRow("surrogate is not UTF-8")

@@ -53,8 +53,8 @@ void TestSoak::fiveThousandAnswers()
     TrainerFixture f;
     QByteArray dictionary;
     for (int i = 0; i < 20000; ++i)
-        dictionary += "word" + QByteArray::number(i) + "\tслово" + QByteArray::number(i) + ";вариант" +
-                      QByteArray::number(i % 700) + "\n";
+        dictionary += "word" + QByteArray::number(i) + "\tслово" + QByteArray::number(i) +
+                      ";вариант" + QByteArray::number(i % 700) + "\n";
     f.load(dictionary);
     QCOMPARE(f.words->wordsForward.size(), 20000);
     f.setSize("300");
@@ -83,8 +83,7 @@ void TestSoak::fiveThousandAnswers()
     QSKIP("The heap figures are the sanitizer's here; LeakSanitizer checks for leaks instead");
 #else
     const qint64 growth = qint64(heap.last()) - qint64(heap.at(1));
-    qInfo("heap in use after each thousand answers: %s",
-          qPrintable([&] {
+    qInfo("heap in use after each thousand answers: %s", qPrintable([&] {
               QStringList items;
               for (const size_t bytes : heap)
                   items << QString::number(bytes / 1024) + QStringLiteral(" KiB");

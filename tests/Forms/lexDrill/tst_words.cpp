@@ -117,9 +117,9 @@ void TestWords::loadBuildsBothTables()
     QSignalSpy reloaded(f.words, &Words::reloaded);
     f.load();
 
-    QCOMPARE(entries(f.words->wordsForward),
-             (QStringList{"house: дом", "home: дом", "cat: кошка; кот", "dog: собака",
-                          "House: дом"}));
+    QCOMPARE(
+        entries(f.words->wordsForward),
+        (QStringList{"house: дом", "home: дом", "cat: кошка; кот", "dog: собака", "House: дом"}));
     QCOMPARE(entries(f.words->wordsBack),
              (QStringList{"дом: house; home; House", "кошка: cat", "кот: cat", "собака: dog"}));
     checkInvariants(*f.words);
@@ -150,8 +150,7 @@ void TestWords::badLineEndsOnlyItsFile()
     f.folder.add("3.txt", QByteArray(5 << 20, 'x')); // five megabytes on one line
     f.folder.add("4.txt", "same\tsame\n");
     f.load();
-    QCOMPARE(entries(f.words->wordsForward),
-             (QStringList{"a: b", "e: f", "same: same"}));
+    QCOMPARE(entries(f.words->wordsForward), (QStringList{"a: b", "e: f", "same: same"}));
     QCOMPARE(entries(f.words->wordsBack), (QStringList{"b: a", "f: e", "same: same"}));
     QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("3"));
 }
@@ -186,13 +185,18 @@ void TestWords::wordAdd_data()
     QTest::addColumn<QString>("str2");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("table");
-    QTest::addRow("variants both sides") << "a;b" << "x;y" << 2 << QStringList{"a: x; y", "b: x; y"};
-    QTest::addRow("spaces around variants") << " a ; b " << " x " << 2
-                                            << QStringList{"a: x", "b: x"};
-    QTest::addRow("empty variants skipped") << ";a;;" << ";x;" << 1 << QStringList{"a: x"};
-    QTest::addRow("nothing but separators") << " ; " << "x" << 0 << QStringList{};
-    QTest::addRow("a word twice in a line") << "a;a" << "x" << 1 << QStringList{"a: x"};
-    QTest::addRow("translations all empty") << "a" << " ; " << 0 << QStringList{};
+    QTest::addRow("variants both sides") << "a;b"
+                                         << "x;y" << 2 << QStringList{"a: x; y", "b: x; y"};
+    QTest::addRow("spaces around variants") << " a ; b "
+                                            << " x " << 2 << QStringList{"a: x", "b: x"};
+    QTest::addRow("empty variants skipped") << ";a;;"
+                                            << ";x;" << 1 << QStringList{"a: x"};
+    QTest::addRow("nothing but separators") << " ; "
+                                            << "x" << 0 << QStringList{};
+    QTest::addRow("a word twice in a line") << "a;a"
+                                            << "x" << 1 << QStringList{"a: x"};
+    QTest::addRow("translations all empty") << "a"
+                                            << " ; " << 0 << QStringList{};
 }
 
 void TestWords::wordAdd()
@@ -231,16 +235,27 @@ void TestWords::selection_data()
     QTest::addColumn<QList<int>>("circle");
 
     const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    QTest::addRow("forward, 3") << "forward" << "3" << "3" << QList<int>{0, 1, 2}
-                                << QList<int>{0, 1, 2};
-    QTest::addRow("backward, 3") << "back" << "3" << "3" << QList<int>{7, 8, 9}
-                                 << QList<int>{9, 8, 7};
-    QTest::addRow("forward, empty") << "forward" << "" << "" << all << all;
-    QTest::addRow("forward, 50 is cut to 10") << "forward" << "50" << "10" << all << all;
-    QTest::addRow("forward, not a number") << "forward" << "many" << "" << all << all;
-    QTest::addRow("forward, 0") << "forward" << "0" << "" << all << all;
-    QTest::addRow("forward, -5 selects nothing") << "forward" << "-5" << "-5" << QList<int>{}
-                                                 << QList<int>{};
+    QTest::addRow("forward, 3") << "forward"
+                                << "3"
+                                << "3" << QList<int>{0, 1, 2} << QList<int>{0, 1, 2};
+    QTest::addRow("backward, 3") << "back"
+                                 << "3"
+                                 << "3" << QList<int>{7, 8, 9} << QList<int>{9, 8, 7};
+    QTest::addRow("forward, empty") << "forward"
+                                    << ""
+                                    << "" << all << all;
+    QTest::addRow("forward, 50 is cut to 10") << "forward"
+                                              << "50"
+                                              << "10" << all << all;
+    QTest::addRow("forward, not a number") << "forward"
+                                           << "many"
+                                           << "" << all << all;
+    QTest::addRow("forward, 0") << "forward"
+                                << "0"
+                                << "" << all << all;
+    QTest::addRow("forward, -5 selects nothing") << "forward"
+                                                 << "-5"
+                                                 << "-5" << QList<int>{} << QList<int>{};
 }
 
 void TestWords::selection()
@@ -273,12 +288,18 @@ void TestWords::kolvoCheck_data()
     QTest::addColumn<bool>("back");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
-    QTest::addRow("nothing loaded: cleared") << false << false << "7" << "";
-    QTest::addRow("over the count") << true << false << "50" << "20";
-    QTest::addRow("within the count") << true << false << "12" << "12";
-    QTest::addRow("backward count applies") << true << true << "50" << "15";
-    QTest::addRow("negative kept") << true << false << "-5" << "-5";
-    QTest::addRow("leading zeros") << true << false << "007" << "7";
+    QTest::addRow("nothing loaded: cleared") << false << false << "7"
+                                             << "";
+    QTest::addRow("over the count") << true << false << "50"
+                                    << "20";
+    QTest::addRow("within the count") << true << false << "12"
+                                      << "12";
+    QTest::addRow("backward count applies") << true << true << "50"
+                                            << "15";
+    QTest::addRow("negative kept") << true << false << "-5"
+                                   << "-5";
+    QTest::addRow("leading zeros") << true << false << "007"
+                                   << "7";
 }
 
 void TestWords::kolvoCheck()
