@@ -6,6 +6,7 @@
 #include "environment.h"
 #include "form.h"
 #include "moduletable.h"
+#include "procstatus.h"
 #include "myfunctions.h"
 #include "word.h"
 #include "words.h"
@@ -27,24 +28,12 @@
 namespace {
 long peakKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
+    return procStatusKiB("VmHWM");
 }
 
 long currentKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
+    return procStatusKiB("VmRSS");
 }
 
 std::string trim(const std::string &s)

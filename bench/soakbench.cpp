@@ -4,6 +4,7 @@
 #include "environment.h"
 #include "lexdrill.h"
 #include "moduletable.h"
+#include "procstatus.h"
 #include "word.h"
 #include "words.h"
 #include "wordsremember.h"
@@ -21,19 +22,6 @@
 
 #include <cstdio>
 #include <malloc.h>
-
-namespace {
-long rssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -70,7 +58,7 @@ int main(int argc, char *argv[])
         }
         if (answer % (total / 10 > 0 ? total / 10 : 1) == 0) {
             std::printf("%10ld %10.1f %12zu %10ld\n", answer, clock.elapsed() / 1000.0,
-                        mallinfo2().uordblks / 1024, rssKiB());
+                        mallinfo2().uordblks / 1024, procStatusKiB("VmRSS"));
             std::fflush(stdout);
         }
         if (answer % 400 == 0 || !(dialog.wordsSelect->active || dialog.wordsRemember->active ||
