@@ -5,6 +5,7 @@
 #include "environment.h"
 #include "lexdrill.h"
 #include "moduletable.h"
+#include "temporaryenvironment.h"
 #include "word.h"
 #include "words.h"
 
@@ -18,13 +19,10 @@
 
 // The trainer dialog on its own, shown, with a temporary environment and dictionary folder.
 // Words are asked in dictionary order unless a test chooses otherwise.
-struct TrainerFixture
+struct TrainerFixture : TemporaryEnvironment
 {
     TrainerFixture()
     {
-        environment.mainDir = home.path() + QLatin1Char('/');
-        environment.settings =
-            new QSettings(home.path() + QStringLiteral("/store.ini"), QSettings::IniFormat);
         dialog = std::make_unique<LexDrill>(&environmentPointer, &tablePointer);
         words = dialog->words;
         words->radioSortForward->setChecked(true);
@@ -52,11 +50,6 @@ struct TrainerFixture
         return words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
     }
 
-    QTemporaryDir home;
-    Environment environment;
-    Environment *environmentPointer = &environment;
-    ModuleTable table;
-    ModuleTable *tablePointer = &table;
     std::unique_ptr<LexDrill> dialog;
     Words *words;
     DictionaryFolder folder;

@@ -5,6 +5,7 @@
 #include "environment.h"
 #include "form.h"
 #include "moduletable.h"
+#include "temporaryenvironment.h"
 #include "word.h"
 #include "words.h"
 
@@ -19,13 +20,10 @@
 
 // A vocabulary on a dialog of its own, with its settings-tab blocks on a page as the trainer
 // lays them out, an environment whose mainDir and settings are temporary, and a dictionary folder.
-struct WordsFixture
+struct WordsFixture : TemporaryEnvironment
 {
     WordsFixture()
     {
-        environment.mainDir = home.path() + QLatin1Char('/');
-        environment.settings =
-            new QSettings(home.path() + QStringLiteral("/store.ini"), QSettings::IniFormat);
         dialog = std::make_unique<Form>(&environmentPointer, &tablePointer);
         words = new Words(dialog.get(), &environmentPointer, dialog.get());
         auto *page = new QWidget(dialog.get());
@@ -59,11 +57,6 @@ struct WordsFixture
         return keys;
     }
 
-    QTemporaryDir home;
-    Environment environment;
-    Environment *environmentPointer = &environment;
-    ModuleTable table;
-    ModuleTable *tablePointer = &table;
     std::unique_ptr<Form> dialog;
     Words *words;
     DictionaryFolder folder;
