@@ -93,6 +93,15 @@ void ModalAnswerer::poll()
         if (done == dialog)
             return;
     }
+    // A message box takes its focus when it becomes the active window; on a slow run that can
+    // come a moment after it is shown, so give it that moment before looking at it.
+    if (dialog != pending) {
+        pending = dialog;
+        pendingSince.start();
+    }
+    if (qobject_cast<QMessageBox *>(dialog) && QApplication::activeWindow() != dialog &&
+        pendingSince.elapsed() < 300)
+        return;
     handled.append(dialog);
 
     Seen record;

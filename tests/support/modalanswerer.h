@@ -1,6 +1,7 @@
 #ifndef MEMORANT_TESTS_MODALANSWERER_H
 #define MEMORANT_TESTS_MODALANSWERER_H
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -51,6 +52,8 @@ private:
     QTimer timer;
     QList<std::function<void(QWidget *)>> answers;
     QList<QPointer<QWidget>> handled;
+    QPointer<QWidget> pending;
+    QElapsedTimer pendingSince;
 };
 
 QString withoutAccelerator(QString text);

@@ -15,7 +15,7 @@ TestEnvironment::TestEnvironment()
 
 StrayDialogGuard::StrayDialogGuard()
 {
-    startTimer(500);
+    startTimer(1500);
 }
 
 void StrayDialogGuard::timerEvent(QTimerEvent *)

@@ -14,7 +14,7 @@ public:
     QTemporaryDir configHome;
 };
 
-// Rejects, with a warning, any modal dialog that stays unanswered for a second, so that a test
+// Rejects, with a warning, any modal dialog that stays unanswered for a few seconds, so that a test
 // which did not expect a dialog fails instead of hanging.
 class StrayDialogGuard : public QObject
 {

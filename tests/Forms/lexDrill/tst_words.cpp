@@ -571,25 +571,30 @@ void TestWords::viewAfterReload()
 
 void TestWords::wordSay()
 {
-    WordsFixture f;
-    QCOMPARE(f.words->soundPath("a b c"), f.environment.mainDir + "sounds/a_b_c.wav");
-    QCOMPARE(f.words->soundPath("Ice"), f.environment.mainDir + "sounds/Ice.wav");
+    {
+        WordsFixture f;
+        QCOMPARE(f.words->soundPath("a b c"), f.environment.mainDir + "sounds/a_b_c.wav");
+        QCOMPARE(f.words->soundPath("Ice"), f.environment.mainDir + "sounds/Ice.wav");
 
-    // No file: nothing happens at all.
-    f.words->wordSay("ice cream");
-    QVERIFY(!f.words->sound);
+        // No file: nothing happens at all.
+        f.words->wordSay("ice cream");
+        QVERIFY(!f.words->sound);
 
-    QDir().mkpath(f.environment.mainDir + "sounds");
-    QFile file(f.environment.mainDir + "sounds/ice_cream.wav");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("RIFF");
-    file.close();
-    QElapsedTimer clock;
-    clock.start();
-    f.words->wordSay("ice cream");
-    QVERIFY(clock.elapsed() < 2000); // never waits for the sound
-    QVERIFY(f.words->sound);
-    QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        QDir().mkpath(f.environment.mainDir + "sounds");
+        QFile file(f.environment.mainDir + "sounds/ice_cream.wav");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+        file.close();
+        QElapsedTimer clock;
+        clock.start();
+        f.words->wordSay("ice cream");
+        QVERIFY(clock.elapsed() < 2000); // never waits for the sound
+        QVERIFY(f.words->sound);
+        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+    }
+    // The sound system loads and releases samples on a thread of its own: give it the moment
+    // it needs, so that nothing of it is left when the test program ends.
+    QTest::qWait(300);
 }
 
 void TestWords::longLoadShowsProgress()
