@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all bootstrap build run test bench soak screenshots sanitize fuzz clean
+.PHONY: all bootstrap build run test bench soak screenshots sanitize fuzz format format-check clean
 
 all: build
 
@@ -54,8 +54,19 @@ sanitize: bootstrap
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DMEMORANT_FUZZ=ON -DMEMORANT_BUILD_TESTS=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_dictionary fuzz_environment fuzz_response fuzz_newstable
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	tools/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The project's sources, as clang-format sees them.
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null || \
+  find Classes Forms host tests bench tools -name '*.cpp' -o -name '*.h')
+
+format:
+	@clang-format -i $(SOURCES)
+
+# Fails, listing the places, when a source is not formatted as .clang-format says.
+format-check:
+	@clang-format --dry-run --Werror $(SOURCES) && echo "All sources are formatted"
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

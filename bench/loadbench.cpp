@@ -6,8 +6,8 @@
 #include "environment.h"
 #include "form.h"
 #include "moduletable.h"
-#include "procstatus.h"
 #include "myfunctions.h"
+#include "procstatus.h"
 #include "word.h"
 #include "words.h"
 

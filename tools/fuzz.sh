@@ -6,7 +6,11 @@ build=$1
 seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
-for target in dictionary environment response newstable; do
+programs=("$build"/tests/fuzz/fuzz_*)
+[[ -x "${programs[0]}" ]] || { echo "No fuzz targets in $build/tests/fuzz: build them first" >&2; exit 1; }
+for program in "${programs[@]}"; do
+  [[ -x "$program" && ! -d "$program" ]] || continue
+  target=${program##*/fuzz_}
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
@@ -14,7 +18,7 @@ for target in dictionary environment response newstable; do
   if ! QT_QPA_PLATFORM=offscreen \
       LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$build/tests/fuzz/fuzz_$target" \
+      "$program" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$corpus" "$root/tests/fuzz/corpus/$target" \
       > "$build/fuzz_$target.log" 2>&1; then

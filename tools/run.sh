@@ -3,6 +3,7 @@
 # saves a picture of the screen after a few seconds and ends the program.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
+tools=$(cd "$(dirname "$0")" && pwd)
 root="$build/stage"
 bin="$root/bin/release"
 [[ -x "$bin/Memorant" ]] || { echo "No program at $bin/Memorant: build first" >&2; exit 1; }
@@ -29,31 +30,13 @@ fi
 
 shot="$build/screenshot.png"
 delay=${MEMORANT_SHOT_DELAY:-5}
-display=99
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$tools/virtualdisplay.sh"
+virtual_display_start
 program=
-wm=
-cleanup() {
-  [[ -n "$program" ]] && kill "$program" 2>/dev/null || true
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-[[ -e /tmp/.X11-unix/X$display ]] || { echo "The virtual display did not start" >&2; exit 1; }
+virtual_display_on_exit='[[ -n "$program" ]] && kill "$program" 2>/dev/null'
 
-# A window manager, so that the main window can be maximised as on a desktop.
-if command -v openbox >/dev/null 2>&1; then
-  DISPLAY=":$display" openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 0.5
-fi
-
-echo "No display: running Memorant on the virtual display :$display for $delay s"
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb ./Memorant &
+echo "No display: running Memorant on the virtual display $DISPLAY for $delay s"
+./Memorant &
 program=$!
 sleep "$delay"
 if ! kill -0 "$program" 2>/dev/null; then
@@ -62,5 +45,5 @@ if ! kill -0 "$program" 2>/dev/null; then
   echo "Memorant ended by itself with status $status" >&2
   exit 1
 fi
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/tools/screenshot/screenshot" "$shot"
+"$build/tools/screenshot/screenshot" "$shot"
 echo "Screenshot saved to $shot"

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QTest>
 
 TestEnvironment::TestEnvironment()
 {
@@ -28,11 +29,14 @@ void StrayDialogGuard::timerEvent(QTimerEvent *)
     QString text;
     if (auto *box = qobject_cast<QMessageBox *>(dialog))
         text = box->text();
-    qWarning("Unexpected dialog \"%s\" (%s): rejected", qPrintable(dialog->windowTitle()),
-             qPrintable(text));
+    const QString stray =
+        QStringLiteral("Unexpected dialog \"%1\" (%2): rejected").arg(dialog->windowTitle(), text);
+    strays << stray;
     waiting = nullptr;
     if (auto *d = qobject_cast<QDialog *>(dialog))
         d->reject();
     else
         dialog->close();
+    // Counts against whichever test function is running, also from inside its nested event loop.
+    QTest::qFail(qPrintable(stray), __FILE__, __LINE__);
 }

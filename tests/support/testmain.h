@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,12 +15,16 @@ public:
     QTemporaryDir configHome;
 };
 
-// Rejects, with a warning, any modal dialog that stays unanswered for a few seconds, so that a test
-// which did not expect a dialog fails instead of hanging.
+// Rejects any modal dialog that stays unanswered for a few seconds and fails the test function in
+// which it appeared, so that a test which did not expect a dialog fails instead of hanging or
+// passing.
 class StrayDialogGuard : public QObject
 {
 public:
     StrayDialogGuard();
+
+    // What the rejected dialogs showed, in order: their title and text.
+    QStringList strays;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
