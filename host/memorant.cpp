@@ -1,11 +1,12 @@
 #include "memorant.h"
 
 #include "environment.h"
-#include "icestyle.h"
+#include "environmentfile.h"
 #include "messagebox.h"
 #include "moduletable.h"
 #include "news.h"
-#include "norwegianwoodstyle.h"
+#include "settingkeys.h"
+#include "stylefactory.h"
 #include "threadnews.h"
 
 #include <QAction>
@@ -17,9 +18,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QToolBar>
 #include <QUrl>
 
@@ -50,60 +49,6 @@ Memorant::~Memorant()
     delete environment;
 }
 
-QMap<QString, QString> Memorant::readEnvironment(QIODevice *file)
-{
-    static const QStringList known = {QStringLiteral("mainDir"), QStringLiteral("userName"),
-                                      QStringLiteral("calc"), QStringLiteral("tempDirWine"),
-                                      QStringLiteral("newsHost")};
-    // No known key is longer than this: a longer key is an unknown one and need not be kept.
-    constexpr qsizetype keyLimit = 16;
-
-    // Tokens are separated by any white space and alternate key and value, whatever the lines.
-    // The text is in the system's encoding unless it starts with a byte order mark. It is read
-    // a piece at a time, and only the values of known keys are kept, so that a huge or hostile
-    // file costs neither memory nor time.
-    QMap<QString, QString> values;
-    QByteArray chunk = file->read(64 * 1024);
-    QStringDecoder decoder(
-        QStringConverter::encodingForData(chunk).value_or(QStringConverter::System));
-    QString key;
-    QString token;
-    bool inToken = false;
-    bool readingKey = true;
-    bool keep = true;
-    const auto endToken = [&] {
-        if (readingKey) {
-            key = token;
-            keep = known.contains(key);
-        } else if (keep) {
-            values.insert(key, token);
-        }
-        token.clear();
-        readingKey = !readingKey;
-    };
-    while (!chunk.isEmpty()) {
-        const QString text = decoder.decode(chunk);
-        for (const QChar c : text) {
-            if (c.isSpace()) {
-                if (inToken)
-                    endToken();
-                inToken = false;
-                continue;
-            }
-            inToken = true;
-            if (readingKey ? token.size() <= keyLimit : keep)
-                token.append(c);
-        }
-        chunk = file->read(64 * 1024);
-    }
-    if (inToken)
-        endToken();
-    // A key left without a value gets an empty one.
-    if (!readingKey && keep)
-        values.insert(key, QString());
-    return values;
-}
-
 void Memorant::loadEnvironment()
 {
     environment = new Environment;
@@ -111,7 +56,7 @@ void Memorant::loadEnvironment()
     QFile file(QStringLiteral("./settings"));
     QMap<QString, QString> values;
     if (file.open(QIODevice::ReadOnly))
-        values = readEnvironment(&file);
+        values = EnvironmentFile::read(&file);
     file.close();
 
     const QString mainDir = values.value(QStringLiteral("mainDir"));
@@ -122,8 +67,8 @@ void Memorant::loadEnvironment()
 
     const QString userName = values.value(QStringLiteral("userName"));
     if (userName.trimmed().isEmpty()) {
-        QMessageBox::critical(nullptr, tr("Ошибка"),
-                              tr("Не определен пользователь\nОбратитесь к программисту"));
+        MessageBox box(nullptr);
+        box.showError(tr("Не определен пользователь\nОбратитесь к программисту"));
         environment->userName = QStringLiteral("None");
     } else {
         environment->userName = userName;
@@ -131,8 +76,8 @@ void Memorant::loadEnvironment()
 
     const QString calc = values.value(QStringLiteral("calc"));
     if (calc.trimmed().isEmpty()) {
-        QMessageBox::critical(
-            nullptr, tr("Ошибка"),
+        MessageBox box(nullptr);
+        box.showError(
             tr("Не определена комманда для запуска программы OOo calc\nОбратитесь к программисту"));
     } else {
         environment->calc = QString(calc).replace(QStringLiteral("%_%"), QStringLiteral(" "));
@@ -142,26 +87,12 @@ void Memorant::loadEnvironment()
     if (!tempDirWine.trimmed().isEmpty())
         environment->tempDirWine = QString(tempDirWine).remove(QStringLiteral("NULL"));
 
-    const auto [host, port] = newsServer(values.value(QStringLiteral("newsHost")));
+    const auto [host, port] = EnvironmentFile::newsServer(values.value(QStringLiteral("newsHost")));
     newsHost = host;
     newsPort = port;
 
     environment->settings = new QSettings(QStringLiteral("Memorant"), environment->userName);
     settings = environment->settings;
-}
-
-std::pair<QString, quint16> Memorant::newsServer(const QString &value)
-{
-    // Without a setting the news go nowhere: the name cannot resolve.
-    const QString text = value.trimmed();
-    if (text.isEmpty())
-        return {QStringLiteral("news.memorant.invalid"), 80};
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return {text, 80};
-    bool ok = false;
-    const uint port = text.mid(colon + 1).toUInt(&ok);
-    return {text.left(colon), quint16(ok && port > 0 && port <= 65535 ? port : 80)};
 }
 
 void Memorant::createActions()
@@ -198,17 +129,17 @@ void Memorant::createMenus()
 
 void Memorant::chooseFont()
 {
-    int size = settings->value(QStringLiteral("fontSize"), 0).toInt();
+    int size = settings->value(SettingKeys::fontSize, 0).toInt();
     if (size == 0) {
-        size = 14;
-        settings->setValue(QStringLiteral("fontSize"), size);
+        size = SettingKeys::fontSizeDefault;
+        settings->setValue(SettingKeys::fontSize, size);
     }
-    QString family = settings->value(QStringLiteral("fontName"), QString()).toString().trimmed();
+    QString family = settings->value(SettingKeys::fontName, QString()).toString().trimmed();
     if (family.isEmpty()) {
-        family = QFontDatabase::families().contains(QStringLiteral("Comic Sans MS"))
-                     ? QStringLiteral("Comic Sans MS")
-                     : QStringLiteral("DejaVu Serif");
-        settings->setValue(QStringLiteral("fontName"), family);
+        family = QFontDatabase::families().contains(SettingKeys::fontNamePreferred)
+                     ? SettingKeys::fontNamePreferred
+                     : SettingKeys::fontNameFallback;
+        settings->setValue(SettingKeys::fontName, family);
     }
     font = std::make_unique<QFont>(family, size, -1, false);
     QApplication::setFont(*font);
@@ -217,23 +148,10 @@ void Memorant::chooseFont()
 void Memorant::chooseStyle()
 {
     const QString name =
-        settings->value(QStringLiteral("styleName"), QStringLiteral("Plastique")).toString();
-    QStyle *style = paintedStyle(name);
-    if (!style)
-        style = QStyleFactory::create(name);
+        settings->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString();
     // An unknown name keeps the default style; the application owns a style it is given.
-    if (style)
+    if (QStyle *style = StyleFactory::create(name))
         QApplication::setStyle(style);
-}
-
-QStyle *Memorant::paintedStyle(const QString &name)
-{
-    // Our own styles answer to their exact names only.
-    if (name == QLatin1String("NorwegianWood"))
-        return new NorwegianWoodStyle;
-    if (name == QLatin1String("Ice"))
-        return new iceStyle;
-    return nullptr;
 }
 
 void Memorant::show()

@@ -3,16 +3,13 @@
 
 #include "mainwindow.h"
 
-#include <QMap>
 #include <QString>
 
 #include <memory>
 
 class QAction;
 class QFont;
-class QIODevice;
 class QSettings;
-class QStyle;
 class ThreadNews;
 
 // The host's main window: menus, tool bars, the application font and style, and the two plug-ins.
@@ -26,11 +23,6 @@ public:
 
     // Reads "./settings" into a new Environment record and opens the user's settings store.
     void loadEnvironment();
-    // The key/value pairs of an environment file that the program knows; others are dropped.
-    static QMap<QString, QString> readEnvironment(QIODevice *file);
-
-    // The program's web server: the environment file's "newsHost", "host" or "host:port".
-    static std::pair<QString, quint16> newsServer(const QString &value);
 
 public Q_SLOTS:
     // Opens the trainer, shows the window maximised, then starts the background work.
@@ -65,7 +57,6 @@ private:
     void createMenus();
     void chooseFont();
     void chooseStyle();
-    static QStyle *paintedStyle(const QString &name);
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "environment.h"
 #include "messagebox.h"
+#include "settingkeys.h"
+#include "stylefactory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +15,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 SettingsDialog::SettingsDialog(Environment **environment, ModuleTable **table, QWidget *parent)
@@ -26,9 +27,7 @@ SettingsDialog::SettingsDialog(Environment **environment, ModuleTable **table, Q
     spinFontSize = new QSpinBox;
     spinFontSize->setRange(6, 72);
     comboStyleName = new QComboBox;
-    QStringList styles = QStyleFactory::keys();
-    styles << QStringLiteral("NorwegianWood") << QStringLiteral("Ice");
-    comboStyleName->addItems(styles);
+    comboStyleName->addItems(StyleFactory::names());
     checkProgramNotice = new QCheckBox(tr("Сообщать о новых версиях программы"));
     checkSiteNotice = new QCheckBox(tr("Сообщать о новостях сайта"));
 
@@ -82,28 +81,28 @@ void SettingsDialog::load()
     QSettings *store = settings();
     if (!store)
         return;
-    QString family = store->value(QStringLiteral("fontName")).toString().trimmed();
+    QString family = store->value(SettingKeys::fontName).toString().trimmed();
     if (family.isEmpty())
         family = QApplication::font().family();
     selectText(comboFontName, family);
-    int size = store->value(QStringLiteral("fontSize"), 0).toInt();
-    spinFontSize->setValue(size == 0 ? 14 : size);
+    const int size = store->value(SettingKeys::fontSize, 0).toInt();
+    spinFontSize->setValue(size == 0 ? SettingKeys::fontSizeDefault : size);
     selectText(comboStyleName,
-               store->value(QStringLiteral("styleName"), QStringLiteral("Plastique")).toString());
-    checkProgramNotice->setChecked(store->value(QStringLiteral("newsProgramNotice"), 1).toInt() !=
-                                   0);
-    checkSiteNotice->setChecked(store->value(QStringLiteral("newsSiteNotice"), 1).toInt() != 0);
+               store->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString());
+    checkProgramNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsProgramNotice));
+    checkSiteNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsSiteNotice));
 }
 
 void SettingsDialog::accept()
 {
     if (QSettings *store = settings()) {
-        store->setValue(QStringLiteral("fontName"), comboFontName->currentText());
-        store->setValue(QStringLiteral("fontSize"), spinFontSize->value());
-        store->setValue(QStringLiteral("styleName"), comboStyleName->currentText());
-        store->setValue(QStringLiteral("newsProgramNotice"),
-                        checkProgramNotice->isChecked() ? 1 : 0);
-        store->setValue(QStringLiteral("newsSiteNotice"), checkSiteNotice->isChecked() ? 1 : 0);
+        store->setValue(SettingKeys::fontName, comboFontName->currentText());
+        store->setValue(SettingKeys::fontSize, spinFontSize->value());
+        store->setValue(SettingKeys::styleName, comboStyleName->currentText());
+        store->setValue(SettingKeys::newsProgramNotice,
+                        SettingKeys::noticeValue(checkProgramNotice->isChecked()));
+        store->setValue(SettingKeys::newsSiteNotice,
+                        SettingKeys::noticeValue(checkSiteNotice->isChecked()));
         store->sync();
         if (store->status() != QSettings::NoError) {
             MessageBox box(this);

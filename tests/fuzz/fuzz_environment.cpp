@@ -1,5 +1,5 @@
 // The environment file reader.
-#include "memorant.h"
+#include "environmentfile.h"
 
 #include <QBuffer>
 
@@ -8,10 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QMap<QString, QString> values = Memorant::readEnvironment(&buffer);
+    const QMap<QString, QString> values = EnvironmentFile::read(&buffer);
     // Only the known keys are kept.
     if (values.size() > 5)
         abort();
-    Memorant::newsServer(values.value(QStringLiteral("newsHost")));
+    EnvironmentFile::newsServer(values.value(QStringLiteral("newsHost")));
     return 0;
 }

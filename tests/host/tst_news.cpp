@@ -1,4 +1,5 @@
 #include "environment.h"
+#include "environmentfile.h"
 #include "hosttree.h"
 #include "loopbackserver.h"
 #include "memorant.h"
@@ -171,7 +172,7 @@ void TestNews::newsServerSetting()
     QFETCH(QString, value);
     QFETCH(QString, host);
     QFETCH(int, port);
-    const auto server = Memorant::newsServer(value);
+    const auto server = EnvironmentFile::newsServer(value);
     QCOMPARE(server.first, host);
     QCOMPARE(int(server.second), port);
 }

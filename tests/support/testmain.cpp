@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTest>
 
 TestEnvironment::TestEnvironment()
@@ -22,6 +23,9 @@ StrayDialogGuard::StrayDialogGuard()
 void StrayDialogGuard::timerEvent(QTimerEvent *)
 {
     QWidget *dialog = QApplication::activeModalWidget();
+    // A progress box waits for no answer: it goes away when its work ends.
+    if (qobject_cast<QProgressDialog *>(dialog))
+        dialog = nullptr;
     if (!dialog || dialog != waiting) {
         waiting = dialog;
         return;

@@ -3,6 +3,7 @@
 //   tour <staged tree> <output folder> <news server program> <news items file>
 #include "memorant.h"
 #include "modalanswerer.h"
+#include "settingkeys.h"
 #include "threadnews.h"
 
 #include <QApplication>
@@ -214,9 +215,9 @@ int main(int argc, char *argv[])
 
     for (const auto &[style, name] :
          {std::pair{"NorwegianWood", "11-wood"}, std::pair{"Ice", "12-ice"}}) {
-        store.setValue(QStringLiteral("styleName"), QString::fromLatin1(style));
-        store.setValue(QStringLiteral("newsProgramNotice"), 0);
-        store.setValue(QStringLiteral("newsSiteNotice"), 0);
+        store.setValue(SettingKeys::styleName, QString::fromLatin1(style));
+        store.setValue(SettingKeys::newsProgramNotice, 0);
+        store.setValue(SettingKeys::newsSiteNotice, 0);
         store.sync();
         Memorant window;
         window.show();

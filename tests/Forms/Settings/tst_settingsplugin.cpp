@@ -2,6 +2,7 @@
 #include "hosttree.h"
 #include "memorant.h"
 #include "modalanswerer.h"
+#include "news.h"
 #include "testmain.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@ class TestSettingsPlugin : public QObject
 private Q_SLOTS:
     void init();
     void showsWhatIsStored();
+    void noticeIsOnOnlyAtOne_data();
+    void noticeIsOnOnlyAtOne();
     void saveTakesEffectAtNextStart();
     void cancelKeepsTheStore();
 
@@ -84,6 +87,34 @@ void TestSettingsPlugin::showsWhatIsStored()
     QVERIFY(styles->findText(QStringLiteral("NorwegianWood")) >= 0);
     QVERIFY(styles->findText(QStringLiteral("Ice")) >= 0);
     QVERIFY(styles->findText(QStringLiteral("Fusion")) >= 0);
+}
+
+void TestSettingsPlugin::noticeIsOnOnlyAtOne_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("on");
+    QTest::addRow("absent") << QVariant() << true;
+    QTest::addRow("1") << QVariant(1) << true;
+    QTest::addRow("0") << QVariant(0) << false;
+    QTest::addRow("2") << QVariant(2) << false;
+    QTest::addRow("-1") << QVariant(-1) << false;
+    QTest::addRow("not a number") << QVariant(QStringLiteral("yes")) << false;
+}
+
+void TestSettingsPlugin::noticeIsOnOnlyAtOne()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, on);
+    // The news dialog and the news thread switch a kind of news on at 1 only; so does this one.
+    QSettings(QStringLiteral("Memorant"), QStringLiteral("tester"))
+        .remove(QStringLiteral("newsSiteNotice"));
+    if (value.isValid())
+        store(QStringLiteral("newsSiteNotice"), value);
+    Memorant window;
+    open(window);
+    News news(QString(), window.environment, &window);
+    QCOMPARE(dialog->findChild<QCheckBox *>("checkSiteNotice")->isChecked(), on);
+    QCOMPARE(news.siteNoticeBox->isChecked(), on);
 }
 
 void TestSettingsPlugin::saveTakesEffectAtNextStart()

@@ -1,0 +1,20 @@
+#ifndef MEMORANT_STYLEFACTORY_H
+#define MEMORANT_STYLEFACTORY_H
+
+#include <QStringList>
+
+class QStyle;
+
+// The styles the program offers: its own painted ones by their exact names, and the toolkit's.
+class StyleFactory
+{
+public:
+    // Every name create() knows, the toolkit's first.
+    static QStringList names();
+    // A new style for name, or null when no style has that name; the caller owns it.
+    static QStyle *create(const QString &name);
+    // Our own styles answer to their exact names only.
+    static QStyle *createPainted(const QString &name);
+};
+
+#endif

@@ -1,0 +1,74 @@
+#include "environmentfile.h"
+
+#include <QIODevice>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringList>
+
+QMap<QString, QString> EnvironmentFile::read(QIODevice *file)
+{
+    static const QStringList known = {QStringLiteral("mainDir"), QStringLiteral("userName"),
+                                      QStringLiteral("calc"), QStringLiteral("tempDirWine"),
+                                      QStringLiteral("newsHost")};
+    // No known key is longer than this: a longer key is an unknown one and need not be kept.
+    constexpr qsizetype keyLimit = 16;
+
+    // Tokens are separated by any white space and alternate key and value, whatever the lines.
+    // The text is in the system's encoding unless it starts with a byte order mark. It is read
+    // a piece at a time, and only the values of known keys are kept, so that a huge or hostile
+    // file costs neither memory nor time.
+    QMap<QString, QString> values;
+    QByteArray chunk = file->read(64 * 1024);
+    QStringDecoder decoder(
+        QStringConverter::encodingForData(chunk).value_or(QStringConverter::System));
+    QString key;
+    QString token;
+    bool inToken = false;
+    bool readingKey = true;
+    bool keep = true;
+    const auto endToken = [&] {
+        if (readingKey) {
+            key = token;
+            keep = known.contains(key);
+        } else if (keep) {
+            values.insert(key, token);
+        }
+        token.clear();
+        readingKey = !readingKey;
+    };
+    while (!chunk.isEmpty()) {
+        const QString text = decoder.decode(chunk);
+        for (const QChar c : text) {
+            if (c.isSpace()) {
+                if (inToken)
+                    endToken();
+                inToken = false;
+                continue;
+            }
+            inToken = true;
+            if (readingKey ? token.size() <= keyLimit : keep)
+                token.append(c);
+        }
+        chunk = file->read(64 * 1024);
+    }
+    if (inToken)
+        endToken();
+    // A key left without a value gets an empty one.
+    if (!readingKey && keep)
+        values.insert(key, QString());
+    return values;
+}
+
+std::pair<QString, quint16> EnvironmentFile::newsServer(const QString &value)
+{
+    // Without a setting the news go nowhere: the name cannot resolve.
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return {QStringLiteral("news.memorant.invalid"), 80};
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return {text, 80};
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    return {text.left(colon), quint16(ok && port > 0 && port <= 65535 ? port : 80)};
+}
