@@ -3,6 +3,8 @@
 #include "dictionaryreader.h"
 #include "environment.h"
 #include "form.h"
+#include "inputblocker.h"
+#include "loadprogressdialog.h"
 #include "messagebox.h"
 #include "myfunctions.h"
 #include "word.h"
@@ -18,9 +20,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSoundEffect>
 #include <QVBoxLayout>
@@ -214,6 +216,8 @@ int Words::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName, 
 
 bool Words::loadWords()
 {
+    if (loading)
+        return false;
     QSettings *settings = environment ? environment->settings : nullptr;
     QString start;
     if (settings) {
@@ -235,12 +239,34 @@ bool Words::loadWords()
         dialog, tr("Выберите папку со словарями"), start, QFileDialog::ShowDirsOnly);
     if (folder.trimmed().isEmpty())
         return false;
-    loadFolder(folder);
+    return loadFolder(folder);
+}
+
+bool Words::loadFolder(const QString &folder)
+{
+    // The load lets the event loop turn; what it delivers must not start a second load that
+    // would empty the tables under this one.
+    if (loading)
+        return false;
+    int dictsCount;
+    {
+        const QScopedValueRollback<bool> busy(loading, true);
+        dictsCount = readFolder(folder);
+    }
+    lineEditDictsCount->setText(QString::number(dictsCount));
+    lineEditForwardCount->setText(QString::number(wordsForward.size()));
+    lineEditBackCount->setText(QString::number(wordsBack.size()));
+    wordsKolvoCheck();
+    lexDrillSelect();
+    emit reloaded();
     return true;
 }
 
-void Words::loadFolder(const QString &folder)
+int Words::readFolder(const QString &folder)
 {
+    // No click or key may reach the trainer (or start anything else) until the load is done,
+    // also before the progress box shows, and short loads show nothing at all.
+    InputBlocker blocker;
     lineEditDir->setText(folder);
     if (QSettings *settings = environment ? environment->settings : nullptr) {
         settings->beginGroup(settingsGroup);
@@ -257,9 +283,8 @@ void Words::loadFolder(const QString &folder)
     wordsBackByName.clear();
     int dictsCount = 0;
 
-    // A long load shows which file it is at and keeps the window painted; the progress box is
-    // modal, so nothing else can be started meanwhile.
-    std::unique_ptr<QProgressDialog> progress;
+    // A long load shows which file it is at and keeps the window painted.
+    std::unique_ptr<LoadProgressDialog> progress;
     qint64 nextCheck = 0;
     const auto keepResponsive = [&](int filesDone) {
         const qint64 now = clock.elapsed();
@@ -267,19 +292,12 @@ void Words::loadFolder(const QString &folder)
             return;
         nextCheck = now + 100;
         if (!progress && now >= progressDelayMs) {
-            progress = std::make_unique<QProgressDialog>(dialog);
-            progress->setWindowTitle(tr("Загрузка словарей"));
-            progress->setCancelButton(nullptr);
-            progress->setWindowModality(Qt::ApplicationModal);
-            progress->setMinimumDuration(0);
-            progress->setRange(0, int(files.size()));
+            progress = std::make_unique<LoadProgressDialog>(int(files.size()), dialog);
+            blocker.allow(progress.get());
             progress->show();
         }
-        if (progress) {
-            progress->setLabelText(
-                tr("Прочитано файлов: %1 из %2").arg(filesDone).arg(files.size()));
-            progress->setValue(filesDone);
-        }
+        if (progress)
+            progress->setFilesDone(filesDone);
         QCoreApplication::processEvents();
     };
 
@@ -303,14 +321,7 @@ void Words::loadFolder(const QString &folder)
             ++dictsCount;
         keepResponsive(i + 1);
     }
-    progress.reset();
-
-    lineEditDictsCount->setText(QString::number(dictsCount));
-    lineEditForwardCount->setText(QString::number(wordsForward.size()));
-    lineEditBackCount->setText(QString::number(wordsBack.size()));
-    wordsKolvoCheck();
-    lexDrillSelect();
-    emit reloaded();
+    return dictsCount;
 }
 
 bool Words::fillOrder()
@@ -410,6 +421,9 @@ void Words::wordsDirectTranslChange()
 
 bool Words::wordsInit()
 {
+    // The tables are half-built while a load runs.
+    if (loading)
+        return false;
     if (wordsForward.isEmpty()) {
         MessageBox box(dialog);
         box.showInformation(tr("Выберите папку со словарями"));

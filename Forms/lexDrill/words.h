@@ -33,8 +33,11 @@ public:
     ~Words() override;
 
     // Reads every dictionary under folder into the tables, as loadWords() does after the user
-    // has chosen that folder.
-    void loadFolder(const QString &folder);
+    // has chosen that folder. Refused (false) while a load is running.
+    bool loadFolder(const QString &folder);
+    // True from the start to the end of a load. Meanwhile the user's input is not taken, and no
+    // other load and no exercise can start.
+    bool isLoading() const { return loading; }
     // Where the pronunciation of word would be.
     QString soundPath(const QString &word) const;
     // The share of the chosen words already learned, 0 to 100, for the exercises' progress bars.
@@ -119,8 +122,11 @@ public Q_SLOTS:
 
 private:
     bool fillOrder();
+    int readFolder(const QString &folder);
     void clearTables();
     void buildControls();
+
+    bool loading = false;
 };
 
 #endif

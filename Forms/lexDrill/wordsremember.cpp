@@ -94,7 +94,7 @@ void WordsRemember::circleInit()
         lineEditTranslation->clear();
         for (QPushButton *button : std::as_const(buttonWords))
             button->setText(QString());
-        textBrowser->setText(tr("Упражнение закончено\n") + words->wordsStat());
+        textBrowser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
         active = false;
     }
     refreshWord();

@@ -28,6 +28,7 @@ WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *
     lineEditWord->setAlignment(Qt::AlignHCenter);
     mainLayout->addWidget(lineEditWord);
     for (int key = 0; key < answerCount; ++key) {
+        captions << QString();
         buttonWords.insert(key, new QPushButton);
         mainLayout->addWidget(buttonWords.value(key));
     }
@@ -83,9 +84,8 @@ void WordsSelect::circleInit()
     words->lexDrillInit();
     if (words->circle.isEmpty()) {
         lineEditWord->clear();
-        for (QPushButton *button : std::as_const(buttonWords))
-            button->setText(QString());
-        textBrowser->setText(tr("Упражнение закончено\n") + words->wordsStat());
+        clearCaptions();
+        textBrowser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
         active = false;
     }
     refreshWord();
@@ -100,12 +100,11 @@ void WordsSelect::refreshWord()
     }
     lineEditWord->setText(word->word);
     words->wordSay(word->word);
-    for (QPushButton *button : std::as_const(buttonWords))
-        button->setText(QString());
+    clearCaptions();
 
     rightIndex = MyFunctions::rand() % answerCount;
-    buttonWords.value(rightIndex)
-        ->setText(word->translations.value(MyFunctions::rand() % word->translations.size()));
+    setCaption(rightIndex,
+               word->translations.value(MyFunctions::rand() % word->translations.size()));
 
     const QHash<int, Word *> &table = *words->currentWords;
     for (int key = 0; key < answerCount && !table.isEmpty(); ++key) {
@@ -119,16 +118,13 @@ void WordsSelect::refreshWord()
                 other->translations.value(MyFunctions::rand() % other->translations.size());
             // Never a translation of the word itself, never a caption already shown; an empty
             // candidate matches the blank buttons and is refused with them.
-            bool rejected = word->translationKey(candidate) >= 0;
-            for (const QPushButton *button : std::as_const(buttonWords))
-                rejected = rejected || button->text() == candidate;
-            if (!rejected) {
-                buttonWords.value(key)->setText(candidate);
+            if (word->translationKey(candidate) < 0 && !captions.contains(candidate)) {
+                setCaption(key, candidate);
                 break;
             }
         }
     }
-    textBrowser->setText(tr("Выберите перевод слова"));
+    textBrowser->setPlainText(tr("Выберите перевод слова"));
     words->wrongAnswer = false;
 }
 
@@ -147,7 +143,7 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
             refreshWord();
     } else {
         words->wrongAnswer = true;
-        textBrowser->setText(tr("Неверно"));
+        textBrowser->setPlainText(tr("Неверно"));
     }
     progressBar->setValue(words->progress());
 }
@@ -181,8 +177,19 @@ void WordsSelect::reset()
 {
     active = false;
     lineEditWord->clear();
-    for (QPushButton *button : std::as_const(buttonWords))
-        button->setText(QString());
+    clearCaptions();
     textBrowser->clear();
     progressBar->reset();
+}
+
+void WordsSelect::setCaption(int key, const QString &text)
+{
+    captions[key] = text;
+    buttonWords.value(key)->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void WordsSelect::clearCaptions()
+{
+    for (int key = 0; key < answerCount; ++key)
+        setCaption(key, QString());
 }

@@ -4,6 +4,7 @@
 #include "form.h"
 
 #include <QHash>
+#include <QStringList>
 
 class QLineEdit;
 class QProgressBar;
@@ -29,6 +30,9 @@ public:
     QVBoxLayout *mainLayout;
     QLineEdit *lineEditWord;
     QHash<int, QPushButton *> buttonWords;
+    // The texts on the answer buttons as the dictionary has them; a button's own text has every
+    // "&" doubled, so that it is shown and not taken for a shortcut mark.
+    QStringList captions;
     int rightIndex = 0;
     QTextBrowser *textBrowser;
     QProgressBar *progressBar;
@@ -50,6 +54,10 @@ public Q_SLOTS:
     void buttonWord4Clicked();
     void buttonWord5Clicked();
     void reset();
+
+private:
+    void setCaption(int key, const QString &text);
+    void clearCaptions();
 };
 
 #endif

@@ -62,7 +62,7 @@ void WordsWrite::circleInit()
 {
     words->lexDrillInit();
     if (words->circle.isEmpty()) {
-        textBrowser->setText(tr("Упражнение закончено\n") + words->wordsStat());
+        textBrowser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
         active = false;
         lineEditAnswer->setReadOnly(true);
     }
@@ -80,7 +80,7 @@ void WordsWrite::refreshWord()
     }
     lineEditWord->setText(word->word);
     words->wordSay(word->word);
-    textBrowser->setText(tr("Введите перевод слова"));
+    textBrowser->setPlainText(tr("Введите перевод слова"));
     words->wrongAnswer = false;
 }
 
@@ -117,18 +117,18 @@ void WordsWrite::wordCheck()
                 break;
             }
         }
-        textBrowser->setText(list + tr("Неверно\nПравильно - ") + hint);
+        textBrowser->setPlainText(list + tr("Неверно\nПравильно - ") + hint);
     } else if (enteredVariants.size() >= word->translations.size()) {
         if (words->wordDone(word, words->wrongAnswer))
             circleInit();
         else
             refreshWord();
     } else if (repeat) {
-        textBrowser->setText(list +
-                             tr("Спасибо, но такой вариант перевода уже был введен.\n"
-                                "Для этого слова имеется еще вариант перевода, введите его"));
+        textBrowser->setPlainText(list +
+                                  tr("Спасибо, но такой вариант перевода уже был введен.\n"
+                                     "Для этого слова имеется еще вариант перевода, введите его"));
     } else {
-        textBrowser->setText(
+        textBrowser->setPlainText(
             list + tr("Правильно, но для этого слова имеется еще вариант перевода, введите его"));
         lineEditAnswer->clear();
     }

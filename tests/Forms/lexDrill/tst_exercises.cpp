@@ -7,10 +7,13 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <memory>
 
 class TestExercises : public QObject
 {
@@ -30,6 +33,12 @@ private Q_SLOTS:
     void typingRunToTheEnd();
     void typingKeepsTheFocus_data();
     void typingKeepsTheFocus();
+    void choiceShowsTextAsItIs_data();
+    void choiceShowsTextAsItIs();
+    void recallShowsTextAsItIs_data();
+    void recallShowsTextAsItIs();
+    void typingShowsTextAsItIs_data();
+    void typingShowsTextAsItIs();
 };
 
 namespace {
@@ -44,12 +53,35 @@ QString statText(int total, int first, int percent)
         .arg(percent);
 }
 
+// What a button shows of its text: the accelerator marks go, and "&&" shows as one "&".
+QString shownOnButton(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+            break;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 QStringList captions(const WordsSelect *exercise)
 {
     QStringList result;
     for (int key = 0; key < 5; ++key)
-        result << exercise->buttonWords.value(key)->text();
+        result << shownOnButton(exercise->buttonWords.value(key)->text());
     return result;
+}
+
+// Dictionary texts that a widget could take for something else than text.
+void textRows()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("ampersand") << "&";
+    QTest::addRow("two ampersands") << "&&";
+    QTest::addRow("ampersand before a letter") << "R&D";
+    QTest::addRow("bold markup") << "<b>x</b>";
+    QTest::addRow("an image of an endless file") << "<img src=/dev/zero>";
 }
 
 void pressRight(WordsSelect *exercise)
@@ -146,6 +178,9 @@ void TestExercises::choiceDistractors_data()
         << QByteArray("a\tx\nb\tx;q\nc\tr\nd\ts\ne\tt\nf\tu\n") << 0;
     QTest::addRow("a single translation in the whole direction") << QByteArray("a\tx\n") << 4;
     QTest::addRow("two words, one other translation") << QByteArray("a\tx\nb\ty\n") << 3;
+    // Compared as the dictionary has them, not as the buttons show them.
+    QTest::addRow("texts with marks")
+        << QByteArray("a\tx\nb\t&\nc\t&&\nd\tR&D\ne\t<b>x</b>\nf\t&\n") << 0;
 }
 
 void TestExercises::choiceDistractors()
@@ -399,6 +434,138 @@ void TestExercises::typingKeepsTheFocus()
         QCOMPARE(QApplication::focusWidget(), exercise->lineEditAnswer);
         QVERIFY(!exercise->lineEditAnswer->hasSelectedText());
     }
+}
+
+void TestExercises::choiceShowsTextAsItIs_data()
+{
+    textRows();
+}
+
+// The text as a word and as a translation: shown as it is, no shortcut made of an "&", and the
+// answers judged on the text itself.
+void TestExercises::choiceShowsTextAsItIs()
+{
+    QFETCH(QString, text);
+    TrainerFixture f;
+    f.load(text.toUtf8() + "\tone\nu\t" + text.toUtf8() + "\nv\ttwo\n");
+    WordsSelect *exercise = f.dialog->wordsSelect;
+    f.dialog->buttonSelect->click();
+    // What Alt with the letter after an "&" would do if the text were taken for a caption.
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+
+    const QStringList asked{text, "u", "v"};
+    for (const QString &word : asked) {
+        QCOMPARE(exercise->lineEditWord->text(), word);
+        QStringList shown = captions(exercise);
+        for (const QPushButton *button : std::as_const(exercise->buttonWords))
+            QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
+        QCOMPARE(shown.at(exercise->rightIndex), f.current()->translations.first());
+        shown.sort();
+        QStringList all{"", "", "one", "two", text};
+        all.sort();
+        QCOMPARE(shown, all);
+        if (!mnemonic.isEmpty()) {
+            // A mnemonic presses its button at once and clicks it a moment later.
+            QList<std::shared_ptr<QSignalSpy>> pressed;
+            for (QPushButton *button : std::as_const(exercise->buttonWords))
+                pressed << std::make_shared<QSignalSpy>(button, &QPushButton::pressed);
+            QTest::keyClick(f.dialog.get(), mnemonic[0].key(), mnemonic[0].keyboardModifiers());
+            for (const auto &spy : std::as_const(pressed))
+                QCOMPARE(spy->size(), 0);
+            QCOMPARE(exercise->lineEditWord->text(), word);
+            QCOMPARE(exercise->textBrowser->toPlainText(),
+                     QStringLiteral("Выберите перевод слова"));
+            QVERIFY(!f.words->wrongAnswer);
+        }
+        pressRight(exercise);
+    }
+    QVERIFY(!exercise->active);
+    QCOMPARE(exercise->textBrowser->toPlainText(), ended + statText(3, 3, 100));
+}
+
+void TestExercises::recallShowsTextAsItIs_data()
+{
+    textRows();
+}
+
+void TestExercises::recallShowsTextAsItIs()
+{
+    QFETCH(QString, text);
+    TrainerFixture f;
+    f.load(text.toUtf8() + "\tone\nu\t" + text.toUtf8() + ";x\n");
+    WordsRemember *exercise = f.dialog->wordsRemember;
+    f.dialog->buttonRemember->click();
+    QCOMPARE(exercise->lineEditWord->text(), text);
+    exercise->buttonWords.value(0)->click();
+    QCOMPARE(exercise->lineEditTranslation->text(), QStringLiteral("one"));
+    exercise->buttonWords.value(0)->click();
+    QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("u"));
+    exercise->buttonWords.value(0)->click();
+    QCOMPARE(exercise->lineEditTranslation->text(), text + "; x");
+    QCOMPARE(exercise->buttonWords.value(0)->text(), QStringLiteral("Далее"));
+    exercise->buttonWords.value(0)->click();
+    QVERIFY(!exercise->active);
+    QCOMPARE(exercise->textBrowser->toPlainText(), ended + statText(2, 2, 100));
+}
+
+void TestExercises::typingShowsTextAsItIs_data()
+{
+    textRows();
+}
+
+// The text as a word, as a translation, as a hint and as an entry: every message shows it as
+// it is, and the entries are judged on the text itself.
+void TestExercises::typingShowsTextAsItIs()
+{
+    QFETCH(QString, text);
+    TrainerFixture f;
+    f.load(text.toUtf8() + "\tone\nu\t" + text.toUtf8() + "\nw\t" + text.toUtf8() + ";two\n");
+    WordsWrite *exercise = f.dialog->wordsWrite;
+    f.dialog->buttonWrite->click();
+    const QString more =
+        QStringLiteral("Правильно, но для этого слова имеется еще вариант перевода, введите его");
+    const QString again =
+        QStringLiteral("Спасибо, но такой вариант перевода уже был введен.\nДля этого слова "
+                       "имеется еще вариант перевода, введите его");
+
+    struct Step
+    {
+        QString word;
+        QString entry;
+        QString message; // empty: the next word follows
+        QString field;
+    };
+    const QList<Step> steps{
+        {text, text, "Неверно\nПравильно - one", text},
+        {text, "one", "", ""},
+        {"u", "zz", "Неверно\nПравильно - " + text, "zz"},
+        {"u", text, "", ""},
+        {"w", text, text + "; \n" + more, ""},
+        {"w", text, text + "; \n" + again, text},
+        {"w", "zz", text + "; \nНеверно\nПравильно - two", "zz"},
+        {"w", "two", "", ""},
+    };
+    for (const Step &step : steps) {
+        QCOMPARE(exercise->lineEditWord->text(), step.word);
+        type(exercise, step.entry);
+        if (step.message.isEmpty()) {
+            QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Введите перевод слова"));
+        } else {
+            QCOMPARE(exercise->textBrowser->toPlainText(), step.message);
+            QCOMPARE(exercise->lineEditWord->text(), step.word);
+        }
+        QCOMPARE(exercise->lineEditAnswer->text(), step.field);
+    }
+    // Every word was missed once: each comes back twice before the end.
+    int answers = 0;
+    while (exercise->active && answers < 20) {
+        const Word *word = f.current();
+        for (const QString &translation : word->translations)
+            type(exercise, translation);
+        ++answers;
+    }
+    QCOMPARE(answers, 6);
+    QCOMPARE(exercise->textBrowser->toPlainText(), ended + statText(3, 0, 0));
 }
 
 MEMORANT_TEST_MAIN(TestExercises)

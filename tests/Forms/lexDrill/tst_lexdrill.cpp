@@ -6,12 +6,19 @@
 #include "wordsselect.h"
 #include "wordswrite.h"
 
+#include <QCloseEvent>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QWindow>
 #include <QtTest>
 
 class TestLexDrill : public QObject
@@ -20,6 +27,8 @@ class TestLexDrill : public QObject
 
 private Q_SLOTS:
     void structure();
+    void settingsTab_data();
+    void settingsTab();
     void startingOneResetsTheOthers();
     void cancelledFolderKeepsTheTab_data();
     void cancelledFolderKeepsTheTab();
@@ -31,6 +40,8 @@ private Q_SLOTS:
     void escapeHides_data();
     void escapeHides();
     void anythingInAnyOrder();
+    void nothingStartsDuringALoad_data();
+    void nothingStartsDuringALoad();
 };
 
 namespace {
@@ -87,6 +98,125 @@ void TestLexDrill::structure()
     QVERIFY(!d->wordsSelect->isVisible());
     // show() starts at the folder button.
     QCOMPARE(QApplication::focusWidget(), f.words->buttonDir);
+}
+
+void TestLexDrill::settingsTab_data()
+{
+    // Which control, which of its properties, and what it must read before anything is loaded.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    const auto row = [](const char *control, const char *property, const QVariant &value) {
+        QTest::addRow("%s %s", control, property) << control << property << value;
+    };
+    row("groupBoxDicts", "title", "Словари");
+    row("labelDir", "text", "Текущая папка");
+    row("lineEditDir", "text", "");
+    row("lineEditDir", "readOnly", true);
+    row("buttonDir", "text", " Обзор ... ");
+    row("buttonDir", "toolTip", "Выбрать папку со словарями");
+    row("labelDictsCount", "text", "Количество словарей");
+    row("lineEditDictsCount", "text", "");
+    row("lineEditDictsCount", "readOnly", true);
+    row("groupBoxWordsCount", "title", "Количество слов");
+    row("labelForwardCount", "text", "в прямом направлении");
+    row("lineEditForwardCount", "text", "");
+    row("lineEditForwardCount", "readOnly", true);
+    row("buttonForwardShow", "text", "...");
+    row("buttonForwardShow", "toolTip", "Посмотреть словарь");
+    row("labelBackCount", "text", "в обратном направлении");
+    row("lineEditBackCount", "text", "");
+    row("lineEditBackCount", "readOnly", true);
+    row("buttonBackShow", "text", "...");
+    row("buttonBackShow", "toolTip", "Посмотреть словарь");
+    row("labelKolvo", "text", "Максимальное количество слов в упражнении");
+    row("lineEditKolvo", "text", "");
+    row("lineEditKolvo", "readOnly", false);
+    row("lineEditKolvo", "toolTip",
+        "Количество слов, участвующих в упражнении\n"
+        "Если поле пустое, то равно количеству слов в словаре");
+    row("buttonLearnShow", "text", "...");
+    row("buttonLearnShow", "toolTip", "Посмотреть список слов,\nучаствующих в упражнениях");
+    row("buttonRefresh", "text", "Обновить");
+    row("buttonRefresh", "toolTip", "Обновить список слов,\nучаствующих в упражнениях");
+    row("groupBoxDirection", "title", "Направление перевода");
+    row("radioForward", "text", "&В прямом направлении");
+    row("radioForward", "checked", true);
+    row("radioBack", "text", "&В обратном направлении");
+    row("radioBack", "checked", false);
+    row("groupBoxSort", "title", "Сортировка слов");
+    row("radioSortRandom", "text", "Вразброс");
+    row("radioSortRandom", "checked", true);
+    row("radioSortForward", "text", "В прямом направлении");
+    row("radioSortForward", "checked", false);
+    row("radioSortBack", "text", "В обратном направлении");
+    row("radioSortBack", "checked", false);
+    row("groupBoxExercises", "title", "Упражнения");
+    row("buttonSelect", "text", " Выбрать ");
+    row("buttonSelect", "toolTip", "Начать упражнение \"Выбрать\"");
+    row("buttonRemember", "text", " Вспомнить ");
+    row("buttonRemember", "toolTip", "Начать упражнение \"Вспомнить\"");
+    row("buttonWrite", "text", " Написать ");
+    row("buttonWrite", "toolTip", "Начать упражнение \"Написать\"");
+    row("tabWidget", "tab 0", "Настройки");
+    row("tabWidget", "tab 1", "Выбрать");
+    row("tabWidget", "tab 2", "Вспомнить");
+    row("tabWidget", "tab 3", "Написать");
+    row("tabWidget", "currentIndex", 0);
+    row("dialog", "windowTitle", "Учить слова");
+}
+
+void TestLexDrill::settingsTab()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    // The dialog as it is made, before a test fixture changes anything.
+    TemporaryEnvironment environment;
+    LexDrill d(&environment.environmentPointer, &environment.tablePointer);
+    Words *w = d.words;
+    const QHash<QString, QObject *> controls{
+        {"groupBoxDicts", w->groupBoxDicts},
+        {"labelDir", w->labelDir},
+        {"lineEditDir", w->lineEditDir},
+        {"buttonDir", w->buttonDir},
+        {"labelDictsCount", w->labelDictsCount},
+        {"lineEditDictsCount", w->lineEditDictsCount},
+        {"groupBoxWordsCount", w->groupBoxWordsCount},
+        {"labelForwardCount", w->labelForwardCount},
+        {"lineEditForwardCount", w->lineEditForwardCount},
+        {"buttonForwardShow", w->buttonForwardShow},
+        {"labelBackCount", w->labelBackCount},
+        {"lineEditBackCount", w->lineEditBackCount},
+        {"buttonBackShow", w->buttonBackShow},
+        {"labelKolvo", w->labelKolvo},
+        {"lineEditKolvo", w->lineEditKolvo},
+        {"buttonLearnShow", w->buttonLearnShow},
+        {"buttonRefresh", w->buttonRefresh},
+        {"groupBoxDirection", w->groupBoxDirection},
+        {"radioForward", w->radioForward},
+        {"radioBack", w->radioBack},
+        {"groupBoxSort", w->groupBoxSort},
+        {"radioSortRandom", w->radioSortRandom},
+        {"radioSortForward", w->radioSortForward},
+        {"radioSortBack", w->radioSortBack},
+        {"groupBoxExercises", d.groupBoxExercises},
+        {"buttonSelect", d.buttonSelect},
+        {"buttonRemember", d.buttonRemember},
+        {"buttonWrite", d.buttonWrite},
+        {"tabWidget", d.tabWidget},
+        {"dialog", &d},
+    };
+    QObject *object = controls.value(control);
+    QVERIFY2(object, qPrintable(control));
+    if (property.startsWith(QLatin1String("tab "))) {
+        QCOMPARE(d.tabWidget->count(), 4);
+        QCOMPARE(QVariant(d.tabWidget->tabText(property.mid(4).toInt())), value);
+        return;
+    }
+    const QVariant actual = object->property(property.toLatin1().constData());
+    QVERIFY2(actual.isValid(), qPrintable(property));
+    QCOMPARE(actual, value);
 }
 
 void TestLexDrill::startingOneResetsTheOthers()
@@ -202,10 +332,16 @@ void TestLexDrill::directionChangeInTheMiddleOfAPass()
     LexDrill *d = f.dialog.get();
     (exercise == 1 ? d->buttonSelect : exercise == 2 ? d->buttonRemember : d->buttonWrite)->click();
     answerRight(f);
+    const QProgressBar *bar = exercise == 1   ? d->wordsSelect->progressBar
+                              : exercise == 2 ? d->wordsRemember->progressBar
+                                              : d->wordsWrite->progressBar;
     f.words->radioBack->click();
     int steps = 0;
     while (anyActive(d) && steps < 200) {
         answerRight(f);
+        // The bar shows what the vocabulary counts; a value out of its range would be dropped
+        // by the bar and show up here as a difference.
+        QCOMPARE(bar->value(), f.words->progress());
         ++steps;
     }
     QVERIFY(!anyActive(d));
@@ -213,10 +349,28 @@ void TestLexDrill::directionChangeInTheMiddleOfAPass()
                             : exercise == 2 ? d->wordsRemember->textBrowser
                                             : d->wordsWrite->textBrowser;
     QVERIFY(browser->toPlainText().startsWith(ended));
-    const QProgressBar *bar = exercise == 1   ? d->wordsSelect->progressBar
-                              : exercise == 2 ? d->wordsRemember->progressBar
-                                              : d->wordsWrite->progressBar;
-    QVERIFY(bar->value() >= 0 && bar->value() <= 100);
+    QCOMPARE(bar->value(), 100);
+
+    // Chosen in one direction, asked in the other: one word chosen, two in the circle. The
+    // share learned is then below zero; the bar shows 0.
+    f.words->radioForward->click();
+    f.load("a\tx\nb\ty;z\n");
+    f.words->radioSortBack->setChecked(true);
+    f.setSize("1");              // b
+    f.words->radioBack->click(); // y and z
+    QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("2"));
+    (exercise == 1 ? d->buttonSelect : exercise == 2 ? d->buttonRemember : d->buttonWrite)->click();
+    QCOMPARE(f.words->circle.size(), 2);
+    QCOMPARE(f.words->learnCount, 1);
+    if (exercise == 1)
+        d->wordsSelect->buttonWords.value((d->wordsSelect->rightIndex + 1) % 5)->click();
+    else if (exercise == 2)
+        d->wordsRemember->buttonWords.value(0)->click(); // the reveal sets the bar too
+    else
+        QTest::keyClick(d->wordsWrite->lineEditAnswer, Qt::Key_Return); // empty: wrong
+    QVERIFY(anyActive(d));
+    QCOMPARE(bar->value(), f.words->progress());
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestLexDrill::nothingChosen_data()
@@ -343,6 +497,130 @@ void TestLexDrill::anythingInAnyOrder()
         QVERIFY(!(d->wordsSelect->active && d->wordsWrite->active));
         QVERIFY(!(d->wordsRemember->active && d->wordsWrite->active));
     }
+}
+
+void TestLexDrill::nothingStartsDuringALoad_data()
+{
+    QTest::addColumn<bool>("fromStartButton"); // else from the folder button
+    QTest::addColumn<int>("delay");            // before the progress box shows
+    QTest::addRow("folder button, before the progress box") << false << 600000;
+    QTest::addRow("folder button, progress box shown") << false << 0;
+    QTest::addRow("start button, before the progress box") << true << 600000;
+    QTest::addRow("start button, progress box shown") << true << 0;
+}
+
+// Clicks, keys and Escape while dictionaries load, as the user gives them (through the window):
+// none of them starts a load or an exercise, and the tables hold exactly the one folder.
+void TestLexDrill::nothingStartsDuringALoad()
+{
+    QFETCH(bool, fromStartButton);
+    QFETCH(int, delay);
+    TrainerFixture f;
+    QVERIFY(f.active);
+    LexDrill *d = f.dialog.get();
+    QWindow *window = d->windowHandle();
+    // An empty dictionary first: the load turns the event loop while nothing is read yet.
+    f.folder.add("a0.txt", "");
+    for (int file = 1; file <= 4; ++file) {
+        QByteArray bytes;
+        for (int line = 0; line < 5000; ++line)
+            bytes += "a" + QByteArray::number(file) + "_" + QByteArray::number(line) + "\tx\n";
+        f.folder.add(QStringLiteral("a%1.txt").arg(file), bytes);
+    }
+    DictionaryFolder other;
+    other.add("b.txt", "b1\ty\nb2\tz\n");
+
+    // Every folder dialog gets the folder of the moment, every question its OK; the progress
+    // box is left alone.
+    QString chosen = f.folder.path();
+    ModalAnswerer answerer;
+    for (int i = 0; i < 10; ++i) {
+        answerer.act([&chosen](QWidget *dialog) {
+            if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+                files->setDirectory(chosen);
+                static_cast<QDialog *>(files)->accept();
+            } else if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                box->buttons().constFirst()->click();
+            }
+        });
+    }
+    const auto click = [&](QWidget *widget) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, widget->mapTo(d, widget->rect().center()));
+    };
+    QSignalSpy selectStarted(d->wordsSelect, &WordsSelect::started);
+    QSignalSpy rememberStarted(d->wordsRemember, &WordsRemember::started);
+    QSignalSpy writeStarted(d->wordsWrite, &WordsWrite::started);
+
+    bool during = false;
+    bool boxShown = false;
+    bool boxStays = false;
+    qsizetype startedDuring = -1;
+    bool visibleDuring = false;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, d, [&] {
+        if (during || !f.words->isLoading())
+            return;
+        during = true;
+        // A second load, if one started, would read the other folder.
+        chosen = other.path();
+        QWidget *box = QApplication::activeModalWidget();
+        boxShown = qobject_cast<QProgressDialog *>(box) && box->isVisible();
+        if (boxShown)
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        click(f.words->buttonDir);
+        click(d->buttonSelect);
+        click(d->buttonWrite);
+        f.words->lineEditKolvo->setFocus();
+        QTest::keyClick(window, Qt::Key_7);
+        d->wordsRemember->buttonRestart->click();
+        QTest::keyClick(window, Qt::Key_Escape);
+        // The close button of the window's frame.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::sendEvent(window, &close);
+        boxStays = boxShown && box->isVisible();
+        startedDuring = selectStarted.size() + rememberStarted.size() + writeStarted.size();
+        visibleDuring = d->isVisible();
+    });
+    tick.start(5);
+    const int oldDelay = Words::progressDelayMs;
+    Words::progressDelayMs = delay;
+    click(fromStartButton ? d->buttonSelect : f.words->buttonDir);
+    Words::progressDelayMs = oldDelay;
+    tick.stop();
+
+    // Exactly the one folder, and everything that shows it says so.
+    QCOMPARE(f.words->wordsForward.size(), 20000);
+    QCOMPARE(f.words->wordsBack.size(), 1);
+    for (const Word *word : std::as_const(f.words->wordsForward))
+        QVERIFY2(word->word.startsWith(QLatin1Char('a')), qPrintable(word->word));
+    QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    QCOMPARE(f.environment.settings->value("Words/dictDir").toString(), f.folder.path());
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("4"));
+    QCOMPARE(f.words->lineEditForwardCount->text(), QStringLiteral("20000"));
+
+    // Nothing given while it loaded was taken.
+    QVERIFY(during);
+    QCOMPARE(boxShown, delay == 0);
+    QCOMPARE(boxStays, delay == 0);
+    QCOMPARE(startedDuring, 0);
+    QVERIFY(visibleDuring);
+    QVERIFY(d->isVisible());
+    QVERIFY(f.words->lineEditKolvo->text().isEmpty());
+    // One question (for the start button) and one folder dialog, the first load's.
+    int folderDialogs = 0;
+    int questions = 0;
+    for (const ModalAnswerer::Seen &seen : std::as_const(answerer.seen)) {
+        folderDialogs += seen.className == QLatin1String("QFileDialog") ? 1 : 0;
+        questions += seen.title == QStringLiteral("Информация") ? 1 : 0;
+    }
+    QCOMPARE(folderDialogs, 1);
+    QCOMPARE(questions, fromStartButton ? 1 : 0);
+    // The start button that began it all starts its exercise once the words are there.
+    QCOMPARE(selectStarted.size(), fromStartButton ? 1 : 0);
+    QCOMPARE(rememberStarted.size(), 0);
+    QCOMPARE(writeStarted.size(), 0);
+    QCOMPARE(d->tabWidget->currentIndex(), fromStartButton ? 1 : 0);
 }
 
 MEMORANT_TEST_MAIN(TestLexDrill)

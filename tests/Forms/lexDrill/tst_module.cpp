@@ -15,6 +15,7 @@ class TestModule : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void oneRootObject();
     void createWindow();
     void showWindowRestoresAMinimisedWindow();
@@ -28,6 +29,7 @@ private:
     Environment *environmentPointer = &environment;
     ModuleTable table;
     ModuleTable *tablePointer = &table;
+    // The trainer window of the running test function; each makes its own.
     QWidget *window = nullptr;
 };
 
@@ -41,6 +43,12 @@ void TestModule::initTestCase()
     environment.mainDir = home.path() + QLatin1Char('/');
     environment.settings =
         new QSettings(home.path() + QStringLiteral("/s.ini"), QSettings::IniFormat);
+}
+
+void TestModule::cleanup()
+{
+    delete window;
+    window = nullptr;
 }
 
 void TestModule::oneRootObject()
@@ -69,6 +77,7 @@ void TestModule::createWindow()
 
 void TestModule::showWindowRestoresAMinimisedWindow()
 {
+    QVERIFY(module->createWindow(&window, &environmentPointer, &tablePointer));
     QVERIFY(window);
     window->showMinimized();
     QVERIFY(window->isMinimized());
@@ -79,6 +88,7 @@ void TestModule::showWindowRestoresAMinimisedWindow()
 
 void TestModule::showWindowShowsAHiddenWindow()
 {
+    QVERIFY(module->createWindow(&window, &environmentPointer, &tablePointer));
     QVERIFY(window);
     window->move(40, 30);
     window->show();
@@ -90,7 +100,6 @@ void TestModule::showWindowShowsAHiddenWindow()
     QVERIFY(window->isVisible());
     QCOMPARE(window->pos(), place);
     QVERIFY(QTest::qWaitForWindowActive(window));
-    delete window;
 }
 
 MEMORANT_TEST_MAIN(TestModule)

@@ -3,6 +3,7 @@
 #include "wordsfixture.h"
 #include "wordsview.h"
 
+#include "loadprogressdialog.h"
 #include "myfunctions.h"
 
 #include <QDir>
@@ -41,15 +42,80 @@ private Q_SLOTS:
     void view_data();
     void view();
     void viewAfterReload();
+    void viewShowsTextAsItIs_data();
+    void viewShowsTextAsItIs();
+    void orderWithTies_data();
+    void orderWithTies();
+    void progress_data();
+    void progress();
     void wordSay();
     void longLoadShowsProgress();
     void folderVanishesWhileLoading();
+    void loadRefusesReentry();
+    void progressBoxCannotBeClosed();
 
 private:
     static void checkInvariants(const Words &words);
 };
 
 namespace {
+// Dictionaries named prefix1.txt ... prefixN.txt, each with lines words of its own:
+// "<prefix><file>_<line>\tt<prefix><file>_<line>".
+void addDictionaries(DictionaryFolder &folder, const QString &prefix, int files, int lines)
+{
+    for (int file = 1; file <= files; ++file) {
+        QByteArray bytes;
+        for (int line = 0; line < lines; ++line) {
+            const QByteArray word =
+                prefix.toUtf8() + QByteArray::number(file) + '_' + QByteArray::number(line);
+            bytes += word + "\tt" + word + '\n';
+        }
+        folder.add(prefix + QString::number(file) + QStringLiteral(".txt"), bytes);
+    }
+}
+
+// The generator of the trainer, computed here on its own: its first count values after a reset.
+QList<int> generatorValues(quint32 &state, int count)
+{
+    QList<int> values;
+    for (int i = 0; i < count; ++i) {
+        state = state * 214013u + 2531011u;
+        values << int((state >> 16) & 0x7FFF);
+    }
+    return values;
+}
+
+// Word keys in asking order for the given sort keys: by sort key, and of equal sort keys the
+// word with the higher key first.
+QList<int> orderOf(const QList<int> &sortKeys)
+{
+    QList<int> keys;
+    for (int key = int(sortKeys.size()) - 1; key >= 0; --key)
+        keys << key;
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](int a, int b) { return sortKeys.at(a) < sortKeys.at(b); });
+    return keys;
+}
+
+// A 16-bit mono PCM WAV file of a few milliseconds of silence.
+QByteArray silentWav()
+{
+    const quint32 rate = 8000;
+    const quint32 samples = rate / 50;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << rate * 2 << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
+    for (quint32 i = 0; i < samples; ++i)
+        out << qint16(0);
+    return bytes;
+}
+
 QStringList entries(const QHash<int, Word *> &table)
 {
     QStringList result;
@@ -569,6 +635,121 @@ void TestWords::viewAfterReload()
     QCOMPARE(f.words->view->tableWords->rowCount(), 0);
 }
 
+void TestWords::viewShowsTextAsItIs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("ampersand") << "&";
+    QTest::addRow("two ampersands") << "&&";
+    QTest::addRow("ampersand before a letter") << "R&D";
+    QTest::addRow("bold markup") << "<b>x</b>";
+    QTest::addRow("an image of an endless file") << "<img src=/dev/zero>";
+}
+
+void TestWords::viewShowsTextAsItIs()
+{
+    QFETCH(QString, text);
+    WordsFixture f;
+    // The text as a word and as a translation.
+    f.folder.add("v.txt", text.toUtf8() + "\tone\nw\t" + text.toUtf8() + ";two\n");
+    f.load();
+    f.words->buttonForwardShow->click();
+    QTableWidget *table = f.words->view->tableWords;
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 0)->text(), text);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("one"));
+    QCOMPARE(table->item(1, 0)->text(), QStringLiteral("w"));
+    QCOMPARE(table->item(1, 1)->text(), text + "; two");
+    f.words->view->close();
+    f.words->buttonBackShow->click();
+    QCOMPARE(table->item(1, 0)->text(), text);
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("w"));
+    f.words->view->close();
+}
+
+void TestWords::orderWithTies_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("selected");
+
+    // Where the size cuts through a group of words with equal sort keys, the tie rule decides
+    // which of them take part.
+    quint32 state = 1;
+    const QList<int> sortKeys = generatorValues(state, 2000);
+    const QList<int> order = orderOf(sortKeys);
+    int cut = 1;
+    while (cut < 2000 && sortKeys.at(order.at(cut - 1)) != sortKeys.at(order.at(cut)))
+        ++cut;
+    QVERIFY(cut < 1000);
+    QTest::addRow("the size cuts a tie (%d)", cut) << QString::number(cut) << cut;
+    QTest::addRow("one word") << "1" << 1;
+    QTest::addRow("half of them") << "1000" << 1000;
+    QTest::addRow("all of them") << "" << 2000;
+}
+
+// With "Вразброс" a 2000-word table draws equal sort keys; the order and the selection follow
+// the generator exactly, a later word first among equal keys.
+void TestWords::orderWithTies()
+{
+    QFETCH(QString, size);
+    QFETCH(int, selected);
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(2000));
+    f.load();
+    QVERIFY(f.words->radioSortRandom->isChecked());
+    f.words->lineEditKolvo->setText(size);
+
+    MyFunctions::resetRand();
+    f.words->lexDrillSelect();
+    quint32 state = 1;
+    const QList<int> firstKeys = generatorValues(state, 2000);
+    QCOMPARE(QSet<int>(firstKeys.begin(), firstKeys.end()).size() < 2000, true); // ties exist
+    QList<int> chosen = orderOf(firstKeys).mid(0, selected);
+    std::sort(chosen.begin(), chosen.end());
+    QCOMPARE(f.words->learnCount, selected);
+    QCOMPARE(f.selectedKeys(), chosen);
+
+    QVERIFY(f.words->wordsInit());
+    f.words->lexDrillInit();
+    const QList<int> secondKeys = generatorValues(state, 2000);
+    QCOMPARE(QSet<int>(secondKeys.begin(), secondKeys.end()).size() < 2000, true);
+    QList<int> circle;
+    for (const int key : orderOf(secondKeys))
+        if (std::binary_search(chosen.begin(), chosen.end(), key))
+            circle << key;
+    QCOMPARE(f.circleKeys(), circle);
+}
+
+void TestWords::progress_data()
+{
+    QTest::addColumn<int>("learnCount");
+    QTest::addColumn<int>("circle");
+    QTest::addColumn<int>("percent");
+    QTest::addRow("3 chosen, 1 learned") << 3 << 2 << 33;
+    QTest::addRow("8 chosen, 3 learned") << 8 << 5 << 38;
+    QTest::addRow("a half rounds up") << 200 << 199 << 1;
+    QTest::addRow("none learned") << 4 << 4 << 0;
+    QTest::addRow("all learned") << 5 << 0 << 100;
+    QTest::addRow("more in the circle than chosen") << 2 << 5 << 0;
+    QTest::addRow("size 0") << 0 << 0 << 0;
+    QTest::addRow("size 0, words in the circle") << 0 << 3 << 0;
+    QTest::addRow("negative size") << -5 << 1 << 0;
+}
+
+void TestWords::progress()
+{
+    QFETCH(int, learnCount);
+    QFETCH(int, circle);
+    QFETCH(int, percent);
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(5));
+    f.load();
+    f.words->learnCount = learnCount;
+    f.words->circle.clear();
+    for (int i = 0; i < circle; ++i)
+        f.words->circle.insert(i, f.words->wordsForward.value(i % 5));
+    QCOMPARE(f.words->progress(), percent);
+}
+
 void TestWords::wordSay()
 {
     {
@@ -583,7 +764,7 @@ void TestWords::wordSay()
         QDir().mkpath(f.environment.mainDir + "sounds");
         QFile file(f.environment.mainDir + "sounds/ice_cream.wav");
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("RIFF");
+        file.write(silentWav());
         file.close();
         QElapsedTimer clock;
         clock.start();
@@ -591,6 +772,18 @@ void TestWords::wordSay()
         QVERIFY(clock.elapsed() < 2000); // never waits for the sound
         QVERIFY(f.words->sound);
         QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        // Playing has begun, once. With no audio output on the machine the effect still takes
+        // the request: it counts as playing, with the one loop it was asked for.
+        QVERIFY(f.words->sound->isPlaying());
+        QCOMPARE(f.words->sound->loopsRemaining(), 1);
+
+        // A file that is no sound does no harm either.
+        QFile broken(f.environment.mainDir + "sounds/Ice.wav");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("RIFF");
+        broken.close();
+        f.words->wordSay("Ice");
+        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(broken.fileName()));
     }
     // The sound system loads and releases samples on a thread of its own: give it the moment
     // it needs, so that nothing of it is left when the test program ends.
@@ -614,7 +807,7 @@ void TestWords::longLoadShowsProgress()
     f.load();
     Words::progressDelayMs = delay;
     QVERIFY(!answerer.seen.isEmpty());
-    QCOMPARE(answerer.seen[0].className, QStringLiteral("QProgressDialog"));
+    QCOMPARE(answerer.seen[0].className, QStringLiteral("LoadProgressDialog"));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Загрузка словарей"));
     QVERIFY2(label.startsWith(QStringLiteral("Прочитано файлов: ")), qPrintable(label));
     QVERIFY(label.endsWith(QStringLiteral(" из 10")));
@@ -643,6 +836,106 @@ void TestWords::folderVanishesWhileLoading()
     QVERIFY(dictionaries >= 1 && dictionaries < 40);
     QCOMPARE(f.words->wordsForward.size(), 5000);
     checkInvariants(*f.words);
+}
+
+void TestWords::loadRefusesReentry()
+{
+    WordsFixture f;
+    // An empty dictionary first: the load lets the event loop turn before it has read a word.
+    f.folder.add("a0.txt", "");
+    addDictionaries(f.folder, "a", 3, 5000);
+    DictionaryFolder other;
+    addDictionaries(other, "b", 1, 10);
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+
+    bool during = false;
+    bool nestedFolder = true;
+    bool nestedWords = true;
+    bool nestedInit = true;
+    QTimer::singleShot(0, f.words, [&] {
+        during = f.words->isLoading();
+        nestedFolder = f.words->loadFolder(other.path());
+        nestedWords = f.words->loadWords();
+        nestedInit = f.words->wordsInit();
+        f.words->buttonDir->click();
+    });
+    // Later, with half of the words read, an exercise cannot start on them either.
+    bool partlyRead = false;
+    bool partialInit = true;
+    QTimer later;
+    connect(&later, &QTimer::timeout, f.words, [&] {
+        if (partlyRead || !f.words->isLoading() || f.words->wordsForward.isEmpty())
+            return;
+        partlyRead = true;
+        partialInit = f.words->wordsInit();
+    });
+    later.start(0);
+    ModalAnswerer answerer;
+    answerer.chooseFolder(other.path());
+    answerer.chooseFolder(other.path());
+    const int delay = Words::progressDelayMs;
+    Words::progressDelayMs = 600000;
+    QVERIFY(f.words->loadFolder(f.folder.path()));
+    Words::progressDelayMs = delay;
+
+    QVERIFY(during);
+    QVERIFY(!f.words->isLoading());
+    QVERIFY(!nestedFolder);
+    QVERIFY(!nestedWords);
+    QVERIFY(!nestedInit);
+    QVERIFY(partlyRead);
+    QVERIFY(!partialInit);
+    // No folder dialog, and a load shorter than the delay shows no progress either.
+    QCOMPARE(answerer.seen.size(), 0);
+    QCOMPARE(reloaded.size(), 1);
+    // The tables hold the one folder, whole.
+    QCOMPARE(f.words->wordsForward.size(), 15000);
+    for (const Word *word : std::as_const(f.words->wordsForward))
+        QVERIFY2(word->word.startsWith(QLatin1Char('a')), qPrintable(word->word));
+    checkInvariants(*f.words);
+    QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    QCOMPARE(f.environment.settings->value("Words/dictDir").toString(), f.folder.path());
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("3"));
+    // Once it is over, loading works again.
+    QVERIFY(f.words->loadFolder(other.path()));
+    QCOMPARE(f.words->wordsForward.size(), 10);
+}
+
+void TestWords::progressBoxCannotBeClosed()
+{
+    WordsFixture f;
+    addDictionaries(f.folder, "a", 3, 5000);
+    bool shown = false;
+    bool closeButton = true;
+    int finishedByEscape = -1;
+    bool closeRefused = false;
+    bool stays = false;
+    QTimer::singleShot(0, f.words, [&] {
+        auto *box = f.dialog->findChild<LoadProgressDialog *>();
+        shown = box && box->isVisible() && box->windowHandle();
+        if (!shown)
+            return;
+        closeButton = box->windowFlags() & Qt::WindowCloseButtonHint;
+        QSignalSpy finished(box, &QDialog::finished);
+        QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        finishedByEscape = int(finished.size());
+        closeRefused = !box->close();
+        stays = box->isVisible() && finished.isEmpty();
+    });
+    ModalAnswerer answerer;
+    answerer.act([](QWidget *) {}); // the box: left to the load
+    const int delay = Words::progressDelayMs;
+    Words::progressDelayMs = 0;
+    f.load();
+    Words::progressDelayMs = delay;
+    QVERIFY(shown);
+    QVERIFY(!closeButton);
+    QCOMPARE(finishedByEscape, 0);
+    QVERIFY(closeRefused);
+    QVERIFY(stays);
+    // It goes when the load is done, and the load was whole.
+    QVERIFY(!f.dialog->findChild<LoadProgressDialog *>());
+    QCOMPARE(f.words->wordsForward.size(), 15000);
 }
 
 MEMORANT_TEST_MAIN(TestWords)

@@ -1,0 +1,63 @@
+#include "inputblocker.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+InputBlocker::InputBlocker()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+InputBlocker::~InputBlocker()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void InputBlocker::allow(QWidget *window)
+{
+    allowed = window;
+}
+
+bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    // A shortcut goes to its owner, which need not be a widget (an action of the host's menus).
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    // The close button of a window frame.
+    case QEvent::Close:
+        if (!event->spontaneous())
+            return false;
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    const auto *widget = static_cast<QWidget *>(watched);
+    if (allowed && (widget == allowed || allowed->isAncestorOf(widget)))
+        return false;
+    // A close event left accepted would still close the window.
+    event->ignore();
+    return true;
+}
