@@ -37,6 +37,7 @@ const QString dictDirKey = QStringLiteral("dictDir");
 } // namespace
 
 int Words::progressDelayMs = 500;
+int Words::eventIntervalMs = 100;
 
 Words::Words(Form *dialog, Environment **environment, QObject *parent)
     : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward)
@@ -290,7 +291,7 @@ int Words::readFolder(const QString &folder)
         const qint64 now = clock.elapsed();
         if (now < nextCheck)
             return;
-        nextCheck = now + 100;
+        nextCheck = now + eventIntervalMs;
         if (!progress && now >= progressDelayMs) {
             progress = std::make_unique<LoadProgressDialog>(int(files.size()), dialog);
             blocker.allow(progress.get());

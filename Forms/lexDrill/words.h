@@ -48,6 +48,8 @@ public:
     bool wordDone(Word *word, bool missedNow);
     // A load that takes longer than this many milliseconds shows its progress.
     static int progressDelayMs;
+    // A long load lets the window repaint at most this often, in milliseconds.
+    static int eventIntervalMs;
 
     Form *dialog;
     Environment *environment;

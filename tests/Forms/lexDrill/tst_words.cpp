@@ -874,9 +874,13 @@ void TestWords::loadRefusesReentry()
     answerer.chooseFolder(other.path());
     answerer.chooseFolder(other.path());
     const int delay = Words::progressDelayMs;
+    const int interval = Words::eventIntervalMs;
     Words::progressDelayMs = 600000;
+    // Events at every chance, so that the timers surely see the tables half read.
+    Words::eventIntervalMs = 0;
     QVERIFY(f.words->loadFolder(f.folder.path()));
     Words::progressDelayMs = delay;
+    Words::eventIntervalMs = interval;
 
     QVERIFY(during);
     QVERIFY(!f.words->isLoading());
