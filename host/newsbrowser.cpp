@@ -10,28 +10,17 @@ NewsBrowser::NewsBrowser(QWidget *parent) : QTextBrowser(parent)
     document()->documentLayout()->registerHandler(QTextFormat::ImageObject, this);
 }
 
-QVariant NewsBrowser::loadResource(int type, const QUrl &name)
+QVariant NewsBrowser::loadResource(int, const QUrl &)
 {
-    Q_UNUSED(type);
-    Q_UNUSED(name);
     // Empty data rather than none: on none the document would open a local file by itself.
     return QVariant(QByteArray());
 }
 
-QSizeF NewsBrowser::intrinsicSize(QTextDocument *document, int position, const QTextFormat &format)
+QSizeF NewsBrowser::intrinsicSize(QTextDocument *, int, const QTextFormat &)
 {
-    Q_UNUSED(document);
-    Q_UNUSED(position);
-    Q_UNUSED(format);
     return QSizeF(0, 0);
 }
 
-void NewsBrowser::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document,
-                             int position, const QTextFormat &format)
+void NewsBrowser::drawObject(QPainter *, const QRectF &, QTextDocument *, int, const QTextFormat &)
 {
-    Q_UNUSED(painter);
-    Q_UNUSED(rect);
-    Q_UNUSED(document);
-    Q_UNUSED(position);
-    Q_UNUSED(format);
 }
