@@ -160,26 +160,33 @@ QString ThreadNews::newsTable(int kind)
                        : tr("<tr><td ALIGN=\"center\">Новости сайта</td>");
     int highest = kind == 1 ? programKey : siteKey;
     // Every item counts for the stored key, so that the next start does not ask for the same
-    // items again; only the first ones are shown, so that a flood of them cannot freeze the
-    // window.
+    // items again. Items are shown in order while they are few and short enough for the window
+    // to lay them out at once; the rest, a flood of them or a huge one, are not shown.
+    QString row; // the cells of the item being read; before the first key, the heading's
     int items = 0;
-    bool shown = true;
+    bool showing = true;
+    const auto endRow = [&] {
+        showing = showing && items <= maxItemsShown && table.size() + row.size() <= maxTableSize;
+        if (showing)
+            table += row;
+        row.clear();
+    };
     for (int i = 0; i + 1 < pieces.size(); i += 2) {
         const QString name = pieces.at(i).trimmed();
-        const QString value = pieces.at(i + 1).trimmed();
         if (name.endsWith(QLatin1String("i_key"))) {
-            highest = qMax(highest, value.toInt());
-            shown = ++items <= maxItemsShown;
-            if (shown)
-                table += QStringLiteral("</tr><tr>");
-        } else if (!shown) {
+            endRow();
+            ++items;
+            highest = qMax(highest, pieces.at(i + 1).trimmed().toInt());
+            row = QStringLiteral("</tr><tr>");
+        } else if (!showing) {
             continue;
         } else if (name == QLatin1String("dat")) {
-            table += QStringLiteral("<td>") + value + QLatin1Char(' ');
+            row += QStringLiteral("<td>") + pieces.at(i + 1).trimmed() + QLatin1Char(' ');
         } else if (name == QLatin1String("text")) {
-            table += value + QStringLiteral("</td>");
+            row += pieces.at(i + 1).trimmed() + QStringLiteral("</td>");
         }
     }
+    endRow();
     table += QStringLiteral("</tr></table>");
     QSettings *settings = store();
     settings->setValue(kind == 1 ? programKeyName : siteKeyName, highest);

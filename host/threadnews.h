@@ -22,7 +22,8 @@ public:
 
     // The HTML table of program news (kind 1) or site news (kind 2), which also stores the
     // highest item key of the whole answer; empty for an answer without items and for any other
-    // kind. It shows the first maxItemsShown items only.
+    // kind. It shows the first items only: at most maxItemsShown, in at most maxTableSize
+    // characters.
     QString newsTable(int kind);
     // Ends a run that waits on the network within about 100 ms. Safe from any thread.
     void stop();
@@ -32,9 +33,10 @@ public:
     static std::pair<QString, quint16> userProxy();
 
     // The bounds on what the news may cost the window: the bytes of one news answer that are
-    // read, and the items of each kind that are shown.
+    // read, and the items of each kind that are shown and the characters of their table.
     static constexpr qsizetype maxAnswerSize = 1024 * 1024;
     static constexpr int maxItemsShown = 200;
+    static constexpr qsizetype maxTableSize = 32 * 1024;
 
     Environment *environment;
     qint32 setupState = -1;

@@ -168,6 +168,19 @@ void TestThreadNews::newsTable_data()
     }
     QTest::addRow("the first 200 items shown, every key counted")
         << 2 << many << -1 << siteHead + shown + end << QVariant(1000);
+    // Three long items fit in a table, a fourth does not; the short one after it is not shown
+    // either, so that what is shown stays in order.
+    const QString text(ThreadNews::maxTableSize / 3 - 100, QLatin1Char('x'));
+    QString longItems;
+    for (int key : {1, 2, 3, 9})
+        longItems += QStringLiteral("i_key|%1|dat|d|text|%2|").arg(key).arg(text);
+    longItems += QStringLiteral("i_key|4|dat|d|text|short");
+    const QString longRow = "</tr><tr><td>d " + text + "</td>";
+    QTest::addRow("items shown while the table stays within its size")
+        << 1 << longItems << -1 << programHead + longRow.repeated(3) + end << QVariant(9);
+    QTest::addRow("an item longer than a whole table: the heading only")
+        << 2 << "i_key|6|dat|d|text|" + QString(ThreadNews::maxTableSize, QLatin1Char('x')) << -1
+        << siteHead + end << QVariant(6);
     QTest::addRow("one piece: nothing") << 1 << "no pipes here" << -1 << QString() << QVariant();
     QTest::addRow("empty answer: nothing") << 2 << "" << -1 << QString() << QVariant();
     QTest::addRow("another kind") << 3 << "i_key|5" << -1 << QString() << QVariant();
