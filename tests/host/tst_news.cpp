@@ -303,11 +303,13 @@ void TestNews::loadsNothing()
 #if !defined(__SANITIZE_ADDRESS__)
     // Should a device be read after all, the test ends at once instead of taking the machine's
     // memory. (AddressSanitizer reserves address space of its own, so not there.)
+    const rlim_t used = addressSpace();
+    QVERIFY(used > 0);
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
     const auto unlimit = qScopeGuard([limit] { setrlimit(RLIMIT_AS, &limit); });
     rlimit capped = limit;
-    capped.rlim_cur = std::min<rlim_t>(limit.rlim_cur, addressSpace() + (rlim_t(1) << 30));
+    capped.rlim_cur = std::min<rlim_t>(limit.rlim_cur, used + (rlim_t(1) << 30));
     QCOMPARE(setrlimit(RLIMIT_AS, &capped), 0);
 #endif
 
