@@ -105,6 +105,16 @@ void Http::setTimeouts(int connectMs, int writeMs, int readMs)
     readTimeoutMs = readMs;
 }
 
+void Http::setResponseLimit(qsizetype bytes)
+{
+    responseLimit = bytes;
+}
+
+bool Http::responseCut() const
+{
+    return cut;
+}
+
 bool Http::stopping() const
 {
     return stopRequested || QThread::currentThread()->isInterruptionRequested();
@@ -202,10 +212,14 @@ bool Http::waitSliced(int timeoutMs, bool (QTcpSocket::*wait)(int))
     }
 }
 
-bool Http::lookUp(const QString &name, QHostAddress *address, const QDeadlineTimer &deadline)
+bool Http::lookUp(const QString &name, QList<QHostAddress> *addresses,
+                  const QDeadlineTimer &deadline)
 {
-    if (address->setAddress(name))
+    QHostAddress literal;
+    if (literal.setAddress(name)) {
+        *addresses = {literal};
         return true;
+    }
     // A name lookup cannot be interrupted, so it runs on a thread of its own and is abandoned
     // when a stop is requested; it ends by itself later.
     struct Lookup
@@ -223,27 +237,39 @@ bool Http::lookUp(const QString &name, QHostAddress *address, const QDeadlineTim
             return false;
         QThread::msleep(10);
     }
-    const QList<QHostAddress> found = lookup->info.addresses();
-    if (found.isEmpty())
-        return false;
-    *address = found.first();
-    return true;
+    *addresses = lookup->info.addresses();
+    return !addresses->isEmpty();
+}
+
+bool Http::connectToAny(const QList<QHostAddress> &addresses, quint16 port,
+                        const QDeadlineTimer &deadline)
+{
+    // A name often stands for an IPv6 and an IPv4 address of which only one has the server.
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        if (stopping() || deadline.hasExpired())
+            return false;
+        // An address that neither takes nor refuses the connection keeps only its share of the
+        // time left, so that the addresses after it get theirs.
+        const qint64 share = qMax<qint64>(deadline.remainingTime(), 0) / (addresses.size() - i);
+        connectToHost(addresses.at(i), port, QIODevice::ReadWrite);
+        if (waitSliced(int(qMax<qint64>(share, 1)), &QTcpSocket::waitForConnected))
+            return true;
+        abort();
+    }
+    return false;
 }
 
 QByteArray Http::exchange(const QByteArray &request, bool *complete)
 {
     *complete = false;
+    cut = false;
     if (stopping())
         return QByteArray();
     const bool viaProxy = !proxyHost.isEmpty();
     const QDeadlineTimer connectDeadline(connectTimeoutMs);
-    QHostAddress address;
-    bool connected = lookUp(viaProxy ? proxyHost : host, &address, connectDeadline);
-    if (connected) {
-        connectToHost(address, viaProxy ? proxyPort : port, QIODevice::ReadWrite);
-        connected = waitSliced(int(qMax<qint64>(connectDeadline.remainingTime(), 0)),
-                               &QTcpSocket::waitForConnected);
-    }
+    QList<QHostAddress> addresses;
+    const bool connected = lookUp(viaProxy ? proxyHost : host, &addresses, connectDeadline) &&
+                           connectToAny(addresses, viaProxy ? proxyPort : port, connectDeadline);
     if (!connected) {
         qWarning("not connected");
         abort();
@@ -260,21 +286,26 @@ QByteArray Http::exchange(const QByteArray &request, bool *complete)
         return QByteArray();
     }
 
+    // Reading stops once more than the limit has come: what lies past it tells a cut response
+    // from one that fits exactly.
+    const qsizetype limit = responseLimit >= 0 ? responseLimit : maxResponseSize;
     QByteArray buffer;
-    for (;;) {
+    for (bool more = true;;) {
         buffer += readAll();
-        if (buffer.size() > maxResponseSize) {
-            abort();
-            return QByteArray();
-        }
-        if (!waitSliced(readTimeoutMs, &QTcpSocket::waitForReadyRead))
+        if (!more || buffer.size() > limit)
             break;
+        more = waitSliced(readTimeoutMs, &QTcpSocket::waitForReadyRead);
     }
-    buffer += readAll();
     const bool stopped = stopping();
     abort();
-    if (stopped || buffer.size() > maxResponseSize)
+    if (stopped)
         return QByteArray();
+    if (buffer.size() > limit) {
+        if (responseLimit < 0)
+            return QByteArray();
+        buffer.truncate(responseLimit);
+        cut = true;
+    }
     *complete = true;
     return buffer;
 }

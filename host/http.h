@@ -45,11 +45,21 @@ public:
     void requestStop();
     // The three waits of an exchange, in milliseconds.
     void setTimeouts(int connectMs, int writeMs, int readMs);
+    // A response longer than bytes is cut there and the rest is not read; a negative value
+    // (the default) takes the whole response, up to maxResponseSize.
+    void setResponseLimit(qsizetype bytes);
+    // Whether the last response was cut at the limit.
+    bool responseCut() const;
+    // Connects to the first of addresses that takes the connection, one after the other, all
+    // within deadline, as the toolkit does for a host name.
+    bool connectToAny(const QList<QHostAddress> &addresses, quint16 port,
+                      const QDeadlineTimer &deadline);
 
     static const QString multipartFormData;
     static const QString formUrlEncoded;
     static const QString boundary;
-    // A response larger than this is not read to its end and counts as no response.
+    // Without a limit of the caller's, a response larger than this is not read to its end and
+    // counts as no response.
     static constexpr qsizetype maxResponseSize = 16 * 1024 * 1024;
     // Redirects followed one after another before a 302 is taken as the answer.
     static constexpr int maxRedirects = 10;
@@ -72,7 +82,8 @@ private:
     QByteArray composeBody();
     QByteArray exchange(const QByteArray &request, bool *complete);
     bool stopping() const;
-    bool lookUp(const QString &name, QHostAddress *address, const QDeadlineTimer &deadline);
+    bool lookUp(const QString &name, QList<QHostAddress> *addresses,
+                const QDeadlineTimer &deadline);
     bool waitSliced(int timeoutMs, bool (QTcpSocket::*wait)(int));
     void takeCookies(const QString &headerBlock);
     static bool findLocation(const QString &headerBlock, QString *location);
@@ -83,6 +94,8 @@ private:
     int writeTimeoutMs = 2000;
     int readTimeoutMs = 30000;
     int redirectDepth = 0;
+    qsizetype responseLimit = -1;
+    bool cut = false;
 };
 
 #endif

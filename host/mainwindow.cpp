@@ -45,14 +45,11 @@ bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleT
     if (!*window) {
         auto handle = std::make_unique<ModuleHandle>();
         loadError.clear();
-        const bool created = loadModule(handle.get(), window, environment, table, path);
-        if (!handle->moduleInterface || !*window || !created) {
+        // The value createWindow returns does not count: the window it left does.
+        loadModule(handle.get(), window, environment, table, path);
+        if (!handle->moduleInterface || !*window) {
             if (loadError.isEmpty())
                 loadError = tr("Модуль не создал своё окно.");
-            if (*window) {
-                delete *window;
-                *window = nullptr;
-            }
             MessageBox box(nullptr);
             box.showError(tr("Не удалось загрузить файл ") + path + QLatin1Char('\n') + loadError +
                           QLatin1Char('\n') + tr("Обратитесь к программисту"));

@@ -1,13 +1,13 @@
 #include "news.h"
 
 #include "environment.h"
+#include "newsbrowser.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSettings>
-#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,7 +18,9 @@ News::News(const QString &textHtmlNews, Environment *environment, QWidget *paren
     setWindowModality(Qt::WindowModal);
     layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    browser = new QTextBrowser(this);
+    // Server text, inserted as HTML on purpose so that its links work; the browser loads nothing
+    // that it names.
+    browser = new NewsBrowser(this);
     browser->setHtml(textHtmlNews);
     // The news come from outside: a link opens in the system's browser only when it is a web
     // or mail address, and never inside the dialog.

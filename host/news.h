@@ -3,10 +3,10 @@
 
 #include <QDialog>
 
+class NewsBrowser;
 class QCheckBox;
 class QHBoxLayout;
 class QPushButton;
-class QTextBrowser;
 class QUrl;
 class QVBoxLayout;
 struct Environment;
@@ -24,7 +24,7 @@ public:
 
     Environment *environment;
     QVBoxLayout *layout;
-    QTextBrowser *browser;
+    NewsBrowser *browser;
     QCheckBox *programNoticeBox;
     QCheckBox *siteNoticeBox;
     QHBoxLayout *buttonsLayout;

@@ -24,6 +24,8 @@ ThreadNews::ThreadNews(Environment *environment, const QString &host, quint16 po
         http->setHost(host, port);
         http->moveToThread(this);
     }
+    httpProgram->setResponseLimit(maxAnswerSize);
+    httpSite->setResponseLimit(maxAnswerSize);
 }
 
 ThreadNews::~ThreadNews()
@@ -73,10 +75,24 @@ QSettings *ThreadNews::store() const
     return runSettings ? runSettings : environment->settings;
 }
 
-QString ThreadNews::decode(const QByteArray &body) const
+QString ThreadNews::decode(const QByteArray &body, bool cut) const
 {
-    const qsizetype nul = body.indexOf('\0');
-    const QByteArray text = nul < 0 ? body : body.left(nul);
+    // The text ends at the first NUL byte; one that ends before the cut was not cut.
+    QByteArray text = body;
+    const qsizetype nul = text.indexOf('\0');
+    if (nul >= 0) {
+        text.truncate(nul);
+        cut = false;
+    }
+    if (text.size() > maxAnswerSize) {
+        text.truncate(maxAnswerSize);
+        cut = true;
+    }
+    // A cut answer ends inside a piece, which goes whole: a half text or a half key would be
+    // taken for a whole one. What lay past the cut was never read, so its keys do not count
+    // either: the next start asks from the highest key read and gets those items then.
+    if (cut)
+        text.truncate(qMax<qsizetype>(text.lastIndexOf('|'), 0));
     static QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
     return codec ? codec->toUnicode(text) : QString::fromLatin1(text);
 }
@@ -113,13 +129,17 @@ void ThreadNews::run()
         write(setupKey, 0);
 
     programNews.clear();
-    if (settings.value(programNoticeKey, 1).toInt() == 1)
-        programNews = decode(httpProgram->post(QStringLiteral("/news_program.php?i_key=") +
-                                               QString::number(programKey)));
+    if (settings.value(programNoticeKey, 1).toInt() == 1) {
+        const QByteArray body = httpProgram->post(QStringLiteral("/news_program.php?i_key=") +
+                                                  QString::number(programKey));
+        programNews = decode(body, httpProgram->responseCut());
+    }
     siteNews.clear();
-    if (settings.value(siteNoticeKey, 1).toInt() == 1)
-        siteNews = decode(
-            httpSite->post(QStringLiteral("/news_site.php?i_key=") + QString::number(siteKey)));
+    if (settings.value(siteNoticeKey, 1).toInt() == 1) {
+        const QByteArray body =
+            httpSite->post(QStringLiteral("/news_site.php?i_key=") + QString::number(siteKey));
+        siteNews = decode(body, httpSite->responseCut());
+    }
 
     const QString news = newsTable(1) + newsTable(2);
     settings.sync();
@@ -139,18 +159,34 @@ QString ThreadNews::newsTable(int kind)
     table += kind == 1 ? tr("<tr><td ALIGN=\"center\">Выход новых версий</td>")
                        : tr("<tr><td ALIGN=\"center\">Новости сайта</td>");
     int highest = kind == 1 ? programKey : siteKey;
+    // Every item counts for the stored key, so that the next start does not ask for the same
+    // items again. Items are shown in order while they are few and short enough for the window
+    // to lay them out at once; the rest, a flood of them or a huge one, are not shown.
+    QString row; // the cells of the item being read; before the first key, the heading's
+    int items = 0;
+    bool showing = true;
+    const auto endRow = [&] {
+        showing = showing && items <= maxItemsShown && table.size() + row.size() <= maxTableSize;
+        if (showing)
+            table += row;
+        row.clear();
+    };
     for (int i = 0; i + 1 < pieces.size(); i += 2) {
         const QString name = pieces.at(i).trimmed();
-        const QString value = pieces.at(i + 1).trimmed();
         if (name.endsWith(QLatin1String("i_key"))) {
-            table += QStringLiteral("</tr><tr>");
-            highest = qMax(highest, value.toInt());
+            endRow();
+            ++items;
+            highest = qMax(highest, pieces.at(i + 1).trimmed().toInt());
+            row = QStringLiteral("</tr><tr>");
+        } else if (!showing) {
+            continue;
         } else if (name == QLatin1String("dat")) {
-            table += QStringLiteral("<td>") + value + QLatin1Char(' ');
+            row += QStringLiteral("<td>") + pieces.at(i + 1).trimmed() + QLatin1Char(' ');
         } else if (name == QLatin1String("text")) {
-            table += value + QStringLiteral("</td>");
+            row += pieces.at(i + 1).trimmed() + QStringLiteral("</td>");
         }
     }
+    endRow();
     table += QStringLiteral("</tr></table>");
     QSettings *settings = store();
     settings->setValue(kind == 1 ? programKeyName : siteKeyName, highest);

@@ -21,7 +21,9 @@ public:
     ~ThreadNews() override;
 
     // The HTML table of program news (kind 1) or site news (kind 2), which also stores the
-    // highest item key; empty for an answer without items and for any other kind.
+    // highest item key of the whole answer; empty for an answer without items and for any other
+    // kind. It shows the first items only: at most maxItemsShown, in at most maxTableSize
+    // characters.
     QString newsTable(int kind);
     // Ends a run that waits on the network within about 100 ms. Safe from any thread.
     void stop();
@@ -29,6 +31,12 @@ public:
     void setTimeouts(int connectMs, int writeMs, int readMs);
     // The user's proxy as host and port, from the system's settings.
     static std::pair<QString, quint16> userProxy();
+
+    // The bounds on what the news may cost the window: the bytes of one news answer that are
+    // read, and the items of each kind that are shown and the characters of their table.
+    static constexpr qsizetype maxAnswerSize = 1024 * 1024;
+    static constexpr int maxItemsShown = 200;
+    static constexpr qsizetype maxTableSize = 32 * 1024;
 
     Environment *environment;
     qint32 setupState = -1;
@@ -48,7 +56,9 @@ protected:
     void run() override;
 
 private:
-    QString decode(const QByteArray &body) const;
+    // The answer's text, up to its first NUL byte; cut tells that the answer was cut at
+    // maxAnswerSize.
+    QString decode(const QByteArray &body, bool cut) const;
     QSettings *store() const;
 
     // The run's own settings object on the user's store; null outside a run.

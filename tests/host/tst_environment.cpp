@@ -4,6 +4,7 @@
 #include "modalanswerer.h"
 #include "testmain.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
@@ -141,8 +142,21 @@ void TestEnvironment_::fileValues()
     if (mainDir.isEmpty())
         mainDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../");
 
+    // The real start-up, as main has it. At each box, look whether a window of the program is on
+    // the screen already.
     ModalAnswerer answerer;
+    QList<bool> windowOnScreen;
+    const auto look = [&windowOnScreen](QWidget *box) {
+        bool onScreen = false;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            onScreen = onScreen || (widget != box && widget->isVisible());
+        windowOnScreen << onScreen;
+        static_cast<QDialog *>(box)->reject();
+    };
+    for (int i = 0; i < 3; ++i)
+        answerer.act(look);
     Memorant window;
+    window.show();
     QVERIFY(window.environment);
     QCOMPARE(window.environment->mainDir, mainDir);
     QCOMPARE(window.environment->userName, userName);
@@ -156,9 +170,13 @@ void TestEnvironment_::fileValues()
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         shown << box.text;
     }
+    // The trainer is not in this tree: its box comes last.
+    boxes << QStringLiteral("Не удалось загрузить файл ") + mainDir +
+                 QStringLiteral("Forms/lexDrill/lexDrill.so\nОбратитесь к программисту");
     QCOMPARE(shown, boxes);
     // The boxes come before any window is shown.
-    QVERIFY(!window.isVisible());
+    QCOMPARE(windowOnScreen, QList<bool>(boxes.size(), false));
+    QVERIFY(window.isVisible());
 }
 
 void TestEnvironment_::settingsStore()

@@ -25,6 +25,10 @@ private Q_SLOTS:
     void redirects();
     void failures_data();
     void failures();
+    void responseLimit_data();
+    void responseLimit();
+    void addressesInTurn_data();
+    void addressesInTurn();
     void stopFromAnotherThread();
     void interruptingTheThread();
     void throughARealProxy();
@@ -348,6 +352,74 @@ void TestHttp::failures()
     QCOMPARE(http.status(), 555);
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(http.state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestHttp::responseLimit_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("cut");
+    const int head = int(ok.size());
+    QTest::addRow("shorter") << ok + "abc" << head + 4 << QByteArray("abc") << false;
+    QTest::addRow("exactly the limit") << ok + "abcd" << head + 4 << QByteArray("abcd") << false;
+    QTest::addRow("one byte over") << ok + "abcde" << head + 4 << QByteArray("abcd") << true;
+    const int mebibyte = 1024 * 1024;
+    QTest::addRow("beyond the largest response a client takes")
+        << ok + QByteArray(Http::maxResponseSize + mebibyte, 'x') << mebibyte
+        << QByteArray(mebibyte - head, 'x') << true;
+}
+
+void TestHttp::responseLimit()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, limit);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, cut);
+    LoopbackServer server;
+    server.addAnswer(answer);
+    server.addAnswer(ok + "next");
+    Http http;
+    http.setHost("127.0.0.1", server.port());
+    http.setResponseLimit(limit);
+    QCOMPARE(http.post("/news"), body);
+    QCOMPARE(http.responseCut(), cut);
+    QCOMPARE(http.status(), 200);
+    QCOMPARE(http.state(), QAbstractSocket::UnconnectedState);
+    // The next response is judged on its own.
+    QCOMPARE(http.post("/news"), QByteArray("next"));
+    QVERIFY(!http.responseCut());
+}
+
+void TestHttp::addressesInTurn_data()
+{
+    QTest::addColumn<QStringList>("addresses"); // "server" stands for the test server's
+    QTest::addColumn<bool>("connected");
+    QTest::addRow("the first") << QStringList{"server"} << true;
+    QTest::addRow("IPv6 first, the server on IPv4") << QStringList{"::1", "server"} << true;
+    QTest::addRow("after two closed ones") << QStringList{"127.0.0.2", "::1", "server"} << true;
+    QTest::addRow("every one closed") << QStringList{"::1", "127.0.0.2"} << false;
+    QTest::addRow("none") << QStringList{} << false;
+}
+
+void TestHttp::addressesInTurn()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(bool, connected);
+    LoopbackServer server;
+    QList<QHostAddress> list;
+    for (const QString &address : addresses)
+        list << (address == "server" ? QHostAddress(QHostAddress::LocalHost)
+                                     : QHostAddress(address));
+    Http http;
+    QCOMPARE(http.connectToAny(list, server.port(), QDeadlineTimer(5000)), connected);
+    if (connected) {
+        QCOMPARE(http.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(http.peerAddress(), QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(http.peerPort(), server.port());
+    } else {
+        QCOMPARE(http.state(), QAbstractSocket::UnconnectedState);
+    }
 }
 
 void TestHttp::stopFromAnotherThread()

@@ -93,24 +93,33 @@ void TestModuleLoading::firstOpen_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("fits");
-    QTest::addRow("smaller than the workspace: centred") << QSize(200, 100) << true;
-    QTest::addRow("odd sizes: halves truncated") << QSize(201, 97) << true;
-    QTest::addRow("larger than the workspace: at the corner") << QSize(3000, 2000) << false;
+    QTest::addColumn<QString>("mode"); // for the stand-in plug-in
+    QTest::addRow("smaller than the workspace: centred") << QSize(200, 100) << true << QString();
+    QTest::addRow("odd sizes: halves truncated") << QSize(201, 97) << true << QString();
+    QTest::addRow("larger than the workspace: at the corner")
+        << QSize(3000, 2000) << false << QString();
+    // The host goes by the window, not by what createWindow returns.
+    QTest::addRow("createWindow makes a window but returns false")
+        << QSize(200, 100) << true << QStringLiteral("false with window");
 }
 
 void TestModuleLoading::firstOpen()
 {
     QFETCH(QSize, size);
     QFETCH(bool, fits);
+    QFETCH(QString, mode);
     HostTree tree;
     const QString path = tree.copyFile(plugin("testmodule"), trainerPath);
     QObject *module = testModule(path);
     QVERIFY(module);
     module->setProperty("windowSize", size);
+    module->setProperty("mode", mode);
 
     auto window = shownWindow();
     QVERIFY(window);
+    ModalAnswerer answerer;
     window->doLexDrill();
+    QVERIFY(answerer.seen.isEmpty());
 
     QCOMPARE(module->property("createCount").toInt(), 1);
     QCOMPARE(module->property("showCount").toInt(), 1);
@@ -215,8 +224,6 @@ void TestModuleLoading::brokenPlugins_data()
                                                 << "false";
     QTest::addRow("createWindow leaves the window null") << "testmodule"
                                                          << "null";
-    QTest::addRow("createWindow makes a window but returns false") << "testmodule"
-                                                                   << "false with window";
 }
 
 void TestModuleLoading::brokenPlugins()
@@ -261,9 +268,7 @@ void TestModuleLoading::brokenPlugins()
     QVERIFY(window->workspace->subWindowList().isEmpty());
 
     if (module) {
-        // Nothing was shown, and a window made anyway is gone.
         QCOMPARE(module->property("showCount").toInt(), 0);
-        QVERIFY(!module->property("window").value<QWidget *>());
         // A later request tries again.
         module->setProperty("mode", QString());
         QVERIFY(window->openModule(&window->lexDrillWindow, &window->environment,

@@ -5,18 +5,29 @@
 #include "memorant.h"
 #include "modalanswerer.h"
 #include "news.h"
+#include "newsbrowser.h"
 #include "testmain.h"
 #include "threadnews.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 class UrlCatcher : public QObject
 {
@@ -37,6 +48,8 @@ private Q_SLOTS:
     void shownOverTheMainWindow();
     void links_data();
     void links();
+    void loadsNothing_data();
+    void loadsNothing();
     void newsServerSetting_data();
     void newsServerSetting();
     void throughTheReferenceServer();
@@ -58,6 +71,74 @@ News *newsDialog(QWidget *window)
 {
     const QList<News *> dialogs = window->findChildren<News *>();
     return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+// Where a user would click the link to href: the middle of its text, in viewport coordinates.
+QPoint linkPoint(QTextBrowser *browser, const QString &href)
+{
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor cursor(browser->document());
+            cursor.setPosition(fragment.position() + fragment.length() / 2);
+            const QRect before = browser->cursorRect(cursor);
+            cursor.movePosition(QTextCursor::NextCharacter);
+            const QRect after = browser->cursorRect(cursor);
+            return QPoint((before.x() + after.x()) / 2, before.center().y());
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+// Whether a resource the document gives carries anything.
+bool holdsData(const QVariant &resource)
+{
+    switch (resource.typeId()) {
+    case QMetaType::UnknownType:
+        return false;
+    case QMetaType::QByteArray:
+        return !resource.toByteArray().isEmpty();
+    case QMetaType::QString:
+        return !resource.toString().isEmpty();
+    case QMetaType::QImage:
+        return !resource.value<QImage>().isNull();
+    case QMetaType::QPixmap:
+        return !resource.value<QPixmap>().isNull();
+    default:
+        return true;
+    }
+}
+
+// The address space this process takes, in bytes.
+rlim_t addressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+// The number of files opened in a watched folder since the last call.
+int openings(int watch)
+{
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t size = read(watch, buffer, sizeof buffer);
+        if (size <= 0)
+            return count;
+        for (ssize_t at = 0; at < size;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            ++count;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
 }
 } // namespace
 
@@ -125,6 +206,7 @@ void TestNews::links_data()
     QTest::addRow("a local file") << "file:///etc/passwd" << false;
     QTest::addRow("script") << "javascript:alert(1)" << false;
     QTest::addRow("another program") << "smb://host/share" << false;
+    QTest::addRow("a scheme of its own") << "memorant-news:open?item=5" << false;
     QTest::addRow("relative") << "page.html" << false;
 }
 
@@ -132,22 +214,119 @@ void TestNews::links()
 {
     QFETCH(QString, link);
     QFETCH(bool, opened);
+    // Every address that reaches the desktop ends up here.
     UrlCatcher catcher;
-    const QStringList schemes{"http", "https", "mailto", "file", "javascript", "smb", ""};
+    const QStringList schemes{"http",       "https", "mailto",       "file",
+                              "javascript", "smb",   "memorant-news"};
     for (const QString &scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    const auto unset = qScopeGuard([&schemes] {
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    });
     Environment environment;
     environment.settings = new QSettings(QStringLiteral("Memorant"), QStringLiteral("tester"));
-    News news(QStringLiteral("<a href=\"%1\">link</a>").arg(link), &environment);
-    const QUrl before = news.browser->source();
-    emit news.browser->anchorClicked(QUrl(link));
-    for (const QString &scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
-    QCOMPARE(catcher.urls.size(), opened ? 1 : 0);
-    if (opened)
-        QCOMPARE(catcher.urls.first(), QUrl(link));
+    News news(QStringLiteral("<p>Before <a href=\"%1\">the link</a> after</p>").arg(link),
+              &environment);
+    news.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&news));
+    const QUrl source = news.browser->source();
+    const QString text = news.browser->toPlainText();
+
+    // Clicked as a user would, so that the browser's own handling of a link runs.
+    const QPoint point = linkPoint(news.browser, link);
+    QCOMPARE(news.browser->anchorAt(point), link);
+    QTest::mouseClick(news.browser->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+
+    QCOMPARE(catcher.urls, opened ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
     // The dialog never follows a link itself.
-    QCOMPARE(news.browser->source(), before);
+    QCOMPARE(news.browser->source(), source);
+    QCOMPARE(news.browser->toPlainText(), text);
+    QVERIFY(news.isVisible());
+}
+
+void TestNews::loadsNothing_data()
+{
+    QTest::addColumn<QString>("html"); // %FOLDER% stands for a watched folder, also the current one
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("type");
+
+    const int image = QTextDocument::ImageResource;
+    const int styleSheet = QTextDocument::StyleSheetResource;
+    QTest::addRow("image from a device") << "<img src=\"/dev/zero\">"
+                                         << "/dev/zero" << image;
+    QTest::addRow("image by file address") << "<img src=\"file:///etc/passwd\">"
+                                           << "file:///etc/passwd" << image;
+    QTest::addRow("image by path") << "<p><img src=\"%FOLDER%/picture.png\"> x</p>"
+                                   << "%FOLDER%/picture.png" << image;
+    QTest::addRow("image by relative path") << "<img src=\"picture.png\">"
+                                            << "picture.png" << image;
+    QTest::addRow("image of the program's resources")
+        << "<img src=\"qrc:/qt-project.org/styles/commonstyle/images/file-16.png\">"
+        << "qrc:/qt-project.org/styles/commonstyle/images/file-16.png" << image;
+    QTest::addRow("style sheet link")
+        << "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%FOLDER%/style.css\">"
+           "</head><body><p>x</p></body></html>"
+        << "%FOLDER%/style.css" << styleSheet;
+    QTest::addRow("style sheet import") << "<style>@import url(%FOLDER%/style.css);</style><p>x</p>"
+                                        << "%FOLDER%/style.css" << styleSheet;
+    QTest::addRow("background attribute")
+        << "<table border background=\"%FOLDER%/picture.png\"><tr><td>x</td></tr></table>"
+        << "%FOLDER%/picture.png" << image;
+    QTest::addRow("background in a style")
+        << "<p style=\"background-image: url(%FOLDER%/picture.png)\">x</p>"
+        << "%FOLDER%/picture.png" << image;
+}
+
+void TestNews::loadsNothing()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, address);
+    QFETCH(int, type);
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder.filePath("picture.png")));
+    QFile style(folder.filePath("style.css"));
+    QVERIFY(style.open(QIODevice::WriteOnly));
+    style.write("p { color: red; }\n");
+    style.close();
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    // The system reports every opening of a file in the folder, whoever opens it and how.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto restore = qScopeGuard([&previous, watch] {
+        QDir::setCurrent(previous);
+        close(watch);
+    });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_OPEN) >= 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Should a device be read after all, the test ends at once instead of taking the machine's
+    // memory. (AddressSanitizer reserves address space of its own, so not there.)
+    const rlim_t used = addressSpace();
+    QVERIFY(used > 0);
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
+    const auto unlimit = qScopeGuard([limit] { setrlimit(RLIMIT_AS, &limit); });
+    rlimit capped = limit;
+    capped.rlim_cur = std::min<rlim_t>(limit.rlim_cur, used + (rlim_t(1) << 30));
+    QCOMPARE(setrlimit(RLIMIT_AS, &capped), 0);
+#endif
+
+    Environment environment;
+    environment.settings = new QSettings(QStringLiteral("Memorant"), QStringLiteral("tester"));
+    News news(QString(html).replace(QStringLiteral("%FOLDER%"), folder.path()), &environment);
+    news.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&news));
+    // Painting draws every image there is.
+    news.grab();
+    QCoreApplication::processEvents();
+    QCOMPARE(openings(watch), 0);
+    // Nothing was kept for the address, nor would anything be loaded for it now.
+    QVERIFY(!holdsData(news.browser->document()->resource(
+        type, QUrl(address.replace(QStringLiteral("%FOLDER%"), folder.path())))));
+    QCOMPARE(openings(watch), 0);
 }
 
 void TestNews::newsServerSetting_data()

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void userProxy_data();
     void userProxy();
     void decodesUpToTheFirstNul();
+    void answerOverTheBound();
 
 private:
     QSettings *store() { return environment.settings; }
@@ -156,6 +157,30 @@ void TestThreadNews::newsTable_data()
         << 1 << "i_key|abc|text|t" << -1 << programHead + "</tr><tr>t</td>" + end << QVariant(0);
     QTest::addRow("no i_key: heading only")
         << 1 << "dat|d|text|t" << 9 << programHead + "<td>d t</td>" + end << QVariant(9);
+    QString many;
+    QString shown;
+    for (int i = 1; i <= 250; ++i) {
+        // The highest key comes after the items shown.
+        const int key = i == 230 ? 1000 : i;
+        many += QStringLiteral("i_key|%1|dat|d%2|text|t%2|").arg(key).arg(i);
+        if (i <= ThreadNews::maxItemsShown)
+            shown += QStringLiteral("</tr><tr><td>d%1 t%1</td>").arg(i);
+    }
+    QTest::addRow("the first 200 items shown, every key counted")
+        << 2 << many << -1 << siteHead + shown + end << QVariant(1000);
+    // Three long items fit in a table, a fourth does not; the short one after it is not shown
+    // either, so that what is shown stays in order.
+    const QString text(ThreadNews::maxTableSize / 3 - 100, QLatin1Char('x'));
+    QString longItems;
+    for (int key : {1, 2, 3, 9})
+        longItems += QStringLiteral("i_key|%1|dat|d|text|%2|").arg(key).arg(text);
+    longItems += QStringLiteral("i_key|4|dat|d|text|short");
+    const QString longRow = "</tr><tr><td>d " + text + "</td>";
+    QTest::addRow("items shown while the table stays within its size")
+        << 1 << longItems << -1 << programHead + longRow.repeated(3) + end << QVariant(9);
+    QTest::addRow("an item longer than a whole table: the heading only")
+        << 2 << "i_key|6|dat|d|text|" + QString(ThreadNews::maxTableSize, QLatin1Char('x')) << -1
+        << siteHead + end << QVariant(6);
     QTest::addRow("one piece: nothing") << 1 << "no pipes here" << -1 << QString() << QVariant();
     QTest::addRow("empty answer: nothing") << 2 << "" << -1 << QString() << QVariant();
     QTest::addRow("another kind") << 3 << "i_key|5" << -1 << QString() << QVariant();
@@ -301,6 +326,44 @@ void TestThreadNews::decodesUpToTheFirstNul()
     runAgainst(server, &emitted);
     QCOMPARE(emitted, QList<QString>{programHead + "</tr><tr><td>дата текст</td></tr></table>"});
     QCOMPARE(store()->value("newsProgramKey").toInt(), 1);
+}
+
+void TestThreadNews::answerOverTheBound()
+{
+    // Items of the answer as the client reads them: the bound counts the response's bytes.
+    const qsizetype bound = ThreadNews::maxAnswerSize - ok.size();
+    QByteArray answer;
+    for (int key = 1; key <= 300; ++key)
+        answer += "i_key|" + QByteArray::number(key) + "|dat|d|text|t|";
+    answer += "i_key|999999|dat|d|text|the highest read|";
+    // The bound falls inside the next key: cut there it would read 9999999.
+    const QByteArray split = "i_key|99999999|dat|d|text|t|";
+    const QByteArray beforeTheBound = "i_key|9999999";
+    const QByteArray filler = "i_key|5|dat|d|text|";
+    answer += filler +
+              QByteArray(bound - answer.size() - filler.size() - 1 - beforeTheBound.size(), 'x') +
+              '|';
+    answer += split;
+    QCOMPARE(answer.indexOf(split) + beforeTheBound.size(), bound);
+    // Past the bound: a higher key, and far more than any response a client takes.
+    answer += "i_key|5000000|dat|d|text|t|";
+    answer += QByteArray(Http::maxResponseSize, 'x');
+
+    store()->setValue("setupNS", 0);
+    store()->setValue("newsSiteNotice", 0);
+    store()->sync();
+    LoopbackServer server;
+    server.addAnswer(ok);
+    server.addAnswer(ok + answer);
+    QList<QString> emitted;
+    runAgainst(server, &emitted);
+    QCOMPARE(emitted.size(), 1);
+    QCOMPARE(emitted.first().count(QStringLiteral("</tr><tr>")), ThreadNews::maxItemsShown);
+    QVERIFY(emitted.first().startsWith(programHead + "</tr><tr><td>d t</td>"));
+    QVERIFY(emitted.first().endsWith("</tr></table>"));
+    // The highest key of what was read, beyond the items shown; nothing of the cut piece or
+    // of what lay past the bound.
+    QCOMPARE(store()->value("newsProgramKey").toInt(), 999999);
 }
 
 MEMORANT_TEST_MAIN(TestThreadNews)
