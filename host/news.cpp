@@ -2,6 +2,7 @@
 
 #include "environment.h"
 #include "newsbrowser.h"
+#include "settingkeys.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -39,9 +40,8 @@ News::News(const QString &textHtmlNews, Environment *environment, QWidget *paren
     layout->addLayout(buttonsLayout);
 
     QSettings *settings = environment->settings;
-    programNoticeBox->setChecked(settings->value(QStringLiteral("newsProgramNotice"), 1).toInt() ==
-                                 1);
-    siteNoticeBox->setChecked(settings->value(QStringLiteral("newsSiteNotice"), 1).toInt() == 1);
+    programNoticeBox->setChecked(SettingKeys::noticeOn(*settings, SettingKeys::newsProgramNotice));
+    siteNoticeBox->setChecked(SettingKeys::noticeOn(*settings, SettingKeys::newsSiteNotice));
 
     // Connected only now, so that the initial states write nothing.
     connect(programNoticeBox, &QCheckBox::stateChanged, this, &News::newsProgramNoticeSet);
@@ -60,12 +60,12 @@ bool News::openLink(const QUrl &url)
 
 void News::newsProgramNoticeSet()
 {
-    environment->settings->setValue(QStringLiteral("newsProgramNotice"),
-                                    programNoticeBox->isChecked() ? 1 : 0);
+    environment->settings->setValue(SettingKeys::newsProgramNotice,
+                                    SettingKeys::noticeValue(programNoticeBox->isChecked()));
 }
 
 void News::newsSiteNoticeSet()
 {
-    environment->settings->setValue(QStringLiteral("newsSiteNotice"),
-                                    siteNoticeBox->isChecked() ? 1 : 0);
+    environment->settings->setValue(SettingKeys::newsSiteNotice,
+                                    SettingKeys::noticeValue(siteNoticeBox->isChecked()));
 }

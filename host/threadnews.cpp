@@ -2,17 +2,10 @@
 
 #include "environment.h"
 #include "http.h"
+#include "settingkeys.h"
 
 #include <QSettings>
 #include <QTextCodec>
-
-namespace {
-const QString setupKey = QStringLiteral("setupNS");
-const QString programKeyName = QStringLiteral("newsProgramKey");
-const QString siteKeyName = QStringLiteral("newsSiteKey");
-const QString programNoticeKey = QStringLiteral("newsProgramNotice");
-const QString siteNoticeKey = QStringLiteral("newsSiteNotice");
-} // namespace
 
 ThreadNews::ThreadNews(Environment *environment, const QString &host, quint16 port)
     : environment(environment), httpRun(std::make_unique<Http>()),
@@ -108,13 +101,13 @@ void ThreadNews::run()
         settings.sync();
     };
 
-    setupState = settings.value(setupKey, -1).toInt();
+    setupState = settings.value(SettingKeys::setupNS, SettingKeys::setupNSDefault).toInt();
     if (setupState == -1) {
         setupState = 1;
-        write(setupKey, 1);
+        write(SettingKeys::setupNS, 1);
     }
-    programKey = settings.value(programKeyName, -1).toInt();
-    siteKey = settings.value(siteKeyName, -1).toInt();
+    programKey = settings.value(SettingKeys::newsProgramKey, SettingKeys::newsKeyDefault).toInt();
+    siteKey = settings.value(SettingKeys::newsSiteKey, SettingKeys::newsKeyDefault).toInt();
 
     httpRun->post(QStringLiteral("/run.php"));
     if (httpRun->status() == 0) {
@@ -126,16 +119,16 @@ void ThreadNews::run()
     if (setupState == 1)
         httpSetup->post(QStringLiteral("/setup.php"));
     if (httpSetup->status() == 200)
-        write(setupKey, 0);
+        write(SettingKeys::setupNS, 0);
 
     programNews.clear();
-    if (settings.value(programNoticeKey, 1).toInt() == 1) {
+    if (SettingKeys::noticeOn(settings, SettingKeys::newsProgramNotice)) {
         const QByteArray body = httpProgram->post(QStringLiteral("/news_program.php?i_key=") +
                                                   QString::number(programKey));
         programNews = decode(body, httpProgram->responseCut());
     }
     siteNews.clear();
-    if (settings.value(siteNoticeKey, 1).toInt() == 1) {
+    if (SettingKeys::noticeOn(settings, SettingKeys::newsSiteNotice)) {
         const QByteArray body =
             httpSite->post(QStringLiteral("/news_site.php?i_key=") + QString::number(siteKey));
         siteNews = decode(body, httpSite->responseCut());
@@ -189,7 +182,7 @@ QString ThreadNews::newsTable(int kind)
     endRow();
     table += QStringLiteral("</tr></table>");
     QSettings *settings = store();
-    settings->setValue(kind == 1 ? programKeyName : siteKeyName, highest);
+    settings->setValue(kind == 1 ? SettingKeys::newsProgramKey : SettingKeys::newsSiteKey, highest);
     if (settings == runSettings)
         settings->sync();
     return table;
