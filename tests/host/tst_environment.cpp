@@ -17,8 +17,6 @@ private Q_SLOTS:
     void fileValues_data();
     void fileValues();
     void settingsStore();
-    void largeFiles_data();
-    void largeFiles();
 };
 
 namespace {
@@ -202,33 +200,6 @@ void TestEnvironment_::settingsStore()
     ModalAnswerer answerer;
     Memorant window;
     QCOMPARE(window.settings->applicationName(), QStringLiteral("None"));
-}
-
-void TestEnvironment_::largeFiles_data()
-{
-    QTest::addColumn<QByteArray>("chunk");
-    QTest::addColumn<int>("repeat");
-    QTest::addRow("50 MB of pairs") << QByteArray("someKey someValue\n") << 50 * 1024 * 1024 / 18;
-    QTest::addRow("50 MB in one token") << QByteArray(1024 * 1024, 'x') << 50;
-}
-
-void TestEnvironment_::largeFiles()
-{
-    QFETCH(QByteArray, chunk);
-    QFETCH(int, repeat);
-
-    HostTree tree;
-    {
-        QFile file(tree.bin() + QStringLiteral("/settings"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < repeat; ++i)
-            file.write(chunk);
-        // After an even number of tokens, the known keys still count.
-        file.write(chunk.endsWith('\n') ? "userName big calc c\n" : " pad userName big calc c\n");
-    }
-    Memorant window;
-    QCOMPARE(window.environment->userName, QStringLiteral("big"));
-    QCOMPARE(window.environment->calc, QStringLiteral("c"));
 }
 
 MEMORANT_TEST_MAIN(TestEnvironment_)

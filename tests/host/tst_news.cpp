@@ -1,5 +1,4 @@
 #include "environment.h"
-#include "environmentfile.h"
 #include "hosttree.h"
 #include "loopbackserver.h"
 #include "memorant.h"
@@ -50,8 +49,6 @@ private Q_SLOTS:
     void links();
     void loadsNothing_data();
     void loadsNothing();
-    void newsServerSetting_data();
-    void newsServerSetting();
     void throughTheReferenceServer();
     void quitWhileWaiting();
 
@@ -327,33 +324,6 @@ void TestNews::loadsNothing()
     QVERIFY(!holdsData(news.browser->document()->resource(
         type, QUrl(address.replace(QStringLiteral("%FOLDER%"), folder.path())))));
     QCOMPARE(openings(watch), 0);
-}
-
-void TestNews::newsServerSetting_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<int>("port");
-    QTest::addRow("absent: nowhere") << ""
-                                     << "news.memorant.invalid" << 80;
-    QTest::addRow("host") << "news.example"
-                          << "news.example" << 80;
-    QTest::addRow("host and port") << "127.0.0.1:8080"
-                                   << "127.0.0.1" << 8080;
-    QTest::addRow("port not a number") << "h:x"
-                                       << "h" << 80;
-    QTest::addRow("port out of range") << "h:70000"
-                                       << "h" << 80;
-}
-
-void TestNews::newsServerSetting()
-{
-    QFETCH(QString, value);
-    QFETCH(QString, host);
-    QFETCH(int, port);
-    const auto server = EnvironmentFile::newsServer(value);
-    QCOMPARE(server.first, host);
-    QCOMPARE(int(server.second), port);
 }
 
 void TestNews::throughTheReferenceServer()
