@@ -38,16 +38,25 @@ QMap<QString, QString> EnvironmentFile::read(QIODevice *file)
     };
     while (!chunk.isEmpty()) {
         const QString text = decoder.decode(chunk);
-        for (const QChar c : text) {
-            if (c.isSpace()) {
+        const QChar *characters = text.constData();
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size;) {
+            if (characters[i].isSpace()) {
                 if (inToken)
                     endToken();
                 inToken = false;
+                ++i;
                 continue;
             }
+            // A run of token characters goes in at once, as much of it as is kept.
+            qsizetype end = i + 1;
+            while (end < size && !characters[end].isSpace())
+                ++end;
             inToken = true;
-            if (readingKey ? token.size() <= keyLimit : keep)
-                token.append(c);
+            const qsizetype room = readingKey ? keyLimit + 1 - token.size() : (keep ? end - i : 0);
+            if (room > 0)
+                token.append(characters + i, qMin(room, end - i));
+            i = end;
         }
         chunk = file->read(64 * 1024);
     }
