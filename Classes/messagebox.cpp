@@ -85,6 +85,11 @@ void MessageBox::showWarning(const QString &text)
     showPlain(QMessageBox::Warning, QMessageBox::tr("Предупреждение"), text);
 }
 
+void MessageBox::showWarning(const QString &title, const QString &text)
+{
+    showPlain(QMessageBox::Warning, title, text);
+}
+
 void MessageBox::showInformation(const QString &text)
 {
     showPlain(QMessageBox::Information, QMessageBox::tr("Информация"), text);

@@ -24,6 +24,8 @@ public:
 
     void showError(const QString &text);
     void showWarning(const QString &text);
+    // A warning under a title of the caller's own.
+    void showWarning(const QString &title, const QString &text);
     void showInformation(const QString &text);
     void showMessage(const QString &title, const QString &text);
 

@@ -3,15 +3,12 @@
 // its peak memory can be read.
 //   loadbench [lines...]
 #include "dictionarydata.h"
-#include "environment.h"
-#include "form.h"
-#include "moduletable.h"
+#include "dictionaryloader.h"
 #include "myfunctions.h"
 #include "procstatus.h"
 #include "word.h"
-#include "words.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -95,18 +92,17 @@ long long loadPlain(const QString &folder)
 
 long long loadProgram(const QString &folder)
 {
-    static Environment environment;
-    static Environment *environmentPointer = &environment;
-    static ModuleTable table;
-    static ModuleTable *tablePointer = &table;
-    environment.mainDir = folder + QLatin1Char('/');
-    auto *dialog = new Form(&environmentPointer, &tablePointer);
-    auto *words = new Words(dialog, &environmentPointer, dialog);
-    words->loadFolder(folder);
+    // Left alive: their memory is what is measured.
+    static QHash<int, Word *> forward;
+    static QHash<QString, int> forwardByName;
+    static QHash<int, Word *> back;
+    static QHash<QString, int> backByName;
+    DictionaryLoader loader(forward, forwardByName, back, backByName);
+    loader.load(MyFunctions().filesFind(folder, QStringLiteral("*.txt")));
     long long pairs = 0;
-    for (const Word *word : std::as_const(words->wordsForward))
+    for (const Word *word : std::as_const(forward))
         pairs += word->translations.size();
-    return pairs; // the dialog is left alive: its memory is what is measured
+    return pairs;
 }
 
 int child(const QString &kind, const QString &folder)
@@ -147,9 +143,7 @@ Result runChild(const QString &kind, const QString &folder)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3]);

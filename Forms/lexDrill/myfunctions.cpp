@@ -76,6 +76,12 @@ void MyFunctions::collectDirs(const QString &folder, QStringList &result, QSet<Q
 bool MyFunctions::lineParse(DictionaryReader &stream, QString &word1, QString &word2,
                             QString &error)
 {
+    // On failure the columns read so far are left in word1 and word2.
+    const auto fail = [&](const QString &buffer, QString &column, const QString &message) {
+        column = buffer.trimmed();
+        error = message;
+        return false;
+    };
     QString buffer;
     int count = 0;
     while (!stream.atEnd()) {
@@ -83,17 +89,19 @@ bool MyFunctions::lineParse(DictionaryReader &stream, QString &word1, QString &w
         if (c == QLatin1Char('\t'))
             break;
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            error = tr("Неожиданные конец строки");
-            return false;
+            word2.clear();
+            return fail(buffer, word1, tr("Неожиданные конец строки"));
         }
         buffer.append(c);
         if (++count > maxColumn) {
-            error = tr("Слишком длинное слово №1");
-            return false;
+            word2.clear();
+            return fail(buffer, word1, tr("Слишком длинное слово №1"));
         }
     }
     // The end of the file before a TAB is no error here: column 2 then comes out empty.
     if (buffer.isEmpty()) {
+        word1.clear();
+        word2.clear();
         error = tr("Пустое слово №1");
         return false;
     }
@@ -108,15 +116,11 @@ bool MyFunctions::lineParse(DictionaryReader &stream, QString &word1, QString &w
         // A CR that is not part of a line end is dropped, but it counts towards the limit.
         if (c != QLatin1Char('\r'))
             buffer.append(c);
-        if (++count > maxColumn) {
-            error = tr("Слишком длинное слово №2");
-            return false;
-        }
+        if (++count > maxColumn)
+            return fail(buffer, word2, tr("Слишком длинное слово №2"));
     }
-    if (buffer.isEmpty()) {
-        error = tr("Пустое слово №2");
-        return false;
-    }
+    if (buffer.isEmpty())
+        return fail(buffer, word2, tr("Пустое слово №2"));
     word2 = buffer.trimmed();
     return true;
 }

@@ -27,7 +27,9 @@ public:
     QStringList dirsListAll(const QString &folder);
 
     // Reads one line: a word, a TAB, a translation. On success sets word1 and word2 (trimmed);
-    // otherwise sets error and returns false.
+    // otherwise sets error and returns false, leaving in word1 and word2 the trimmed text of
+    // each column as far as it was read (word2 empty when column 1 failed), so that a caller
+    // can tell a line of white space from a broken one.
     bool lineParse(DictionaryReader &stream, QString &word1, QString &word2, QString &error);
 
     // The generator behind every random choice of the trainer: values 0 to 32767, the same

@@ -1,12 +1,13 @@
 #include "words.h"
 
-#include "dictionaryreader.h"
+#include "dictionaryloader.h"
 #include "environment.h"
 #include "form.h"
 #include "inputblocker.h"
 #include "loadprogressdialog.h"
 #include "messagebox.h"
 #include "myfunctions.h"
+#include "settingkeys.h"
 #include "word.h"
 #include "wordsview.h"
 
@@ -30,11 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
-namespace {
-const QString settingsGroup = QStringLiteral("Words");
-const QString dictDirKey = QStringLiteral("dictDir");
-} // namespace
 
 int Words::progressDelayMs = 500;
 int Words::eventIntervalMs = 100;
@@ -182,37 +178,14 @@ void Words::clearTables()
     wordsForward.clear();
     qDeleteAll(wordsBack);
     wordsBack.clear();
+    wordsForwardByName.clear();
+    wordsBackByName.clear();
 }
 
 int Words::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName, QString str1,
                    QString str2)
 {
-    const QString separator = tr(";");
-    const QStringList parts1 = str1.split(separator, Qt::KeepEmptyParts);
-    const QStringList parts2 = str2.split(separator, Qt::KeepEmptyParts);
-    int count = 0;
-    for (const QString &part : parts1) {
-        const QString a = part.trimmed();
-        if (a.isEmpty())
-            continue;
-        const auto known = wordsByName.constFind(a);
-        const bool isNew = known == wordsByName.constEnd();
-        const int key = isNew ? int(words.size()) : known.value();
-        Word *word = isNew ? new Word(a) : words.value(key);
-        bool added = false;
-        for (const QString &b : parts2)
-            added = word->addTranslation(b.trimmed()) || added;
-        if (added) {
-            if (isNew) {
-                words.insert(key, word);
-                wordsByName.insert(a, key);
-            }
-            ++count;
-        } else if (isNew) {
-            delete word;
-        }
-    }
-    return count;
+    return DictionaryLoader::wordAdd(words, wordsByName, str1, str2);
 }
 
 bool Words::loadWords()
@@ -222,8 +195,8 @@ bool Words::loadWords()
     QSettings *settings = environment ? environment->settings : nullptr;
     QString start;
     if (settings) {
-        settings->beginGroup(settingsGroup);
-        start = settings->value(dictDirKey).toString();
+        settings->beginGroup(SettingKeys::wordsGroup);
+        start = settings->value(SettingKeys::dictDir).toString();
         settings->endGroup();
     }
     // Start the dialog at the nearest folder of the saved path that still exists.
@@ -250,39 +223,40 @@ bool Words::loadFolder(const QString &folder)
     if (loading)
         return false;
     int dictsCount;
+    QList<DictionaryLoader::Stop> stops;
     {
         const QScopedValueRollback<bool> busy(loading, true);
-        dictsCount = readFolder(folder);
+        dictsCount = readFolder(folder, stops);
     }
     lineEditDictsCount->setText(QString::number(dictsCount));
     lineEditForwardCount->setText(QString::number(wordsForward.size()));
     lineEditBackCount->setText(QString::number(wordsBack.size()));
     wordsKolvoCheck();
     lexDrillSelect();
+    // Only now that the trainer takes input again: the words read are in place, and the box
+    // tells what was left unread.
+    if (!stops.isEmpty())
+        reportStops(folder, stops);
     emit reloaded();
     return true;
 }
 
-int Words::readFolder(const QString &folder)
+int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops)
 {
     // No click or key may reach the trainer (or start anything else) until the load is done,
     // also before the progress box shows, and short loads show nothing at all.
     InputBlocker blocker;
     lineEditDir->setText(folder);
     if (QSettings *settings = environment ? environment->settings : nullptr) {
-        settings->beginGroup(settingsGroup);
-        settings->setValue(dictDirKey, folder);
+        settings->beginGroup(SettingKeys::wordsGroup);
+        settings->setValue(SettingKeys::dictDir, folder);
         settings->endGroup();
     }
 
     clearTables();
     QElapsedTimer clock;
     clock.start();
-    MyFunctions functions;
-    const QStringList files = functions.filesFind(folder, QStringLiteral("*.txt"));
-    wordsForwardByName.clear();
-    wordsBackByName.clear();
-    int dictsCount = 0;
+    const QStringList files = MyFunctions().filesFind(folder, QStringLiteral("*.txt"));
 
     // A long load shows which file it is at and keeps the window painted.
     std::unique_ptr<LoadProgressDialog> progress;
@@ -302,27 +276,27 @@ int Words::readFolder(const QString &folder)
         QCoreApplication::processEvents();
     };
 
-    for (int i = 0; i < files.size(); ++i) {
-        DictionaryReader reader(files.at(i));
-        int forwardCount = 0;
-        int backCount = 0;
-        QString word1;
-        QString word2;
-        QString error;
-        int lines = 0;
-        while (!reader.atEnd()) {
-            if (!functions.lineParse(reader, word1, word2, error))
-                break;
-            forwardCount += wordAdd(wordsForward, wordsForwardByName, word1, word2);
-            backCount += wordAdd(wordsBack, wordsBackByName, word2, word1);
-            if (++lines % 4096 == 0)
-                keepResponsive(i);
-        }
-        if (forwardCount > 0 || backCount > 0)
-            ++dictsCount;
-        keepResponsive(i + 1);
-    }
+    DictionaryLoader loader(wordsForward, wordsForwardByName, wordsBack, wordsBackByName);
+    const int dictsCount = loader.load(files, keepResponsive);
+    stops = loader.stops();
     return dictsCount;
+}
+
+void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops)
+{
+    constexpr int listed = 10;
+    const QDir root(folder);
+    QStringList lines{tr("Чтение этих словарей остановлено на ошибочной строке:")};
+    for (qsizetype i = 0; i < stops.size() && i < listed; ++i) {
+        const DictionaryLoader::Stop &stop = stops.at(i);
+        lines << tr("%1, строка %2: %3")
+                     .arg(QDir::toNativeSeparators(root.relativeFilePath(stop.path)),
+                          QString::number(stop.line), stop.message);
+    }
+    if (stops.size() > listed)
+        lines << tr("и ещё %n", nullptr, int(stops.size() - listed));
+    MessageBox box(dialog);
+    box.showWarning(tr("Словари прочитаны не полностью"), lines.join(QLatin1Char('\n')));
 }
 
 bool Words::fillOrder()

@@ -1,7 +1,10 @@
 #ifndef MEMORANT_WORDS_H
 #define MEMORANT_WORDS_H
 
+#include "dictionaryloader.h"
+
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -33,7 +36,8 @@ public:
     ~Words() override;
 
     // Reads every dictionary under folder into the tables, as loadWords() does after the user
-    // has chosen that folder. Refused (false) while a load is running.
+    // has chosen that folder, and then lists the files that ended at a broken line. Refused
+    // (false) while a load is running.
     bool loadFolder(const QString &folder);
     // True from the start to the end of a load. Meanwhile the user's input is not taken, and no
     // other load and no exercise can start.
@@ -124,7 +128,9 @@ public Q_SLOTS:
 
 private:
     bool fillOrder();
-    int readFolder(const QString &folder);
+    int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops);
+    // Tells the user which dictionaries were read only up to a broken line.
+    void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops);
     void clearTables();
     void buildControls();
 

@@ -31,6 +31,8 @@ int runOperation(MessageBox &box, const QString &operation)
         box.showError(text);
     else if (operation == QLatin1String("showWarning"))
         box.showWarning(text);
+    else if (operation == QLatin1String("showWarning with a title"))
+        box.showWarning(QStringLiteral("Свой заголовок"), text);
     else if (operation == QLatin1String("showInformation"))
         box.showInformation(text);
     else if (operation == QLatin1String("showMessage"))
@@ -91,6 +93,9 @@ void TestMessageBox::operations_data()
     QTest::addRow("showWarning") << "showWarning"
                                  << "OK" << 0 << "Предупреждение" << int(QMessageBox::Warning)
                                  << ok;
+    QTest::addRow("showWarning with a title")
+        << "showWarning with a title"
+        << "OK" << 0 << ask << int(QMessageBox::Warning) << ok;
     QTest::addRow("showInformation")
         << "showInformation"
         << "OK" << 0 << "Информация" << int(QMessageBox::Information) << ok;

@@ -1,48 +1,34 @@
-// Dictionary bytes: encoding detection, the line parser and both word tables.
+// Dictionary bytes: encoding detection, the line parser and both word tables, through the loader
+// the trainer reads its folders with.
+#include "dictionaryloader.h"
 #include "dictionaryreader.h"
-#include "environment.h"
-#include "form.h"
-#include "fuzzsupport.h"
-#include "moduletable.h"
 #include "myfunctions.h"
 #include "word.h"
-#include "words.h"
-
-namespace {
-Words *words = nullptr;
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    startApplication();
-    static Environment environment;
-    static Environment *environmentPointer = &environment;
-    static ModuleTable table;
-    static ModuleTable *tablePointer = &table;
-    static Form dialog(&environmentPointer, &tablePointer);
-    words = new Words(&dialog, &environmentPointer, &dialog);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DictionaryReader reader(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    MyFunctions functions;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The parser's limits must hold on every line it accepts.
+    {
+        DictionaryReader reader(bytes);
+        MyFunctions functions;
+        QString word1;
+        QString word2;
+        QString error;
+        while (!reader.atEnd() && functions.lineParse(reader, word1, word2, error)) {
+            if (word1.size() > 100 || word2.size() > 100)
+                abort();
+        }
+    }
     QHash<int, Word *> forward;
     QHash<QString, int> forwardByName;
     QHash<int, Word *> back;
     QHash<QString, int> backByName;
-    QString word1;
-    QString word2;
-    QString error;
-    while (!reader.atEnd()) {
-        if (!functions.lineParse(reader, word1, word2, error))
-            break;
-        if (word1.size() > 100 || word2.size() > 100)
-            abort(); // the parser's limits must hold
-        words->wordAdd(forward, forwardByName, word1, word2);
-        words->wordAdd(back, backByName, word2, word1);
-    }
+    DictionaryLoader loader(forward, forwardByName, back, backByName);
+    DictionaryReader reader(bytes);
+    loader.read(reader);
+    if (loader.stops().size() > 1 || (!loader.stops().isEmpty() && loader.stops()[0].line < 1))
+        abort();
     // Both tables hold every pair from both sides, under the keys 0 .. n-1.
     if (forward.size() != forwardByName.size() || back.size() != backByName.size())
         abort();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -132,6 +133,31 @@ int main(int argc, char *argv[])
         if (QDialog *dialog = window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
             dialog->close();
 
+        // A folder whose dictionaries end at broken lines: the report after the load.
+        {
+            QTemporaryDir broken;
+            const auto write = [&broken](const QString &name, const QByteArray &bytes) {
+                QDir().mkpath(QFileInfo(broken.filePath(name)).path());
+                QFile file(broken.filePath(name));
+                file.open(QIODevice::WriteOnly);
+                file.write(bytes);
+            };
+            write(QStringLiteral("Глаголы.txt"),
+                  QStringLiteral("Неправильные глаголы английского языка: три формы, перевод и "
+                                 "примеры употребления в устной и письменной речи\ngo\tидти\n")
+                      .toUtf8());
+            write(
+                QStringLiteral("Животные/Птицы.txt"),
+                QStringLiteral("owl\tсова\nsparrow\tворобей\ncrow ворона\nduck\tутка\n").toUtf8());
+            write(QStringLiteral("Дом.txt"), QStringLiteral("house\tдом\n\n").toUtf8());
+            ModalAnswerer answerer;
+            answerer.chooseFolder(broken.path());
+            answerer.act([](QWidget *box) {
+                shoot("02-partial-read");
+                box->close();
+            });
+            click(trainer, QStringLiteral(" Обзор ... "));
+        }
         {
             ModalAnswerer answerer;
             answerer.chooseFolder(stage + "/dictionaries");
@@ -144,14 +170,14 @@ int main(int argc, char *argv[])
                 edit->setText(QStringLiteral("4"));
                 emit edit->editingFinished();
             }
-        shoot("02-settings-tab");
+        shoot("03-settings-tab");
 
         click(trainer, QStringLiteral(" Выбрать "));
         QWidget *choice = tabs->widget(1);
         for (int tries = 0;
              tries < 20 && browserOf(choice)->toPlainText() != QStringLiteral("Неверно"); ++tries)
             answers(choice).at(tries % 5)->click();
-        shoot("03-choice-wrong");
+        shoot("04-choice-wrong");
         for (int steps = 0; steps < 200 && !ended(choice); ++steps) {
             const QString word = choice->findChild<QLineEdit *>()->text();
             for (QPushButton *b : answers(choice)) {
@@ -160,22 +186,22 @@ int main(int argc, char *argv[])
                     break;
             }
         }
-        shoot("04-choice-end");
+        shoot("05-choice-end");
 
         click(trainer, QStringLiteral(" Вспомнить "));
         QWidget *recall = tabs->widget(2);
         QTest::keyClick(trainer, Qt::Key_Return);
-        shoot("05-recall-revealed");
+        shoot("06-recall-revealed");
         for (int steps = 0; steps < 200 && !ended(recall); ++steps)
             QTest::keyClick(trainer, Qt::Key_Return);
-        shoot("06-recall-end");
+        shoot("07-recall-end");
 
         click(trainer, QStringLiteral(" Написать "));
         QWidget *typing = tabs->widget(3);
         QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
         answer->setText(QStringLiteral("неверно"));
         QTest::keyClick(answer, Qt::Key_Return);
-        shoot("07-typing-wrong");
+        shoot("08-typing-wrong");
         // The hint after a wrong entry is a right one: learn them, and type what is known.
         QHash<QString, QStringList> known;
         for (int steps = 0; steps < 400 && !ended(typing); ++steps) {
@@ -200,21 +226,21 @@ int main(int argc, char *argv[])
             answer->setText(entry);
             QTest::keyClick(answer, Qt::Key_Return);
         }
-        shoot("08-typing-end");
+        shoot("09-typing-end");
 
         tabs->setCurrentIndex(0);
         click(trainer, QStringLiteral("..."));
-        shoot("09-dictionary-view");
+        shoot("10-dictionary-view");
         if (QWidget *view = QApplication::activeModalWidget())
             view->close();
 
         window->doSettings();
-        shoot("10-settings-plugin");
+        shoot("11-settings-plugin");
         window.reset();
     }
 
     for (const auto &[style, name] :
-         {std::pair{"NorwegianWood", "11-wood"}, std::pair{"Ice", "12-ice"}}) {
+         {std::pair{"NorwegianWood", "12-wood"}, std::pair{"Ice", "13-ice"}}) {
         store.setValue(SettingKeys::styleName, QString::fromLatin1(style));
         store.setValue(SettingKeys::newsProgramNotice, 0);
         store.setValue(SettingKeys::newsSiteNotice, 0);

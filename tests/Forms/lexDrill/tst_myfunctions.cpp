@@ -14,6 +14,8 @@ class TestMyFunctions : public QObject
 private Q_SLOTS:
     void lineParse_data();
     void lineParse();
+    void lineParseFailureKeepsColumns_data();
+    void lineParseFailureKeepsColumns();
     void encodings_data();
     void encodings();
     void windows1251MatchesTheCodec();
@@ -99,6 +101,48 @@ void TestMyFunctions::lineParse()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(parseAll(bytes), lines);
+}
+
+void TestMyFunctions::lineParseFailureKeepsColumns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("word1");
+    QTest::addColumn<QString>("word2");
+
+    QTest::addRow("an empty line") << QByteArray("\n") << ""
+                                   << "";
+    QTest::addRow("spaces up to the line end") << QByteArray("  \r\n") << ""
+                                               << "";
+    QTest::addRow("no TAB") << QByteArray(" abc \n") << "abc"
+                            << "";
+    QTest::addRow("TAB first") << QByteArray("\tb\n") << ""
+                               << "";
+    QTest::addRow("column 1 too long") << (repeated("x", 101) + "\n") << QString(101, 'x') << "";
+    QTest::addRow("column 1 of spaces too long") << (repeated(" ", 101) + "\n") << ""
+                                                 << "";
+    QTest::addRow("column 2 empty") << QByteArray(" a \t\n") << "a"
+                                    << "";
+    QTest::addRow("column 2 too long") << ("a\t" + repeated("y", 101)) << "a" << QString(101, 'y');
+    QTest::addRow("spaces, TAB, column 2 of spaces too long") << (" \t" + repeated(" ", 101)) << ""
+                                                              << "";
+}
+
+// A failed line leaves what it read of each column, trimmed: the caller tells a line of white
+// space from a broken one by it. What an earlier line left is never kept.
+void TestMyFunctions::lineParseFailureKeepsColumns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, word1);
+    QFETCH(QString, word2);
+    DictionaryReader reader(bytes);
+    MyFunctions functions;
+    QString got1 = QStringLiteral("earlier");
+    QString got2 = QStringLiteral("earlier");
+    QString error;
+    QVERIFY(!functions.lineParse(reader, got1, got2, error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(got1, word1);
+    QCOMPARE(got2, word2);
 }
 
 void TestMyFunctions::encodings_data()

@@ -23,11 +23,12 @@ class TestWords : public QObject
 private Q_SLOTS:
     void wordRecord();
     void loadBuildsBothTables();
-    void badLineEndsOnlyItsFile();
-    void dictionaryCount_data();
-    void dictionaryCount();
-    void wordAdd_data();
-    void wordAdd();
+    void wordAddSlot();
+    void partialRead_data();
+    void partialRead();
+    void reportAfterTheLoad();
+    void reportOnEveryLoadPath_data();
+    void reportOnEveryLoadPath();
     void emptyFolder();
     void selection_data();
     void selection();
@@ -208,76 +209,205 @@ void TestWords::loadBuildsBothTables()
     QCOMPARE(reloaded.size(), 2);
 }
 
-void TestWords::badLineEndsOnlyItsFile()
+void TestWords::wordAddSlot()
 {
-    WordsFixture f;
-    f.folder.add("1.txt", "a\tb\n\nc\td\n");
-    f.folder.add("2.txt", "e\tf\r\ng\t\n");
-    f.folder.add("3.txt", QByteArray(5 << 20, 'x')); // five megabytes on one line
-    f.folder.add("4.txt", "same\tsame\n");
-    f.load();
-    QCOMPARE(entries(f.words->wordsForward), (QStringList{"a: b", "e: f", "same: same"}));
-    QCOMPARE(entries(f.words->wordsBack), (QStringList{"b: a", "f: e", "same: same"}));
-    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("3"));
-}
-
-void TestWords::dictionaryCount_data()
-{
-    QTest::addColumn<QByteArrayList>("files");
-    QTest::addColumn<int>("count");
-    QTest::addRow("the same pair twice") << QByteArrayList{"a\tb\n", "a\tb\n"} << 1;
-    QTest::addRow("a new translation counts") << QByteArrayList{"a\tb\n", "a\tc\n"} << 2;
-    QTest::addRow("a new backward pair only") << QByteArrayList{"a\tb\n", " a ; \tb\n"} << 1;
-    QTest::addRow("only empty variants") << QByteArrayList{";\t;\n", "a\tb\n"} << 1;
-    QTest::addRow("differs in case") << QByteArrayList{"a\tb\n", "A\tb\n"} << 2;
-    QTest::addRow("no valid line") << QByteArrayList{"\tb\n", ""} << 0;
-}
-
-void TestWords::dictionaryCount()
-{
-    QFETCH(QByteArrayList, files);
-    QFETCH(int, count);
-    WordsFixture f;
-    for (int i = 0; i < files.size(); ++i)
-        f.folder.add(QString::number(i) + ".txt", files.at(i));
-    f.load();
-    QCOMPARE(f.words->lineEditDictsCount->text(), QString::number(count));
-    checkInvariants(*f.words);
-}
-
-void TestWords::wordAdd_data()
-{
-    QTest::addColumn<QString>("str1");
-    QTest::addColumn<QString>("str2");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("table");
-    QTest::addRow("variants both sides") << "a;b"
-                                         << "x;y" << 2 << QStringList{"a: x; y", "b: x; y"};
-    QTest::addRow("spaces around variants") << " a ; b "
-                                            << " x " << 2 << QStringList{"a: x", "b: x"};
-    QTest::addRow("empty variants skipped") << ";a;;"
-                                            << ";x;" << 1 << QStringList{"a: x"};
-    QTest::addRow("nothing but separators") << " ; "
-                                            << "x" << 0 << QStringList{};
-    QTest::addRow("a word twice in a line") << "a;a"
-                                            << "x" << 1 << QStringList{"a: x"};
-    QTest::addRow("translations all empty") << "a"
-                                            << " ; " << 0 << QStringList{};
-}
-
-void TestWords::wordAdd()
-{
-    QFETCH(QString, str1);
-    QFETCH(QString, str2);
-    QFETCH(int, count);
-    QFETCH(QStringList, table);
     WordsFixture f;
     QHash<int, Word *> words;
     QHash<QString, int> byName;
-    QCOMPARE(f.words->wordAdd(words, byName, str1, str2), count);
-    QCOMPARE(entries(words), table);
+    QCOMPARE(f.words->wordAdd(words, byName, " a ; b;a", "x;;y"), 2);
+    QCOMPARE(entries(words), (QStringList{"a: x; y", "b: x; y"}));
     QCOMPARE(byName.size(), words.size());
     qDeleteAll(words);
+}
+
+namespace {
+const QString reportTitle = QStringLiteral("Словари прочитаны не полностью");
+const QString reportFirstLine =
+    QStringLiteral("Чтение этих словарей остановлено на ошибочной строке:");
+} // namespace
+
+void TestWords::partialRead_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArrayList>("contents");
+    QTest::addColumn<QStringList>("forward");
+    QTest::addColumn<QString>("dictionaries");
+    QTest::addColumn<QStringList>("report"); // the lines under the first; none: no box
+
+    const QByteArray header = QString("Англо-русский словарь ").repeated(6).toUtf8();
+    QTest::addRow("a header over 100 characters")
+        << QStringList{"a.txt", "b.txt"} << QByteArrayList{header + "\nw\tx\n", "v\ty\n"}
+        << QStringList{"v: y"} << "1" << QStringList{"a.txt, строка 1: Слишком длинное слово №1"};
+    QTest::addRow("a blank line in the middle")
+        << QStringList{"a.txt"} << QByteArrayList{"w\tx\nv\ty\n\nu\tz\n"}
+        << QStringList{"w: x", "v: y"} << "1"
+        << QStringList{"a.txt, строка 3: Неожиданные конец строки"};
+    QTest::addRow("a line without TAB")
+        << QStringList{"a.txt"} << QByteArrayList{"w\tx\nv y\nu\tz\n"} << QStringList{"w: x"} << "1"
+        << QStringList{"a.txt, строка 2: Неожиданные конец строки"};
+    QTest::addRow("an empty first column")
+        << QStringList{"a.txt"} << QByteArrayList{"w\tx\n\ty\n"} << QStringList{"w: x"} << "1"
+        << QStringList{"a.txt, строка 2: Пустое слово №1"};
+    QTest::addRow("a trailing blank line") << QStringList{"a.txt"} << QByteArrayList{"w\tx\n\n"}
+                                           << QStringList{"w: x"} << "1" << QStringList{};
+    QTest::addRow("a trailing CR LF") << QStringList{"a.txt"} << QByteArrayList{"w\tx\r\n\r\n"}
+                                      << QStringList{"w: x"} << "1" << QStringList{};
+    QTest::addRow("blank lines at the end")
+        << QStringList{"a.txt"} << QByteArrayList{"w\tx\n\n\r\n \n\n"} << QStringList{"w: x"} << "1"
+        << QStringList{};
+    QTest::addRow("trailing spaces") << QStringList{"a.txt"} << QByteArrayList{"w\tx\n   "}
+                                     << QStringList{"w: x"} << "1" << QStringList{};
+    QTest::addRow("a clean folder")
+        << QStringList{"a.txt", "sub/b.txt"} << QByteArrayList{"w\tx\n", "v\ty"}
+        << QStringList{"w: x", "v: y"} << "2" << QStringList{};
+    QTest::addRow("several bad files, in reading order")
+        << QStringList{"b.txt", "sub/c.txt", "ok.txt", "a.txt"}
+        << QByteArrayList{"w\tx\nv\ty\nu", "t\t\n", "s\tq\n", "\n\nr\tp\n"}
+        << QStringList{"w: x", "v: y", "s: q"} << "2"
+        << QStringList{"a.txt, строка 1: Неожиданные конец строки",
+                       "b.txt, строка 3: Пустое слово №2", "sub/c.txt, строка 1: Пустое слово №2"};
+
+    QStringList names{"ok.txt"};
+    QByteArrayList contents{"w\tx\n"};
+    QStringList report;
+    for (int i = 1; i <= 13; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        names << name;
+        contents << "\tx\n";
+        if (i <= 10)
+            report << name + ", строка 1: Пустое слово №1";
+    }
+    report << "и ещё 3";
+    QTest::addRow("more than ten bad files")
+        << names << contents << QStringList{"w: x"} << "1" << report;
+}
+
+void TestWords::partialRead()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QByteArrayList, contents);
+    QFETCH(QStringList, forward);
+    QFETCH(QString, dictionaries);
+    QFETCH(QStringList, report);
+    WordsFixture f;
+    for (int i = 0; i < names.size(); ++i)
+        f.folder.add(names.at(i), contents.at(i));
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+    ModalAnswerer answerer;
+    answerer.pressButton("OK");
+    QVERIFY(f.words->loadFolder(f.folder.path()));
+    QCOMPARE(entries(f.words->wordsForward), forward);
+    QCOMPARE(f.words->lineEditDictsCount->text(), dictionaries);
+    checkInvariants(*f.words);
+    QCOMPARE(reloaded.size(), 1);
+    if (report.isEmpty()) {
+        QCOMPARE(answerer.seen.size(), 0);
+        return;
+    }
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, reportTitle);
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(answerer.seen[0].text.split('\n'), QStringList{reportFirstLine} + report);
+    QCOMPARE(answerer.seen[0].buttons, QStringList{"OK"});
+}
+
+// The report comes when the load is over: the counts are shown, the progress box is gone, the
+// trainer takes input again, and the exercises have not been reset yet.
+void TestWords::reportAfterTheLoad()
+{
+    WordsFixture f;
+    addDictionaries(f.folder, "a", 3, 5000);
+    f.folder.add("bad.txt", "w\tx\nv\n");
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+    QString counts;
+    int reloadedBefore = -1;
+    bool loading = true;
+    bool progressGone = false;
+    QWidget *parent = nullptr;
+    bool closedByKey = false;
+    const auto answer = [&](QWidget *dialog) {
+        if (qobject_cast<LoadProgressDialog *>(dialog))
+            return; // left to the load
+        counts = f.words->lineEditDictsCount->text() + " " + f.words->lineEditForwardCount->text() +
+                 " " + f.words->lineEditBackCount->text();
+        reloadedBefore = int(reloaded.size());
+        loading = f.words->isLoading();
+        progressGone = !f.dialog->findChild<LoadProgressDialog *>();
+        parent = dialog->parentWidget();
+        // A key reaches the box only when no input is held back any more.
+        QTest::keyClick(dialog, Qt::Key_Return);
+        closedByKey = !dialog->isVisible();
+        if (!closedByKey)
+            dialog->close();
+    };
+    ModalAnswerer answerer;
+    answerer.act(answer);
+    answerer.act(answer);
+    const int delay = Words::progressDelayMs;
+    const int interval = Words::eventIntervalMs;
+    Words::progressDelayMs = 0;
+    Words::eventIntervalMs = 0;
+    f.load();
+    Words::progressDelayMs = delay;
+    Words::eventIntervalMs = interval;
+
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].className, QStringLiteral("LoadProgressDialog"));
+    QCOMPARE(answerer.seen[1].title, reportTitle);
+    QCOMPARE(answerer.seen[1].text,
+             reportFirstLine + QStringLiteral("\nbad.txt, строка 2: Неожиданные конец строки"));
+    QCOMPARE(counts, QStringLiteral("4 15001 15001"));
+    QCOMPARE(reloadedBefore, 0);
+    QVERIFY(!loading);
+    QVERIFY(progressGone);
+    QCOMPARE(parent, f.dialog.get());
+    QVERIFY(closedByKey);
+    QCOMPARE(reloaded.size(), 1);
+}
+
+void TestWords::reportOnEveryLoadPath_data()
+{
+    QTest::addColumn<bool>("exercise"); // started by an exercise, else by " Обзор ... "
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("titles");
+    const QString folder = QStringLiteral("Выберите папку со словарями");
+    QTest::addRow("settings tab") << false << false << QStringList{folder, reportTitle};
+    QTest::addRow("settings tab, cancelled") << false << true << QStringList{folder};
+    QTest::addRow("exercise start")
+        << true << false << QStringList{"Информация", folder, reportTitle};
+    QTest::addRow("exercise start, cancelled") << true << true << QStringList{"Информация", folder};
+}
+
+void TestWords::reportOnEveryLoadPath()
+{
+    QFETCH(bool, exercise);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, titles);
+    WordsFixture f;
+    f.folder.add("sub/d.txt", "w\tx\n\nv\ty\n");
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+    ModalAnswerer answerer;
+    if (exercise)
+        answerer.pressButton("OK");
+    if (cancel)
+        answerer.cancel();
+    else
+        answerer.chooseFolder(f.folder.path());
+    answerer.pressButton("OK");
+    if (exercise)
+        QCOMPARE(f.words->wordsInit(), !cancel);
+    else
+        f.words->buttonDir->click();
+    QStringList seen;
+    for (const ModalAnswerer::Seen &box : std::as_const(answerer.seen))
+        seen << box.title;
+    QCOMPARE(seen, titles);
+    QCOMPARE(reloaded.size(), cancel ? 0 : 1);
+    QCOMPARE(f.words->wordsForward.size(), cancel ? 0 : 1);
+    if (!cancel)
+        QCOMPARE(answerer.seen.last().text,
+                 reportFirstLine +
+                     QStringLiteral("\nsub/d.txt, строка 2: Неожиданные конец строки"));
 }
 
 void TestWords::emptyFolder()
