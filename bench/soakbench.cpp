@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
                                    dialog.wordsWrite->active))
             starts[random.bounded(3)]->click();
         const bool right = random.bounded(4) != 0;
-        Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+        Word *word = words->currentWord();
         if (dialog.wordsSelect->active) {
             const int rightKey = dialog.wordsSelect->rightIndex;
             dialog.wordsSelect->buttonWords.value(right ? rightKey : (rightKey + 1) % 5)->click();

@@ -29,7 +29,7 @@ size_t heapInUse()
 
 void answer(LexDrill *d, Words *words, QRandomGenerator &random)
 {
-    Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    Word *word = words->currentWord();
     const bool right = random.bounded(4) != 0;
     if (d->wordsSelect->active) {
         const int key = right ? d->wordsSelect->rightIndex : (d->wordsSelect->rightIndex + 1) % 5;
