@@ -3,6 +3,7 @@
 //   tour <staged tree> <output folder> <news server program> <news items file>
 #include "memorant.h"
 #include "modalanswerer.h"
+#include "ports.h"
 #include "settingkeys.h"
 #include "threadnews.h"
 
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -73,13 +73,6 @@ QList<QPushButton *> answers(QWidget *page)
             result << b;
     return result;
 }
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,7 +87,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(output);
 
     // A news server with the sample items, and a user of its own.
-    const quint16 port = freePort();
+    const quint16 port = Ports::freePort();
     QProcess news;
     news.start(QString::fromLocal8Bit(argv[3]),
                {"--items", QString::fromLocal8Bit(argv[4]), "--port", QString::number(port)});
