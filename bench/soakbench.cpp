@@ -1,24 +1,19 @@
 // A long soak: a million answers across the three exercises with restarts and reloads on a
 // 20 000-word dictionary, printing the memory in use as it goes.
 //   soakbench [answers]
-#include "environment.h"
+#include "answerdriver.h"
+#include "dictionarydata.h"
+#include "dictionaryfolder.h"
 #include "lexdrill.h"
-#include "moduletable.h"
 #include "procstatus.h"
-#include "word.h"
+#include "temporaryenvironment.h"
 #include "words.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <malloc.h>
@@ -29,22 +24,12 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const long total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLong() : 1000000;
-    QTemporaryDir folder;
-    QFile file(folder.filePath("soak.txt"));
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    for (int i = 0; i < 20000; ++i)
-        file.write("word" + QByteArray::number(i) + "\tслово" + QByteArray::number(i) + ";вариант" +
-                   QByteArray::number(i % 700) + "\n");
-    file.close();
-    Environment environment;
-    environment.mainDir = folder.path() + QLatin1Char('/');
-    environment.settings = new QSettings(folder.filePath("store.ini"), QSettings::IniFormat);
-    Environment *environmentPointer = &environment;
-    ModuleTable table;
-    ModuleTable *tablePointer = &table;
-    LexDrill dialog(&environmentPointer, &tablePointer);
+    DictionaryFolder folder;
+    folder.add(QStringLiteral("soak.txt"), sharedVariantWords(20000));
+    TemporaryEnvironment home;
+    LexDrill dialog(&home.environmentPointer, &home.tablePointer);
     Words *words = dialog.words;
+    AnswerDriver driver(&dialog);
     QPushButton *starts[] = {dialog.buttonSelect, dialog.buttonRemember, dialog.buttonWrite};
     QRandomGenerator random(1);
     QElapsedTimer clock;
@@ -61,25 +46,9 @@ int main(int argc, char *argv[])
                         mallinfo2().uordblks / 1024, procStatusKiB("VmRSS"));
             std::fflush(stdout);
         }
-        if (answer % 400 == 0 || !(dialog.wordsSelect->active || dialog.wordsRemember->active ||
-                                   dialog.wordsWrite->active))
+        if (answer % 400 == 0 || !driver.running())
             starts[random.bounded(3)]->click();
-        const bool right = random.bounded(4) != 0;
-        Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
-        if (dialog.wordsSelect->active) {
-            const int rightKey = dialog.wordsSelect->rightIndex;
-            dialog.wordsSelect->buttonWords.value(right ? rightKey : (rightKey + 1) % 5)->click();
-        } else if (dialog.wordsRemember->active) {
-            dialog.wordsRemember->buttonWords.value(0)->click();
-            dialog.wordsRemember->buttonWords.value(right ? 0 : 1)->click();
-        } else if (dialog.wordsWrite->active && word) {
-            QString entry = QStringLiteral("wrong");
-            for (const QString &t : word->translations)
-                if (right && !dialog.wordsWrite->enteredVariants.contains(t))
-                    entry = t;
-            dialog.wordsWrite->lineEditAnswer->setText(entry);
-            emit dialog.wordsWrite->lineEditAnswer->returnPressed();
-        }
+        driver.answer(random.bounded(4) != 0);
     }
     return 0;
 }

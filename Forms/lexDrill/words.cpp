@@ -457,6 +457,11 @@ int Words::progress() const
     return int(qBound(0L, value, 100L));
 }
 
+Word *Words::currentWord() const
+{
+    return lastPosition < 0 ? nullptr : circle.value(position);
+}
+
 bool Words::wordDone(Word *word, bool missedNow)
 {
     if (missedNow) {

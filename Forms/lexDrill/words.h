@@ -46,6 +46,8 @@ public:
     QString soundPath(const QString &word) const;
     // The share of the chosen words already learned, 0 to 100, for the exercises' progress bars.
     int progress() const;
+    // The word at position in the circle, the one on screen; null while the circle is empty.
+    Word *currentWord() const;
     // Records the answer to the word at position, which is done: answered after a mistake it
     // needs two more right answers, otherwise one less (and leaves the circle at none). Moves on
     // to the next position; true when the pass is over and a new one must be built.

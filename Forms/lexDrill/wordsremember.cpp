@@ -1,5 +1,6 @@
 #include "wordsremember.h"
 
+#include "exercisewidgets.h"
 #include "word.h"
 #include "words.h"
 
@@ -16,14 +17,8 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
 {
     setWindowTitle(tr("Упражнение \"Вспомнить слово\""));
     mainLayout = new QVBoxLayout;
-    lineEditWord = new QLineEdit;
-    lineEditTranslation = new QLineEdit;
-    for (QLineEdit *edit : {lineEditWord, lineEditTranslation}) {
-        edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::NoFocus);
-        edit->setAlignment(Qt::AlignHCenter);
-        mainLayout->addWidget(edit);
-    }
+    lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
+    lineEditTranslation = ExerciseWidgets::addWordLine(mainLayout);
     buttonWords.insert(0, new QPushButton);
     buttonWords.value(0)->setToolTip(
         tr("Кнопка \"Посмотреть/Далее\"\nСоответсвует клавише \"Enter\""));
@@ -34,15 +29,10 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
         button->setFocusPolicy(Qt::NoFocus);
         mainLayout->addWidget(button);
     }
-    textBrowser = new QTextBrowser;
-    textBrowser->setFocusPolicy(Qt::NoFocus);
+    textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
     textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    progressBar = new QProgressBar;
-    buttonRestart = new QPushButton(tr("Начать сначала"));
-    buttonRestart->setFocusPolicy(Qt::NoFocus);
-    mainLayout->addWidget(textBrowser);
-    mainLayout->addWidget(progressBar);
-    mainLayout->addWidget(buttonRestart);
+    progressBar = ExerciseWidgets::addProgressBar(mainLayout);
+    buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
 
     connect(buttonRestart, &QPushButton::clicked, this, &WordsRemember::init);
     connect(buttonWords.value(0), &QPushButton::clicked, this, &WordsRemember::buttonWord1Clicked);
@@ -52,10 +42,7 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
 
 WordsRemember::~WordsRemember()
 {
-    if (!mainLayout->parent()) {
-        QWidget holder;
-        holder.setLayout(mainLayout);
-    }
+    ExerciseWidgets::deleteUnplaced(mainLayout);
 }
 
 void WordsRemember::keyPressEvent(QKeyEvent *event)
@@ -94,7 +81,7 @@ void WordsRemember::circleInit()
         lineEditTranslation->clear();
         for (QPushButton *button : std::as_const(buttonWords))
             button->setText(QString());
-        textBrowser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
+        ExerciseWidgets::showEnd(textBrowser, words);
         active = false;
     }
     refreshWord();
@@ -103,7 +90,7 @@ void WordsRemember::circleInit()
 void WordsRemember::refreshWord()
 {
     lineEditTranslation->clear();
-    const Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    const Word *word = words->currentWord();
     if (!word) {
         lineEditWord->clear();
         return;
@@ -118,10 +105,8 @@ void WordsRemember::refreshWord()
 
 void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
 {
-    if (!active || words->lastPosition < 0)
-        return;
-    Word *word = words->circle.value(words->position);
-    if (!word)
+    Word *word = words->currentWord();
+    if (!active || !word)
         return;
     textBrowser->clear();
     if (stage == 1) {

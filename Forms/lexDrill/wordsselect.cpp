@@ -1,5 +1,6 @@
 #include "wordsselect.h"
 
+#include "exercisewidgets.h"
 #include "myfunctions.h"
 #include "word.h"
 #include "words.h"
@@ -22,25 +23,16 @@ WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *
 {
     setWindowTitle(tr("Упражнение \"Выбор слова\""));
     mainLayout = new QVBoxLayout;
-    lineEditWord = new QLineEdit;
-    lineEditWord->setReadOnly(true);
-    lineEditWord->setFocusPolicy(Qt::NoFocus);
-    lineEditWord->setAlignment(Qt::AlignHCenter);
-    mainLayout->addWidget(lineEditWord);
+    lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
     for (int key = 0; key < answerCount; ++key) {
         captions << QString();
         buttonWords.insert(key, new QPushButton);
         mainLayout->addWidget(buttonWords.value(key));
     }
-    textBrowser = new QTextBrowser;
-    textBrowser->setFocusPolicy(Qt::NoFocus);
+    textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
     textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    progressBar = new QProgressBar;
-    buttonRestart = new QPushButton(tr("Начать сначала"));
-    buttonRestart->setFocusPolicy(Qt::NoFocus);
-    mainLayout->addWidget(textBrowser);
-    mainLayout->addWidget(progressBar);
-    mainLayout->addWidget(buttonRestart);
+    progressBar = ExerciseWidgets::addProgressBar(mainLayout);
+    buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
 
     connect(buttonRestart, &QPushButton::clicked, this, &WordsSelect::init);
     connect(buttonWords.value(0), &QPushButton::clicked, this, &WordsSelect::buttonWord1Clicked);
@@ -53,11 +45,7 @@ WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *
 
 WordsSelect::~WordsSelect()
 {
-    // Widgets that never reached a tab page have no owner yet.
-    if (!mainLayout->parent()) {
-        QWidget holder;
-        holder.setLayout(mainLayout);
-    }
+    ExerciseWidgets::deleteUnplaced(mainLayout);
 }
 
 void WordsSelect::keyPressEvent(QKeyEvent *event)
@@ -85,7 +73,7 @@ void WordsSelect::circleInit()
     if (words->circle.isEmpty()) {
         lineEditWord->clear();
         clearCaptions();
-        textBrowser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
+        ExerciseWidgets::showEnd(textBrowser, words);
         active = false;
     }
     refreshWord();
@@ -93,7 +81,7 @@ void WordsSelect::circleInit()
 
 void WordsSelect::refreshWord()
 {
-    const Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    const Word *word = words->currentWord();
     if (!word) {
         lineEditWord->clear();
         return;
@@ -130,10 +118,8 @@ void WordsSelect::refreshWord()
 
 void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
 {
-    if (!active || words->lastPosition < 0)
-        return;
-    Word *word = words->circle.value(words->position);
-    if (!word)
+    Word *word = words->currentWord();
+    if (!active || !word)
         return;
     textBrowser->clear();
     if (buttonWords2ClickedIndex == rightIndex) {

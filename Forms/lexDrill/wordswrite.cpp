@@ -1,5 +1,6 @@
 #include "wordswrite.h"
 
+#include "exercisewidgets.h"
 #include "word.h"
 #include "words.h"
 
@@ -15,23 +16,14 @@ WordsWrite::WordsWrite(Environment **environment, ModuleTable **table, Words *wo
 {
     setWindowTitle(tr("Упражнение \"Написание слова\""));
     mainLayout = new QVBoxLayout;
-    lineEditWord = new QLineEdit;
-    lineEditWord->setReadOnly(true);
-    lineEditWord->setFocusPolicy(Qt::NoFocus);
-    lineEditWord->setAlignment(Qt::AlignHCenter);
+    lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
     lineEditAnswer = new QLineEdit;
     lineEditAnswer->setAlignment(Qt::AlignHCenter);
     lineEditAnswer->setReadOnly(true);
-    textBrowser = new QTextBrowser;
-    textBrowser->setFocusPolicy(Qt::NoFocus);
-    progressBar = new QProgressBar;
-    buttonRestart = new QPushButton(tr("Начать сначала"));
-    buttonRestart->setFocusPolicy(Qt::NoFocus);
-    mainLayout->addWidget(lineEditWord);
     mainLayout->addWidget(lineEditAnswer);
-    mainLayout->addWidget(textBrowser);
-    mainLayout->addWidget(progressBar);
-    mainLayout->addWidget(buttonRestart);
+    textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
+    progressBar = ExerciseWidgets::addProgressBar(mainLayout);
+    buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
 
     connect(buttonRestart, &QPushButton::clicked, this, &WordsWrite::init);
     connect(lineEditAnswer, &QLineEdit::returnPressed, this, &WordsWrite::wordCheck);
@@ -39,10 +31,7 @@ WordsWrite::WordsWrite(Environment **environment, ModuleTable **table, Words *wo
 
 WordsWrite::~WordsWrite()
 {
-    if (!mainLayout->parent()) {
-        QWidget holder;
-        holder.setLayout(mainLayout);
-    }
+    ExerciseWidgets::deleteUnplaced(mainLayout);
 }
 
 bool WordsWrite::init()
@@ -62,7 +51,7 @@ void WordsWrite::circleInit()
 {
     words->lexDrillInit();
     if (words->circle.isEmpty()) {
-        textBrowser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
+        ExerciseWidgets::showEnd(textBrowser, words);
         active = false;
         lineEditAnswer->setReadOnly(true);
     }
@@ -73,7 +62,7 @@ void WordsWrite::refreshWord()
 {
     enteredVariants.clear();
     lineEditAnswer->clear();
-    const Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    const Word *word = words->currentWord();
     if (!word) {
         lineEditWord->clear();
         return;
@@ -88,7 +77,7 @@ void WordsWrite::wordCheck()
 {
     if (!active)
         return;
-    Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
+    Word *word = words->currentWord();
     if (!word) {
         lineEditWord->clear();
         lineEditAnswer->clear();

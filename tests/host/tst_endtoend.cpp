@@ -1,3 +1,4 @@
+#include "dictionarydata.h"
 #include "dictionaryfolder.h"
 #include "environment.h"
 #include "hosttree.h"
@@ -92,9 +93,7 @@ void TestEndToEnd::quitWhileLoading()
 {
     // A folder large enough for the load to show its progress.
     DictionaryFolder folder;
-    QByteArray lines;
-    for (int i = 0; i < 40000; ++i)
-        lines += "w" + QByteArray::number(i) + "\tt" + QByteArray::number(i) + "\n";
+    const QByteArray lines = numberedWords(40000);
     for (int i = 0; i < 10; ++i)
         folder.add(QStringLiteral("%1.txt").arg(i), lines);
 

@@ -1,11 +1,11 @@
 #include "http.h"
 #include "loopbackserver.h"
+#include "ports.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,13 +44,6 @@ QString cookieText(const Http &http)
     for (auto it = http.cookies.cbegin(); it != http.cookies.cend(); ++it)
         items << it.key() + '=' + it.value();
     return items.join(';');
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 } // namespace
 
@@ -339,7 +332,7 @@ void TestHttp::failures()
     http.setTimeouts(1000, 1000, 500);
     http.statusCode = 555;
     if (mode < 0) {
-        http.setHost("127.0.0.1", freePort());
+        http.setHost("127.0.0.1", Ports::freePort());
     } else {
         server.addReply({bytes, LoopbackServer::Reply::Mode(mode), 0});
         http.setHost("127.0.0.1", server.port());
@@ -473,7 +466,7 @@ void TestHttp::throughARealProxy()
     const QString tinyproxy = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
     QVERIFY2(!tinyproxy.isEmpty(), "tinyproxy is not installed: run tools/bootstrap.sh");
     QTemporaryDir dir;
-    const quint16 proxyPort = freePort();
+    const quint16 proxyPort = Ports::freePort();
     QFile config(dir.filePath("tinyproxy.conf"));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("Port " + QByteArray::number(proxyPort) +

@@ -4,6 +4,7 @@
 #include "modalanswerer.h"
 #include "moduletable.h"
 #include "testmain.h"
+#include "urlcatcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,16 +17,6 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QtTest>
-
-// Receives what the program hands to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class TestMainWindow : public QObject
 {

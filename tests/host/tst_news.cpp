@@ -5,8 +5,10 @@
 #include "modalanswerer.h"
 #include "news.h"
 #include "newsbrowser.h"
+#include "ports.h"
 #include "testmain.h"
 #include "threadnews.h"
+#include "urlcatcher.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
@@ -27,15 +28,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class TestNews : public QObject
 {
@@ -57,13 +49,6 @@ private:
 };
 
 namespace {
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 News *newsDialog(QWidget *window)
 {
     const QList<News *> dialogs = window->findChildren<News *>();
@@ -335,7 +320,7 @@ void TestNews::throughTheReferenceServer()
                 "program\t2\t15.12.2026\tВерсия <b>1.1</b>\n"
                 "site\t4\t10.12.2026\tНовые словари\n");
     items.close();
-    const quint16 port = freePort();
+    const quint16 port = Ports::freePort();
     QProcess server;
     server.start(QStringLiteral(MEMORANT_TOOLS_DIR "/newsserver/newsserver"),
                  {"--items", items.fileName(), "--port", QString::number(port)});

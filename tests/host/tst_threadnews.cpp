@@ -1,12 +1,12 @@
 #include "environment.h"
 #include "http.h"
 #include "loopbackserver.h"
+#include "ports.h"
 #include "testmain.h"
 #include "threadnews.h"
 
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QtTest>
 
 class TestThreadNews : public QObject
@@ -46,13 +46,6 @@ const QString siteHead =
 QByteArray requestLine(const QByteArray &request)
 {
     return request.left(request.indexOf("\r\n"));
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 } // namespace
 
@@ -261,7 +254,7 @@ void TestThreadNews::proxyFallback()
     for (int i = 0; i < 4; ++i)
         proxy.addAnswer(ok + (i == 2 ? "i_key|3|dat|d|text|via proxy" : ""));
     qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()) + "/");
-    const quint16 closed = closedPort();
+    const quint16 closed = Ports::closedPort();
     ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), closed);
     thread.setTimeouts(2000, 1000, 1000);
     QSignalSpy spy(&thread, &ThreadNews::newsTested);

@@ -3,6 +3,7 @@
 //   tour <staged tree> <output folder> <news server program> <news items file>
 #include "memorant.h"
 #include "modalanswerer.h"
+#include "ports.h"
 #include "settingkeys.h"
 #include "threadnews.h"
 
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -74,13 +74,6 @@ QList<QPushButton *> answers(QWidget *page)
             result << b;
     return result;
 }
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,7 +88,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(output);
 
     // A news server with the sample items, and a user of its own.
-    const quint16 port = freePort();
+    const quint16 port = Ports::freePort();
     QProcess news;
     news.start(QString::fromLocal8Bit(argv[3]),
                {"--items", QString::fromLocal8Bit(argv[4]), "--port", QString::number(port)});

@@ -1,6 +1,7 @@
 #include "modalanswerer.h"
 #include "testmain.h"
 #include "trainerfixture.h"
+#include "trickytext.h"
 #include "wordsremember.h"
 #include "wordsselect.h"
 #include "wordswrite.h"
@@ -74,16 +75,6 @@ QStringList captions(const WordsSelect *exercise)
 }
 
 // Dictionary texts that a widget could take for something else than text.
-void textRows()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addRow("ampersand") << "&";
-    QTest::addRow("two ampersands") << "&&";
-    QTest::addRow("ampersand before a letter") << "R&D";
-    QTest::addRow("bold markup") << "<b>x</b>";
-    QTest::addRow("an image of an endless file") << "<img src=/dev/zero>";
-}
-
 void pressRight(WordsSelect *exercise)
 {
     exercise->buttonWords.value(exercise->rightIndex)->click();
@@ -438,7 +429,7 @@ void TestExercises::typingKeepsTheFocus()
 
 void TestExercises::choiceShowsTextAsItIs_data()
 {
-    textRows();
+    TrickyText::addRows();
 }
 
 // The text as a word and as a translation: shown as it is, no shortcut made of an "&", and the
@@ -485,7 +476,7 @@ void TestExercises::choiceShowsTextAsItIs()
 
 void TestExercises::recallShowsTextAsItIs_data()
 {
-    textRows();
+    TrickyText::addRows();
 }
 
 void TestExercises::recallShowsTextAsItIs()
@@ -510,7 +501,7 @@ void TestExercises::recallShowsTextAsItIs()
 
 void TestExercises::typingShowsTextAsItIs_data()
 {
-    textRows();
+    TrickyText::addRows();
 }
 
 // The text as a word, as a translation, as a hint and as an entry: every message shows it as

@@ -1,9 +1,7 @@
-#include "modalanswerer.h"
+#include "answerdriver.h"
+#include "dictionarydata.h"
 #include "testmain.h"
 #include "trainerfixture.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -26,39 +24,16 @@ size_t heapInUse()
 {
     return mallinfo2().uordblks;
 }
-
-void answer(LexDrill *d, Words *words, QRandomGenerator &random)
-{
-    Word *word = words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
-    const bool right = random.bounded(4) != 0;
-    if (d->wordsSelect->active) {
-        const int key = right ? d->wordsSelect->rightIndex : (d->wordsSelect->rightIndex + 1) % 5;
-        d->wordsSelect->buttonWords.value(key)->click();
-    } else if (d->wordsRemember->active) {
-        d->wordsRemember->buttonWords.value(0)->click();
-        d->wordsRemember->buttonWords.value(right ? 0 : 1)->click();
-    } else if (d->wordsWrite->active && word) {
-        QString entry = QStringLiteral("wrong");
-        for (const QString &t : word->translations)
-            if (right && !d->wordsWrite->enteredVariants.contains(t))
-                entry = t;
-        d->wordsWrite->lineEditAnswer->setText(entry);
-        QTest::keyClick(d->wordsWrite->lineEditAnswer, Qt::Key_Return);
-    }
-}
 } // namespace
 
 void TestSoak::fiveThousandAnswers()
 {
     TrainerFixture f;
-    QByteArray dictionary;
-    for (int i = 0; i < 20000; ++i)
-        dictionary += "word" + QByteArray::number(i) + "\tслово" + QByteArray::number(i) +
-                      ";вариант" + QByteArray::number(i % 700) + "\n";
-    f.load(dictionary);
+    f.load(sharedVariantWords(20000));
     QCOMPARE(f.words->wordsForward.size(), 20000);
     f.setSize("300");
     LexDrill *d = f.dialog.get();
+    AnswerDriver driver(d);
     QPushButton *starts[] = {d->buttonSelect, d->buttonRemember, d->buttonWrite};
     QRandomGenerator random(2026);
     QList<size_t> heap;
@@ -71,8 +46,8 @@ void TestSoak::fiveThousandAnswers()
         }
         if (answers % 250 == 0)
             starts[(answers / 250) % 3]->click();
-        answer(d, f.words, random);
-        if (d->wordsSelect->active || d->wordsRemember->active || d->wordsWrite->active)
+        driver.answer(random.bounded(4) != 0);
+        if (driver.running())
             QVERIFY(f.current());
         else
             starts[random.bounded(3)]->click();

@@ -1,5 +1,6 @@
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "trickytext.h"
 #include "wordsfixture.h"
 #include "wordsview.h"
 
@@ -767,12 +768,7 @@ void TestWords::viewAfterReload()
 
 void TestWords::viewShowsTextAsItIs_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addRow("ampersand") << "&";
-    QTest::addRow("two ampersands") << "&&";
-    QTest::addRow("ampersand before a letter") << "R&D";
-    QTest::addRow("bold markup") << "<b>x</b>";
-    QTest::addRow("an image of an endless file") << "<img src=/dev/zero>";
+    TrickyText::addRows();
 }
 
 void TestWords::viewShowsTextAsItIs()

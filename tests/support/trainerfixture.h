@@ -45,10 +45,7 @@ struct TrainerFixture : TemporaryEnvironment
     }
 
     // The word being asked now.
-    Word *current() const
-    {
-        return words->lastPosition < 0 ? nullptr : words->circle.value(words->position);
-    }
+    Word *current() const { return words->currentWord(); }
 
     std::unique_ptr<LexDrill> dialog;
     Words *words;

@@ -1,6 +1,7 @@
 #ifndef MEMORANT_TESTS_WORDSFIXTURE_H
 #define MEMORANT_TESTS_WORDSFIXTURE_H
 
+#include "dictionarydata.h"
 #include "dictionaryfolder.h"
 #include "environment.h"
 #include "form.h"
@@ -61,14 +62,5 @@ struct WordsFixture : TemporaryEnvironment
     Words *words;
     DictionaryFolder folder;
 };
-
-// "w0\tt0\n" ... for n words.
-inline QByteArray numberedWords(int n)
-{
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i)
-        bytes += "w" + QByteArray::number(i) + "\tt" + QByteArray::number(i) + "\n";
-    return bytes;
-}
 
 #endif

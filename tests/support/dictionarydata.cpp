@@ -55,3 +55,20 @@ void writeDictionaryFolder(const QString &folder, int lines)
         file.write(chunk);
     }
 }
+
+QByteArray numberedWords(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += "w" + QByteArray::number(i) + "\tt" + QByteArray::number(i) + "\n";
+    return bytes;
+}
+
+QByteArray sharedVariantWords(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += "word" + QByteArray::number(i) + "\tслово" + QByteArray::number(i) + ";вариант" +
+                 QByteArray::number(i % 700) + "\n";
+    return bytes;
+}

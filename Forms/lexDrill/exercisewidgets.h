@@ -1,0 +1,34 @@
+#ifndef MEMORANT_EXERCISEWIDGETS_H
+#define MEMORANT_EXERCISEWIDGETS_H
+
+#include <QCoreApplication>
+
+class QBoxLayout;
+class QLayout;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+class Words;
+
+// The widgets that the three exercises build alike, each made without a parent and added at the
+// end of the exercise's layout, and the end of an exercise as they all show it.
+class ExerciseWidgets
+{
+    Q_DECLARE_TR_FUNCTIONS(ExerciseWidgets)
+
+public:
+    // A line that shows a word: read-only, centred, never focused.
+    static QLineEdit *addWordLine(QBoxLayout *layout);
+    // The message area; it never takes the focus away from the answers.
+    static QTextBrowser *addMessageArea(QBoxLayout *layout);
+    static QProgressBar *addProgressBar(QBoxLayout *layout);
+    // "Начать сначала", which never takes the focus either.
+    static QPushButton *addRestartButton(QBoxLayout *layout);
+    // The end message with the statistics of words, as plain text in browser.
+    static void showEnd(QTextBrowser *browser, Words *words);
+    // Deletes layout and its widgets when it never reached a tab page, which would own them.
+    static void deleteUnplaced(QLayout *layout);
+};
+
+#endif

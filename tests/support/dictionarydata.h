@@ -1,0 +1,20 @@
+#ifndef MEMORANT_TESTS_DICTIONARYDATA_H
+#define MEMORANT_TESTS_DICTIONARYDATA_H
+
+#include <QByteArray>
+#include <QString>
+
+// Dictionaries made up for tests and benchmarks.
+
+// Writes a reproducible dictionary folder of `lines` lines into folder: about twenty files in
+// nested folders, words of 3 to 20 letters, 1 to 3 variants per column, Cyrillic in column 2.
+void writeDictionaryFolder(const QString &folder, int lines);
+
+// "w0\tt0\n" ... for n words.
+QByteArray numberedWords(int n);
+
+// "word0\tслово0;вариант0\n" ... for n words: each word has a translation of its own and one of
+// 700 variants that many words share.
+QByteArray sharedVariantWords(int n);
+
+#endif
