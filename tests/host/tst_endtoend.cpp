@@ -109,7 +109,7 @@ void TestEndToEnd::quitWhileLoading()
     answerer.chooseFolder(folder.path());
     // The user quits while the progress is shown.
     bool closedDuringLoad = false;
-    answerer.act([&](QWidget *progress) {
+    answerer.onProgress([&](QWidget *progress) {
         closedDuringLoad = progress->inherits("QProgressDialog");
         window->close();
     });

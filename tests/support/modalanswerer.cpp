@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QTest>
 
 QString withoutAccelerator(QString text)
@@ -75,6 +76,11 @@ void ModalAnswerer::act(std::function<void(QWidget *)> action)
     answers.append(std::move(action));
 }
 
+void ModalAnswerer::onProgress(std::function<void(QWidget *)> action)
+{
+    progressAnswers.append(std::move(action));
+}
+
 bool ModalAnswerer::waitForCount(int count, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -93,6 +99,9 @@ void ModalAnswerer::poll()
         if (done == dialog)
             return;
     }
+    const bool progress = qobject_cast<QProgressDialog *>(dialog);
+    if (progress && progressAnswers.isEmpty())
+        return;
     // A message box takes its focus when it becomes the active window; on a slow run that can
     // come a moment after it is shown, so give it that moment before looking at it.
     if (dialog != pending) {
@@ -120,6 +129,10 @@ void ModalAnswerer::poll()
         record.focusButton = withoutAccelerator(focused->text());
     seen.append(record);
 
+    if (progress) {
+        progressAnswers.takeFirst()(dialog);
+        return;
+    }
     if (answers.isEmpty()) {
         if (auto *d = qobject_cast<QDialog *>(dialog))
             d->reject();

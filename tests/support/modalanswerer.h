@@ -12,7 +12,9 @@
 #include <functional>
 
 // Answers the modal dialogs a test provokes, in the order they appear, and records what each one
-// showed. A dialog with no answer queued is rejected, so a test never blocks on one.
+// showed. A dialog with no answer queued is rejected, so a test never blocks on one. A progress box
+// waits for no answer and comes only when work is slow, so it is left alone, and not recorded,
+// unless the test queued something for it with onProgress().
 class ModalAnswerer : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     void pressKey(int key);
     void closeWindow();
     void act(std::function<void(QWidget *)> action);
+    // For the next progress box: what to do while it shows.
+    void onProgress(std::function<void(QWidget *)> action);
     // For a file dialog: choose this folder, or cancel.
     void chooseFolder(const QString &path);
     void cancel();
@@ -51,6 +55,7 @@ private:
 
     QTimer timer;
     QList<std::function<void(QWidget *)>> answers;
+    QList<std::function<void(QWidget *)>> progressAnswers;
     QList<QPointer<QWidget>> handled;
     QPointer<QWidget> pending;
     QElapsedTimer pendingSince;

@@ -326,9 +326,8 @@ void TestWords::reportAfterTheLoad()
     bool progressGone = false;
     QWidget *parent = nullptr;
     bool closedByKey = false;
+    bool progressShown = false;
     const auto answer = [&](QWidget *dialog) {
-        if (qobject_cast<LoadProgressDialog *>(dialog))
-            return; // left to the load
         counts = f.words->lineEditDictsCount->text() + " " + f.words->lineEditForwardCount->text() +
                  " " + f.words->lineEditBackCount->text();
         reloadedBefore = int(reloaded.size());
@@ -342,7 +341,9 @@ void TestWords::reportAfterTheLoad()
             dialog->close();
     };
     ModalAnswerer answerer;
-    answerer.act(answer);
+    answerer.onProgress([&](QWidget *dialog) { // left to the load
+        progressShown = qobject_cast<LoadProgressDialog *>(dialog);
+    });
     answerer.act(answer);
     const int delay = Words::progressDelayMs;
     const int interval = Words::eventIntervalMs;
@@ -352,6 +353,7 @@ void TestWords::reportAfterTheLoad()
     Words::progressDelayMs = delay;
     Words::eventIntervalMs = interval;
 
+    QVERIFY(progressShown);
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[0].className, QStringLiteral("LoadProgressDialog"));
     QCOMPARE(answerer.seen[1].title, reportTitle);
@@ -924,7 +926,7 @@ void TestWords::longLoadShowsProgress()
         f.folder.add(QString::number(i) + ".txt", numberedWords(20000));
     ModalAnswerer answerer;
     QString label;
-    answerer.act([&label](QWidget *dialog) {
+    answerer.onProgress([&label](QWidget *dialog) {
         if (auto *progress = qobject_cast<QProgressDialog *>(dialog))
             label = progress->labelText();
     });
@@ -950,7 +952,7 @@ void TestWords::folderVanishesWhileLoading()
                      numberedWords(5000));
     ModalAnswerer answerer;
     // As soon as the load shows its progress, the folder goes away under it.
-    answerer.act([&f](QWidget *) { QDir(f.folder.path() + "/sub").removeRecursively(); });
+    answerer.onProgress([&f](QWidget *) { QDir(f.folder.path() + "/sub").removeRecursively(); });
     const int delay = Words::progressDelayMs;
     Words::progressDelayMs = 0;
     f.load();
@@ -1053,7 +1055,7 @@ void TestWords::progressBoxCannotBeClosed()
         stays = box->isVisible() && finished.isEmpty();
     });
     ModalAnswerer answerer;
-    answerer.act([](QWidget *) {}); // the box: left to the load
+    answerer.onProgress([](QWidget *) {}); // the box: left to the load
     const int delay = Words::progressDelayMs;
     Words::progressDelayMs = 0;
     f.load();
