@@ -17,8 +17,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-SettingsDialog::SettingsDialog(Environment **environment, ModuleTable **table, QWidget *parent)
-    : QDialog(parent), environment(environment), table(table)
+SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
+    : QDialog(parent), environment(environment)
 {
     setWindowTitle(tr("Настройки"));
 

@@ -8,7 +8,6 @@ class QComboBox;
 class QSettings;
 class QSpinBox;
 struct Environment;
-class ModuleTable;
 
 // Edits the appearance and news settings of the host; they take effect at the next start.
 class SettingsDialog : public QDialog
@@ -16,7 +15,7 @@ class SettingsDialog : public QDialog
     Q_OBJECT
 
 public:
-    SettingsDialog(Environment **environment, ModuleTable **table, QWidget *parent = nullptr);
+    explicit SettingsDialog(Environment **environment, QWidget *parent = nullptr);
 
     // Fills the controls from the settings store.
     void load();
@@ -35,7 +34,6 @@ private:
     static void selectText(QComboBox *combo, const QString &text);
 
     Environment **environment;
-    ModuleTable **table;
 };
 
 #endif

@@ -2,9 +2,10 @@
 
 #include "settingsdialog.h"
 
-bool SettingsModule::createWindow(QWidget **window, Environment **environment, ModuleTable **table)
+bool SettingsModule::createWindow(QWidget **window, Environment **environment, ModuleTable **)
 {
-    this->window = new SettingsDialog(environment, table);
+    // The settings keep nothing in the module table.
+    this->window = new SettingsDialog(environment);
     *window = this->window;
     return true;
 }
