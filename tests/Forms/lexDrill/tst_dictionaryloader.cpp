@@ -3,6 +3,7 @@
 #include "dictionaryreader.h"
 #include "myfunctions.h"
 #include "word.h"
+#include "wordtables.h"
 
 #include <QtTest>
 
@@ -38,17 +39,6 @@ struct Tables
     QHash<QString, int> backByName;
 };
 
-QStringList entries(const QHash<int, Word *> &table)
-{
-    QStringList result;
-    for (int key = 0; key < table.size(); ++key) {
-        const Word *word = table.value(key);
-        result << (word ? word->word + QStringLiteral(": ") + word->getWords()
-                        : QStringLiteral("<missing>"));
-    }
-    return result;
-}
-
 QStringList filesOf(const DictionaryFolder &folder)
 {
     return MyFunctions().filesFind(folder.path(), QStringLiteral("*.txt"));
@@ -56,25 +46,7 @@ QStringList filesOf(const DictionaryFolder &folder)
 
 void checkInvariants(const Tables &t)
 {
-    const auto check = [](const QHash<int, Word *> &table, const QHash<QString, int> &byName,
-                          const QHash<int, Word *> &other, const QHash<QString, int> &otherByName) {
-        QCOMPARE(byName.size(), table.size());
-        for (int key = 0; key < table.size(); ++key) {
-            const Word *word = table.value(key);
-            QVERIFY(word);
-            QCOMPARE(byName.value(word->word, -1), key);
-            QVERIFY(!word->translations.isEmpty());
-            QCOMPARE(word->word, word->word.trimmed());
-            // Every pair is there from the other side too.
-            for (const QString &translation : word->translations) {
-                const Word *back = other.value(otherByName.value(translation, -1));
-                QVERIFY2(back, qPrintable(translation));
-                QVERIFY(back->translations.contains(word->word));
-            }
-        }
-    };
-    check(t.forward, t.forwardByName, t.back, t.backByName);
-    check(t.back, t.backByName, t.forward, t.forwardByName);
+    WordTables::check(t.forward, t.forwardByName, t.back, t.backByName);
 }
 } // namespace
 
@@ -88,8 +60,8 @@ void TestDictionaryLoader::badLineEndsOnlyItsFile()
     Tables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QCOMPARE(loader.load(filesOf(folder)), 3);
-    QCOMPARE(entries(t.forward), (QStringList{"a: b", "e: f", "same: same"}));
-    QCOMPARE(entries(t.back), (QStringList{"b: a", "f: e", "same: same"}));
+    QCOMPARE(WordTables::entries(t.forward), (QStringList{"a: b", "e: f", "same: same"}));
+    QCOMPARE(WordTables::entries(t.back), (QStringList{"b: a", "f: e", "same: same"}));
     checkInvariants(t);
     QStringList stops;
     for (const DictionaryLoader::Stop &stop : loader.stops())
@@ -155,7 +127,7 @@ void TestDictionaryLoader::wordAdd()
     QHash<int, Word *> words;
     QHash<QString, int> byName;
     QCOMPARE(DictionaryLoader::wordAdd(words, byName, str1, str2), count);
-    QCOMPARE(entries(words), table);
+    QCOMPARE(WordTables::entries(words), table);
     QCOMPARE(byName.size(), words.size());
     qDeleteAll(words);
 }
@@ -246,8 +218,8 @@ void TestDictionaryLoader::addsToWhatIsThere()
     QVERIFY(loader.read(second));
     DictionaryReader third(QByteArray("b\ty\n"));
     QVERIFY(!loader.read(third));
-    QCOMPARE(entries(t.forward), (QStringList{"a: x; w", "b: y", "c: z"}));
-    QCOMPARE(entries(t.back), (QStringList{"x: a", "y: b", "z: c", "w: a"}));
+    QCOMPARE(WordTables::entries(t.forward), (QStringList{"a: x; w", "b: y", "c: z"}));
+    QCOMPARE(WordTables::entries(t.back), (QStringList{"x: a", "y: b", "z: c", "w: a"}));
     checkInvariants(t);
 }
 

@@ -3,6 +3,7 @@
 #include "trickytext.h"
 #include "wordsfixture.h"
 #include "wordsview.h"
+#include "wordtables.h"
 
 #include "loadprogressdialog.h"
 #include "myfunctions.h"
@@ -118,39 +119,12 @@ QByteArray silentWav()
     return bytes;
 }
 
-QStringList entries(const QHash<int, Word *> &table)
-{
-    QStringList result;
-    for (int key = 0; key < table.size(); ++key) {
-        const Word *word = table.value(key);
-        result << (word ? word->word + QStringLiteral(": ") + word->getWords()
-                        : QStringLiteral("<missing>"));
-    }
-    return result;
-}
 } // namespace
 
 void TestWords::checkInvariants(const Words &words)
 {
-    const auto check = [](const QHash<int, Word *> &table, const QHash<QString, int> &byName,
-                          const QHash<int, Word *> &other, const QHash<QString, int> &otherByName) {
-        QCOMPARE(byName.size(), table.size());
-        for (int key = 0; key < table.size(); ++key) {
-            const Word *word = table.value(key);
-            QVERIFY(word);
-            QCOMPARE(byName.value(word->word, -1), key);
-            QVERIFY(!word->translations.isEmpty());
-            QCOMPARE(word->word, word->word.trimmed());
-            // Every pair is there from the other side too.
-            for (const QString &translation : word->translations) {
-                const Word *back = other.value(otherByName.value(translation, -1));
-                QVERIFY2(back, qPrintable(translation));
-                QVERIFY(back->translations.contains(word->word));
-            }
-        }
-    };
-    check(words.wordsForward, words.wordsForwardByName, words.wordsBack, words.wordsBackByName);
-    check(words.wordsBack, words.wordsBackByName, words.wordsForward, words.wordsForwardByName);
+    WordTables::check(words.wordsForward, words.wordsForwardByName, words.wordsBack,
+                      words.wordsBackByName);
 }
 
 void TestWords::wordRecord()
@@ -186,9 +160,9 @@ void TestWords::loadBuildsBothTables()
     f.load();
 
     QCOMPARE(
-        entries(f.words->wordsForward),
+        WordTables::entries(f.words->wordsForward),
         (QStringList{"house: дом", "home: дом", "cat: кошка; кот", "dog: собака", "House: дом"}));
-    QCOMPARE(entries(f.words->wordsBack),
+    QCOMPARE(WordTables::entries(f.words->wordsBack),
              (QStringList{"дом: house; home; House", "кошка: cat", "кот: cat", "собака: dog"}));
     checkInvariants(*f.words);
     QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
@@ -205,8 +179,8 @@ void TestWords::loadBuildsBothTables()
     f.folder.add("1.txt", "one\tодин\n");
     QDir(f.folder.path() + "/sub").removeRecursively();
     f.load();
-    QCOMPARE(entries(f.words->wordsForward), QStringList{"one: один"});
-    QCOMPARE(entries(f.words->wordsBack), QStringList{"один: one"});
+    QCOMPARE(WordTables::entries(f.words->wordsForward), QStringList{"one: один"});
+    QCOMPARE(WordTables::entries(f.words->wordsBack), QStringList{"один: one"});
     QCOMPARE(reloaded.size(), 2);
 }
 
@@ -216,7 +190,7 @@ void TestWords::wordAddSlot()
     QHash<int, Word *> words;
     QHash<QString, int> byName;
     QCOMPARE(f.words->wordAdd(words, byName, " a ; b;a", "x;;y"), 2);
-    QCOMPARE(entries(words), (QStringList{"a: x; y", "b: x; y"}));
+    QCOMPARE(WordTables::entries(words), (QStringList{"a: x; y", "b: x; y"}));
     QCOMPARE(byName.size(), words.size());
     qDeleteAll(words);
 }
@@ -297,7 +271,7 @@ void TestWords::partialRead()
     ModalAnswerer answerer;
     answerer.pressButton("OK");
     QVERIFY(f.words->loadFolder(f.folder.path()));
-    QCOMPARE(entries(f.words->wordsForward), forward);
+    QCOMPARE(WordTables::entries(f.words->wordsForward), forward);
     QCOMPARE(f.words->lineEditDictsCount->text(), dictionaries);
     checkInvariants(*f.words);
     QCOMPARE(reloaded.size(), 1);
