@@ -1,6 +1,6 @@
 // Dictionary loading: the program's own loading code against a plain C++ reader on the same
-// files, at 10 000, 100 000 and 1 000 000 lines. Each load runs in a process of its own so that
-// its peak memory can be read.
+// files, at 100 000 and 1 000 000 lines. Each load runs in a process of its own so that its peak
+// memory can be read.
 //   loadbench [lines...]
 #include "dictionarydata.h"
 #include "dictionaryloader.h"
@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -26,11 +28,6 @@ namespace {
 long peakKiB()
 {
     return procStatusKiB("VmHWM");
-}
-
-long currentKiB()
-{
-    return procStatusKiB("VmRSS");
 }
 
 std::string trim(const std::string &s)
@@ -107,21 +104,22 @@ long long loadProgram(const QString &folder)
 
 int child(const QString &kind, const QString &folder)
 {
-    const long before = currentKiB();
     QElapsedTimer clock;
     clock.start();
     const long long pairs =
         kind == QLatin1String("plain") ? loadPlain(folder) : loadProgram(folder);
     const qint64 ms = clock.elapsed();
-    std::printf("%lld %lld %ld\n", static_cast<long long>(ms), pairs, peakKiB() - before);
-    return 0;
+    std::printf("%lld %lld %ld\n", static_cast<long long>(ms), pairs, peakKiB());
+    std::fflush(stdout);
+    // What is measured is done; freeing millions of entries one by one is not part of it.
+    std::_Exit(0);
 }
 
 struct Result
 {
     double ms = 0;
     long long pairs = 0;
-    double kib = 0;
+    double peakMiB = 0;
 };
 
 Result runChild(const QString &kind, const QString &folder)
@@ -135,9 +133,47 @@ Result runChild(const QString &kind, const QString &folder)
     if (fields.size() == 3) {
         result.ms = fields[0].toDouble();
         result.pairs = fields[1].toLongLong();
-        result.kib = fields[2].toDouble();
+        result.peakMiB = fields[2].toDouble() / 1024;
     }
     return result;
+}
+
+// The median of runs of each, taken in turns so that both see the same machine.
+std::pair<Result, Result> compare(const QString &folder, int runs)
+{
+    runChild(QStringLiteral("plain"), folder); // the page cache, warm for both
+    QList<Result> program;
+    QList<Result> plain;
+    for (int i = 0; i < runs; ++i) {
+        program << runChild(QStringLiteral("program"), folder);
+        plain << runChild(QStringLiteral("plain"), folder);
+    }
+    const auto median = [](QList<Result> results) {
+        std::sort(results.begin(), results.end(),
+                  [](const Result &a, const Result &b) { return a.ms < b.ms; });
+        Result result = results.at(results.size() / 2);
+        for (const Result &r : results)
+            result.peakMiB = std::max(result.peakMiB, r.peakMiB);
+        return result;
+    };
+    return {median(program), median(plain)};
+}
+
+void printRow(int lines, const Result &program, const Result &plain)
+{
+    std::printf("%9d %9.0f %9.0f %7.2f %10.0f %10.0f %7.2f%s\n", lines, program.ms, plain.ms,
+                plain.ms > 0 ? program.ms / plain.ms : 0.0, program.peakMiB, plain.peakMiB,
+                plain.peakMiB > 0 ? program.peakMiB / plain.peakMiB : 0.0,
+                program.pairs == plain.pairs ? "" : "  (pair counts differ!)");
+    std::fflush(stdout);
+}
+
+void printHeader()
+{
+    std::printf("%9s %9s %9s %7s %10s %10s %7s\n", "lines", "program", "plain", "time", "program",
+                "plain", "memory");
+    std::printf("%9s %9s %9s %7s %10s %10s %7s\n", "", "ms", "ms", "ratio", "peak MiB", "peak MiB",
+                "ratio");
 }
 } // namespace
 
@@ -148,31 +184,32 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3]);
 
-    QList<int> sizes{10000, 100000, 1000000};
+    QList<int> sizes{100000, 1000000};
     if (args.size() > 1) {
         sizes.clear();
         for (int i = 1; i < args.size(); ++i)
             sizes << args[i].toInt();
     }
-    std::printf("Dictionary loading (%d cores): program vs. plain C++ (getline + unordered_map)\n",
+    std::printf("Dictionary loading, %d cores: the program against a plain single-threaded C++ "
+                "reader\n(getline, split at TAB and \";\", trim, unordered_map both ways); each a "
+                "process of its own,\nmedian time of 3 runs, peak memory of the whole process.\n",
                 QThread::idealThreadCount());
-    std::printf("%9s %10s %10s %8s %9s %9s %8s\n", "lines", "program", "plain", "ratio", "B/pair",
-                "B/pair", "ratio");
-    std::printf("%9s %10s %10s %8s %9s %9s %8s\n", "", "ms", "ms", "time", "program", "plain",
-                "memory");
+    std::printf("One file of lines \"wordN<TAB>переводN\" (goals: time ratio <= 1.0, memory ratio "
+                "<= 1.5):\n");
+    printHeader();
+    for (const int lines : sizes) {
+        QTemporaryDir folder;
+        writeNumberedDictionary(folder.path(), lines);
+        const auto [program, plain] = compare(folder.path(), 3);
+        printRow(lines, program, plain);
+    }
+    std::printf("Twenty files in nested folders, 1 to 3 variants a column (one run each):\n");
+    printHeader();
     for (const int lines : sizes) {
         QTemporaryDir folder;
         writeDictionaryFolder(folder.path(), lines);
-        // Warm the page cache so that both read from memory.
-        runChild(QStringLiteral("plain"), folder.path());
-        Result program = runChild(QStringLiteral("program"), folder.path());
-        Result plain = runChild(QStringLiteral("plain"), folder.path());
-        const double programPerPair = program.pairs ? program.kib * 1024 / program.pairs : 0;
-        const double plainPerPair = plain.pairs ? plain.kib * 1024 / plain.pairs : 0;
-        std::printf("%9d %10.0f %10.0f %8.2f %9.0f %9.0f %8.2f\n", lines, program.ms, plain.ms,
-                    plain.ms > 0 ? program.ms / plain.ms : 0.0, programPerPair, plainPerPair,
-                    plainPerPair > 0 ? programPerPair / plainPerPair : 0.0);
-        std::fflush(stdout);
+        const auto [program, plain] = compare(folder.path(), 1);
+        printRow(lines, program, plain);
     }
     return 0;
 }

@@ -1,7 +1,21 @@
 #include "dictionaryloader.h"
 
+#include "dictionarychunk.h"
 #include "dictionaryreader.h"
 #include "word.h"
+
+#include <QBuffer>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 DictionaryLoader::DictionaryLoader(QHash<int, Word *> &forward, QHash<QString, int> &forwardByName,
                                    QHash<int, Word *> &back, QHash<QString, int> &backByName)
@@ -9,27 +23,398 @@ DictionaryLoader::DictionaryLoader(QHash<int, Word *> &forward, QHash<QString, i
 {
 }
 
-int DictionaryLoader::load(const QStringList &files, const Progress &onProgress)
+namespace {
+// Far more than the longest valid line takes in any encoding (two columns of 100 characters of up
+// to four bytes, and what lies between them): a run this long without a line feed is broken.
+constexpr qsizetype longestLineBytes = 64 * 1024;
+// Reserving the tables for more words than this is left to their own growth.
+constexpr qint64 reserveLimit = 1 << 23;
+
+using Encoding = DictionaryReader::Encoding;
+
+bool isUtf16(Encoding encoding)
 {
-    progress = onProgress ? &onProgress : nullptr;
-    int dictsCount = 0;
-    for (int i = 0; i < files.size(); ++i) {
-        DictionaryReader reader(files.at(i));
-        if (readFile(reader, files.at(i), i))
-            ++dictsCount;
-        if (progress)
-            (*progress)(i + 1);
+    return encoding == DictionaryReader::Utf16LE || encoding == DictionaryReader::Utf16BE;
+}
+
+// Where the text of bytes can be cut after a line feed: after the last one, or 0. There is none
+// before from.
+qsizetype afterLastLineFeed(const QByteArray &bytes, qsizetype from, Encoding encoding)
+{
+    if (!isUtf16(encoding)) {
+        const qsizetype at = QByteArrayView(bytes).sliced(from).lastIndexOf('\n');
+        return at >= 0 ? from + at + 1 : 0;
     }
-    progress = nullptr;
+    const int low = encoding == DictionaryReader::Utf16LE ? 0 : 1;
+    for (qsizetype i = (bytes.size() & ~qsizetype(1)) - 2; i >= (from & ~qsizetype(1)); i -= 2)
+        if (bytes.at(i + low) == '\n' && bytes.at(i + 1 - low) == '\0')
+            return i + 2;
+    return 0;
+}
+
+// Where bytes, which hold no line feed, can be cut without splitting a character.
+qsizetype characterBoundary(const QByteArray &bytes, Encoding encoding)
+{
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    qsizetype cut = bytes.size();
+    if (encoding == DictionaryReader::Utf8) {
+        // Before the last byte that is not a continuation byte.
+        cut = bytes.size() - 1;
+        while (cut > 0 && (byte(cut) & 0xC0) == 0x80)
+            --cut;
+        if (cut == 0)
+            cut = bytes.size(); // nothing but continuation bytes: no character to split
+    } else if (isUtf16(encoding)) {
+        cut = (bytes.size() & ~qsizetype(1)) - 2;
+        const int high = encoding == DictionaryReader::Utf16LE ? 1 : 0;
+        if (cut >= 2 && (byte(cut - 2 + high) & 0xFC) == 0xD8)
+            cut -= 2; // keep a surrogate pair together
+    }
+    return cut;
+}
+
+struct Piece
+{
+    int file = 0;
+    Encoding encoding = DictionaryReader::Utf8;
+    QByteArray bytes;
+    DictionaryChunk chunk;
+    bool parsed = false;
+    int users = 2; // the two tables
+};
+} // namespace
+
+struct DictionaryLoader::Source
+{
+    QString path; // read from the file when set
+    QByteArray content;
+    QString name;
+};
+
+// The pieces between the calling thread, which cuts them, the parser threads and the two table
+// threads, with everything they wait for.
+class DictionaryLoader::Pipeline
+{
+public:
+    explicit Pipeline(const QString &separator) : separator(separator) {}
+
+    // Parser thread: decodes and parses pieces in any order.
+    void parse()
+    {
+        for (;;) {
+            Piece *piece;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return nextToParse < pieces.size() || inputDone; });
+                if (nextToParse == pieces.size())
+                    return;
+                piece = pieces[nextToParse++].get();
+            }
+            const QString text = DictionaryReader::decode(piece->encoding, piece->bytes);
+            piece->bytes = QByteArray();
+            piece->chunk.parse(text, separator);
+            std::lock_guard lock(mutex);
+            piece->parsed = true;
+            changed.notify_all();
+        }
+    }
+
+    // Table thread: adds the words of every piece in order, until the broken line of a file.
+    void build(int side, QHash<int, Word *> &words, QHash<QString, int> &wordsByName)
+    {
+        const bool backward = side == 1;
+        int stoppedFile = -1;
+        Lookups lookups;
+        for (size_t i = 0;; ++i) {
+            Piece *piece;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this, i] {
+                    return (i < pieces.size() && pieces[i]->parsed) ||
+                           (inputDone && i == pieces.size());
+                });
+                if (i == pieces.size())
+                    return;
+                piece = pieces[i].get();
+            }
+            if (piece->file != stoppedFile) {
+                if (add(piece->chunk, backward, words, wordsByName, lookups))
+                    added[side][piece->file] = true;
+                if (piece->chunk.broken)
+                    stoppedFile = piece->file;
+            }
+            QList<QString> variants;
+            std::vector<unsigned char> counts;
+            {
+                std::lock_guard lock(mutex);
+                if (--piece->users == 0) {
+                    variants.swap(piece->chunk.variants);
+                    counts.swap(piece->chunk.counts);
+                    --inFlight;
+                }
+                consumed[side] = i + 1;
+                changed.notify_all();
+            }
+            // The words keep their own references to the strings; the rest goes now.
+        }
+    }
+
+    // Words with many translations get a lookup of their own while the load lasts, so that a
+    // word met in thousands of lines does not search its whole list for every one.
+    using Lookups = std::unordered_map<Word *, QSet<QString>>;
+
+    static bool addTranslation(Word *word, const QString &translation, Lookups &lookups)
+    {
+        constexpr qsizetype searchLimit = 8;
+        if (word->translations.size() < searchLimit)
+            return word->addTranslation(translation);
+        QSet<QString> &known = lookups[word];
+        if (known.isEmpty())
+            known = QSet<QString>(word->translations.cbegin(), word->translations.cend());
+        if (known.contains(translation))
+            return false;
+        known.insert(translation);
+        word->translations.append(translation);
+        return true;
+    }
+
+    static bool add(const DictionaryChunk &chunk, bool backward, QHash<int, Word *> &words,
+                    QHash<QString, int> &wordsByName, Lookups &lookups)
+    {
+        bool addedAny = false;
+        const QString *variant = chunk.variants.constData();
+        for (size_t line = 0; line + 1 < chunk.counts.size(); line += 2) {
+            int count1 = chunk.counts[line];
+            int count2 = chunk.counts[line + 1];
+            const QString *from = variant;
+            const QString *to = variant + count1;
+            variant += count1 + count2;
+            if (backward) {
+                std::swap(from, to);
+                std::swap(count1, count2);
+            }
+            for (int a = 0; a < count1; ++a) {
+                const qsizetype before = wordsByName.size();
+                int &key = wordsByName[from[a]];
+                if (wordsByName.size() != before) {
+                    // A new word: every variant of the other column is a translation of it.
+                    key = int(words.size());
+                    auto *word = new Word(from[a]);
+                    for (int b = 0; b < count2; ++b)
+                        word->addTranslation(to[b]);
+                    words.insert(key, word);
+                    addedAny = true;
+                } else {
+                    Word *word = words.value(key);
+                    for (int b = 0; b < count2; ++b)
+                        addedAny = addTranslation(word, to[b], lookups) || addedAny;
+                }
+            }
+        }
+        return addedAny;
+    }
+
+    // Calling thread: hands a piece over, waiting while too many are on their way.
+    void push(std::unique_ptr<Piece> piece, const Progress &progress)
+    {
+        std::unique_lock lock(mutex);
+        while (inFlight >= maxInFlight) {
+            changed.wait_for(lock, waitStep);
+            report(lock, progress);
+        }
+        pieces.push_back(std::move(piece));
+        ++inFlight;
+        changed.notify_all();
+        report(lock, progress);
+    }
+
+    void fileCut(int file, const Progress &progress)
+    {
+        std::unique_lock lock(mutex);
+        filesCut = file + 1;
+        report(lock, progress);
+    }
+
+    void finishInput()
+    {
+        std::lock_guard lock(mutex);
+        inputDone = true;
+        changed.notify_all();
+    }
+
+    // Calling thread: waits for the tables, reporting progress.
+    void waitForTables(const Progress &progress)
+    {
+        std::unique_lock lock(mutex);
+        while (consumed[0] < pieces.size() || consumed[1] < pieces.size()) {
+            changed.wait_for(lock, waitStep);
+            report(lock, progress);
+        }
+    }
+
+    // Calls progress with the number of files whose pieces both tables are done with; the
+    // lock is let go for the call.
+    void report(std::unique_lock<std::mutex> &lock, const Progress &progress)
+    {
+        if (!progress)
+            return;
+        const size_t done = std::min(consumed[0], consumed[1]);
+        const int filesDone = done < pieces.size() ? pieces[done]->file : filesCut;
+        lock.unlock();
+        progress(filesDone);
+        lock.lock();
+    }
+
+    const QString separator;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<Piece>> pieces;
+    size_t nextToParse = 0;
+    size_t consumed[2] = {0, 0};
+    int inFlight = 0;
+    int filesCut = 0;
+    bool inputDone = false;
+    std::vector<char> added[2];
+
+    static constexpr int maxInFlight = 16;
+    static constexpr std::chrono::milliseconds waitStep{10};
+};
+
+qsizetype DictionaryLoader::pieceBytes = 256 * 1024;
+
+int DictionaryLoader::load(const QStringList &files, const Progress &progress)
+{
+    QList<Source> sources;
+    sources.reserve(files.size());
+    for (const QString &path : files)
+        sources.append(Source{path, QByteArray(), path});
+    return loadSources(sources, progress);
+}
+
+int DictionaryLoader::loadContents(const QList<QByteArray> &contents)
+{
+    QList<Source> sources;
+    sources.reserve(contents.size());
+    for (qsizetype i = 0; i < contents.size(); ++i)
+        sources.append(Source{QString(), contents.at(i), QString::number(i + 1)});
+    return loadSources(sources, Progress());
+}
+
+int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &progress)
+{
+    const int fileCount = int(sources.size());
+    const auto open = [](const Source &source) -> std::unique_ptr<QIODevice> {
+        std::unique_ptr<QIODevice> device;
+        if (source.path.isEmpty())
+            device = std::make_unique<QBuffer>(const_cast<QByteArray *>(&source.content));
+        else
+            device = std::make_unique<QFile>(source.path);
+        // A file that cannot be opened reads as empty.
+        if (!device->open(QIODevice::ReadOnly))
+            device.reset();
+        return device;
+    };
+
+    // First how each file is encoded and roughly how many words it holds, so that the tables
+    // grow once.
+    QList<DictionaryReader::Probe> probes(fileCount);
+    qint64 estimate = 0;
+    for (int i = 0; i < fileCount; ++i) {
+        if (const auto device = open(sources.at(i))) {
+            probes[i] = DictionaryReader::probe(*device);
+            estimate += probes[i].lineFeeds + 1 + probes[i].semicolons / 2;
+        }
+        if (progress)
+            progress(0);
+    }
+    estimate = std::min(estimate, reserveLimit);
+    forward.reserve(forward.size() + estimate);
+    forwardByName.reserve(forwardByName.size() + estimate);
+    back.reserve(back.size() + estimate);
+    backByName.reserve(backByName.size() + estimate);
+
+    Pipeline pipeline(tr(";"));
+    pipeline.added[0].assign(size_t(fileCount), false);
+    pipeline.added[1].assign(size_t(fileCount), false);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&pipeline, this] { pipeline.build(0, forward, forwardByName); });
+    threads.emplace_back([&pipeline, this] { pipeline.build(1, back, backByName); });
+    const int parsers = std::max(1, QThread::idealThreadCount());
+    for (int i = 0; i < parsers; ++i)
+        threads.emplace_back([&pipeline] { pipeline.parse(); });
+
+    for (int i = 0; i < fileCount; ++i) {
+        const auto device = open(sources.at(i));
+        if (device && device->seek(probes.at(i).textStart)) {
+            const Encoding encoding = probes.at(i).encoding;
+            const auto send = [&](QByteArray bytes) {
+                auto piece = std::make_unique<Piece>();
+                piece->file = i;
+                piece->encoding = encoding;
+                piece->bytes = std::move(bytes);
+                pipeline.push(std::move(piece), progress);
+            };
+            QByteArray carry;
+            for (;;) {
+                const QByteArray block = device->read(pieceBytes);
+                if (block.isEmpty())
+                    break;
+                const qsizetype searched = carry.size();
+                carry += block;
+                qsizetype cut = afterLastLineFeed(carry, searched, encoding);
+                if (cut == 0 && carry.size() >= longestLineBytes)
+                    cut = characterBoundary(carry, encoding);
+                if (cut > 0) {
+                    send(carry.left(cut));
+                    carry = carry.mid(cut);
+                }
+            }
+            if (!carry.isEmpty())
+                send(carry);
+        }
+        pipeline.fileCut(i, progress);
+    }
+    pipeline.finishInput();
+    pipeline.waitForTables(progress);
+    for (std::thread &thread : threads)
+        thread.join();
+
+    // The broken lines, as read() tells them: a file that goes on with nothing but white space
+    // after its last good line has none.
+    int dictsCount = 0;
+    for (int i = 0; i < fileCount; ++i)
+        dictsCount += pipeline.added[0][size_t(i)] || pipeline.added[1][size_t(i)];
+    int lines = 0;
+    int stoppedFile = -1;
+    const auto &pieces = pipeline.pieces;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const Piece &piece = *pieces[p];
+        if (p == 0 || pieces[p - 1]->file != piece.file)
+            lines = 0;
+        if (piece.file == stoppedFile)
+            continue;
+        if (piece.chunk.broken) {
+            stoppedFile = piece.file;
+            bool blank = piece.chunk.blankToTheEnd;
+            for (size_t q = p + 1; blank && q < pieces.size() && pieces[q]->file == piece.file; ++q)
+                blank = pieces[q]->chunk.allSpace;
+            if (!blank)
+                stopped.append(Stop{sources.at(piece.file).name, lines + piece.chunk.goodLines + 1,
+                                    piece.chunk.message});
+        }
+        lines += piece.chunk.goodLines;
+    }
+    if (progress)
+        progress(fileCount);
     return dictsCount;
 }
 
 bool DictionaryLoader::read(DictionaryReader &reader, const QString &path)
 {
-    return readFile(reader, path, 0);
+    return readFile(reader, path);
 }
 
-bool DictionaryLoader::readFile(DictionaryReader &reader, const QString &path, int filesDone)
+bool DictionaryLoader::readFile(DictionaryReader &reader, const QString &path)
 {
     int forwardCount = 0;
     int backCount = 0;
@@ -47,8 +432,7 @@ bool DictionaryLoader::readFile(DictionaryReader &reader, const QString &path, i
         }
         forwardCount += wordAdd(forward, forwardByName, word1, word2);
         backCount += wordAdd(back, backByName, word2, word1);
-        if (++lines % 4096 == 0 && progress)
-            (*progress)(filesDone);
+        ++lines;
     }
     return forwardCount > 0 || backCount > 0;
 }

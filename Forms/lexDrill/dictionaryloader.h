@@ -17,13 +17,19 @@ class Word;
 // Reads dictionary files into the two word tables and their by-name indexes: every line once
 // forward (the word of column 1 with the translations of column 2) and once backward. No widget
 // and no event loop: the caller decides what to show and when to let events through.
+//
+// load() spreads the work over threads: the calling thread reads the files in line-aligned
+// pieces, worker threads decode and parse the pieces, and one thread for each table adds their
+// words in reading order, so that the keys and everything else come out exactly as read() gives
+// them one file after another.
 class DictionaryLoader
 {
     Q_DECLARE_TR_FUNCTIONS(DictionaryLoader)
 
 public:
-    // Called with the number of files read completely so far: every 4096 lines and after each
-    // file.
+    // Called on the thread that called load(), with the number of files read completely so far:
+    // while the files are read and at least every few milliseconds until the load ends, last
+    // with the number of all files.
     using Progress = std::function<void(int filesDone)>;
 
     // A file whose reading ended at a broken line; the lines before it stay loaded.
@@ -42,8 +48,16 @@ public:
     // Reads the files in list order. Returns the number of dictionaries, that is of files that
     // added at least one new pair to either table.
     int load(const QStringList &files, const Progress &progress = Progress());
-    // Reads one dictionary; path only names it in stops(). True when it added a new pair.
+    // The same for dictionaries held in memory; stops() names them by their place in the list,
+    // counted from 1.
+    int loadContents(const QList<QByteArray> &contents);
+    // Reads one dictionary on the calling thread alone; path only names it in stops(). True
+    // when it added a new pair.
     bool read(DictionaryReader &reader, const QString &path = QString());
+
+    // The size of the pieces load() cuts files into. A line longer than any valid one may end a
+    // piece without its line feed: that line is broken anyway.
+    static qsizetype pieceBytes;
 
     // The files that ended at a broken line, in reading order. A file that only has white space
     // after its last good line is not among them: that is how editors end files.
@@ -56,7 +70,10 @@ public:
                        const QString &str1, const QString &str2);
 
 private:
-    bool readFile(DictionaryReader &reader, const QString &path, int filesDone);
+    struct Source;
+    class Pipeline;
+    int loadSources(const QList<Source> &sources, const Progress &progress);
+    bool readFile(DictionaryReader &reader, const QString &path);
     static bool onlySpaceLeft(DictionaryReader &reader);
 
     QHash<int, Word *> &forward;
@@ -64,7 +81,6 @@ private:
     QHash<int, Word *> &back;
     QHash<QString, int> &backByName;
     MyFunctions functions;
-    const Progress *progress = nullptr;
     QList<Stop> stopped;
 };
 

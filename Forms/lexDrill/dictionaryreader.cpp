@@ -1,5 +1,9 @@
 #include "dictionaryreader.h"
 
+#include <QBuffer>
+
+#include <cstring>
+
 namespace {
 constexpr qint64 chunkSize = 256 * 1024;
 
@@ -40,6 +44,18 @@ struct Utf8Validator
     bool feed(const char *data, qsizetype size)
     {
         for (qsizetype i = 0; i < size; ++i) {
+            // Plain ASCII, most of most dictionaries, eight bytes at a time.
+            if (!need) {
+                while (i + 8 <= size) {
+                    quint64 eight;
+                    std::memcpy(&eight, data + i, 8);
+                    if (eight & 0x8080808080808080ULL)
+                        break;
+                    i += 8;
+                }
+                if (i >= size)
+                    break;
+            }
             const auto b = static_cast<unsigned char>(data[i]);
             if (need) {
                 if (b < low || b > high)
@@ -72,7 +88,74 @@ struct Utf8Validator
         return true;
     }
 };
+// How many bytes of data equal byte, eight at a time.
+qint64 countByte(const QByteArray &data, unsigned char byte)
+{
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const quint64 pattern = 0x0101010101010101ULL * byte;
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    qint64 count = 0;
+    for (; p + 8 <= end; p += 8) {
+        quint64 eight;
+        std::memcpy(&eight, p, 8);
+        const quint64 x = eight ^ pattern; // zero bytes where byte was
+        const quint64 t = ((x & low7) + low7) | x;
+        count += __builtin_popcountll(~t & ~low7);
+    }
+    for (; p < end; ++p)
+        count += static_cast<unsigned char>(*p) == byte;
+    return count;
+}
+
 } // namespace
+
+DictionaryReader::Probe DictionaryReader::probe(QIODevice &device)
+{
+    Probe result;
+    QByteArray block = device.read(chunkSize);
+    bool valid = true;
+    Utf8Validator validator;
+    if (block.startsWith("\xEF\xBB\xBF")) {
+        result.textStart = 3;
+    } else if (block.startsWith("\xFF\xFE")) {
+        result.encoding = Utf16LE;
+        result.textStart = 2;
+    } else if (block.startsWith("\xFE\xFF")) {
+        result.encoding = Utf16BE;
+        result.textStart = 2;
+    } else {
+        result.encoding = Windows1251;
+    }
+    const bool validate = result.textStart == 0;
+    while (!block.isEmpty()) {
+        if (validate && valid)
+            valid = validator.feed(block.constData(), block.size());
+        result.lineFeeds += countByte(block, '\n');
+        result.semicolons += countByte(block, ';');
+        block = device.read(chunkSize);
+    }
+    if (validate && valid && validator.need == 0)
+        result.encoding = Utf8;
+    return result;
+}
+
+QString DictionaryReader::decode(Encoding encoding, const QByteArray &bytes)
+{
+    // The BOM, if any, is not part of the pieces; the decoders must not drop anything more.
+    const auto flags = QStringDecoder::Flag::ConvertInitialBom;
+    switch (encoding) {
+    case Utf8:
+        return QStringDecoder(QStringDecoder::Utf8, flags).decode(bytes);
+    case Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE, flags).decode(bytes);
+    case Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE, flags).decode(bytes);
+    case Windows1251:
+        break;
+    }
+    return decode1251(bytes);
+}
 
 DictionaryReader::DictionaryReader(const QString &path) : file(path), fromFile(true)
 {
@@ -106,35 +189,17 @@ QByteArray DictionaryReader::nextChunk()
 
 DictionaryReader::Encoding DictionaryReader::detect()
 {
-    QByteArray head = nextChunk();
-    qsizetype bom = 0;
-    Encoding found = Windows1251;
-    if (head.startsWith("\xEF\xBB\xBF")) {
-        found = Utf8;
-        bom = 3;
-    } else if (head.startsWith("\xFF\xFE")) {
-        found = Utf16LE;
-        bom = 2;
-    } else if (head.startsWith("\xFE\xFF")) {
-        found = Utf16BE;
-        bom = 2;
+    Probe found;
+    if (fromFile) {
+        found = probe(file);
+        file.seek(found.textStart);
     } else {
-        // Valid UTF-8 as a whole: the first invalid byte anywhere decides for Windows-1251.
-        Utf8Validator validator;
-        bool valid = validator.feed(head.constData(), head.size());
-        while (valid) {
-            const QByteArray chunk = nextChunk();
-            if (chunk.isEmpty())
-                break;
-            valid = validator.feed(chunk.constData(), chunk.size());
-        }
-        if (valid && validator.need == 0)
-            found = Utf8;
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::ReadOnly);
+        found = probe(buffer);
+        contentPos = found.textStart;
     }
-    if (fromFile)
-        file.seek(bom);
-    contentPos = bom;
-    return found;
+    return found.encoding;
 }
 
 void DictionaryReader::start()

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringDecoder>
 
@@ -22,6 +23,21 @@ public:
     explicit DictionaryReader(const QByteArray &content);
 
     Encoding encoding() const { return fileEncoding; }
+
+    // What a whole file tells before it is read: its encoding, decided as above, where its text
+    // starts (after a BOM), and a rough size: its line feeds and semicolons.
+    struct Probe
+    {
+        Encoding encoding = Utf8;
+        qsizetype textStart = 0;
+        qint64 lineFeeds = 0;
+        qint64 semicolons = 0;
+    };
+    // Reads device from its current position to the end.
+    static Probe probe(QIODevice &device);
+    // Decodes a piece of text in encoding. A piece that starts after a line feed (or at the
+    // start of the text) and ends after one decodes exactly as it does inside the whole file.
+    static QString decode(Encoding encoding, const QByteArray &bytes);
 
     bool atEnd() { return pos >= buffer.size() && !refill(); }
 

@@ -1,16 +1,13 @@
 #ifndef MEMORANT_WORD_H
 #define MEMORANT_WORD_H
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 // One entry of a word table: a word, its translations in the order they were first met, and the
 // marks the exercises keep on it. Dictionaries of a million lines hold millions of these, so the
-// record is kept small: translations are a list (the index is the key), and the lookup by text
-// is only built for words with many translations.
+// record is kept small: translations are a list (the index is the key) searched from the start.
+// Loading keeps its own lookup for the few words with many translations.
 class Word
 {
 public:
@@ -25,7 +22,6 @@ public:
 
     QString word;
     QStringList translations;
-    std::unique_ptr<QHash<QString, int>> translationsByName;
     qint32 repeatsLeft = 1;
     bool selected = false;
     bool missed = false;

@@ -1,5 +1,6 @@
-// Dictionary bytes: encoding detection, the line parser and both word tables, through the loader
-// the trainer reads its folders with.
+// Dictionary bytes: encoding detection, the line parser and both word tables, read line by line
+// and through the loader the trainer reads its folders with, which cuts files into pieces for
+// its threads: both must give the same tables.
 #include "dictionaryloader.h"
 #include "dictionaryreader.h"
 #include "myfunctions.h"
@@ -35,7 +36,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int key = 0; key < forward.size(); ++key)
         if (!forward.value(key) || forward.value(key)->translations.isEmpty())
             abort();
+
+    // The threaded loader, with pieces of a size the input chooses.
+    QHash<int, Word *> forward2;
+    QHash<QString, int> forwardByName2;
+    QHash<int, Word *> back2;
+    QHash<QString, int> backByName2;
+    DictionaryLoader spread(forward2, forwardByName2, back2, backByName2);
+    DictionaryLoader::pieceBytes = size ? 1 + data[size - 1] % 97 : 1;
+    spread.loadContents({bytes});
+    const auto same = [](const QHash<int, Word *> &a, const QHash<int, Word *> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int key = 0; key < a.size(); ++key)
+            if (a.value(key)->word != b.value(key)->word ||
+                a.value(key)->translations != b.value(key)->translations)
+                return false;
+        return true;
+    };
+    if (!same(forward, forward2) || !same(back, back2) || forwardByName != forwardByName2 ||
+        backByName != backByName2 || loader.stops().size() != spread.stops().size())
+        abort();
+    if (!loader.stops().isEmpty() && (loader.stops()[0].line != spread.stops()[0].line ||
+                                      loader.stops()[0].message != spread.stops()[0].message))
+        abort();
     qDeleteAll(forward);
     qDeleteAll(back);
+    qDeleteAll(forward2);
+    qDeleteAll(back2);
     return 0;
 }

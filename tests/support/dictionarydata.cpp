@@ -56,6 +56,23 @@ void writeDictionaryFolder(const QString &folder, int lines)
     }
 }
 
+void writeNumberedDictionary(const QString &folder, int lines)
+{
+    QFile file(folder + QStringLiteral("/dict.txt"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QByteArray chunk;
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        chunk += "word" + n + "\tперевод" + n + '\n';
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+}
+
 QByteArray numberedWords(int n)
 {
     QByteArray bytes;

@@ -10,6 +10,10 @@
 // nested folders, words of 3 to 20 letters, 1 to 3 variants per column, Cyrillic in column 2.
 void writeDictionaryFolder(const QString &folder, int lines);
 
+// One file "dict.txt" in folder of `lines` lines "word0\tперевод0\n" ...: one word and one
+// translation a line, nothing repeated.
+void writeNumberedDictionary(const QString &folder, int lines);
+
 // "w0\tt0\n" ... for n words.
 QByteArray numberedWords(int n);
 

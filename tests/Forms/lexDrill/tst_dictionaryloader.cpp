@@ -1,3 +1,4 @@
+#include "dictionarydata.h"
 #include "dictionaryfolder.h"
 #include "dictionaryloader.h"
 #include "dictionaryreader.h"
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void stops();
     void progress();
     void addsToWhatIsThere();
+    void sameAsReadingInTurn_data();
+    void sameAsReadingInTurn();
+    void manyTranslationsOfOneWord();
 };
 
 namespace {
@@ -201,9 +205,20 @@ void TestDictionaryLoader::progress()
     Tables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QList<int> calls;
-    QCOMPARE(loader.load(filesOf(folder), [&calls](int filesDone) { calls << filesDone; }), 2);
-    // Twice within the first file (at 4096 and 8192 lines), then after each file.
-    QCOMPARE(calls, (QList<int>{0, 0, 1, 2, 3}));
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    bool otherThread = false;
+    QCOMPARE(loader.load(filesOf(folder),
+                         [&](int filesDone) {
+                             calls << filesDone;
+                             otherThread = otherThread || QThread::currentThreadId() != caller;
+                         }),
+             2);
+    // Only on the calling thread, never backwards, and last with every file done.
+    QVERIFY(!otherThread);
+    QVERIFY(!calls.isEmpty());
+    QVERIFY(std::is_sorted(calls.cbegin(), calls.cend()));
+    QCOMPARE(calls.first(), 0);
+    QCOMPARE(calls.last(), 3);
     QCOMPARE(t.forward.size(), 10001);
 }
 
@@ -221,6 +236,160 @@ void TestDictionaryLoader::addsToWhatIsThere()
     QCOMPARE(WordTables::entries(t.forward), (QStringList{"a: x; w", "b: y", "c: z"}));
     QCOMPARE(WordTables::entries(t.back), (QStringList{"x: a", "y: b", "z: c", "w: a"}));
     checkInvariants(t);
+}
+
+namespace {
+// What a load leaves, in a form that compares and prints.
+struct Outcome
+{
+    QStringList forward;
+    QStringList back;
+    QStringList stops;
+    int dictionaries = 0;
+};
+
+Outcome outcomeOf(const Tables &t, const QList<DictionaryLoader::Stop> &stops, int dictionaries)
+{
+    checkInvariants(t);
+    Outcome outcome{WordTables::entries(t.forward), WordTables::entries(t.back), {}, dictionaries};
+    for (const DictionaryLoader::Stop &stop : stops)
+        outcome.stops << QStringLiteral("%1:%2 %3").arg(stop.path).arg(stop.line).arg(stop.message);
+    return outcome;
+}
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += littleEndian ? QByteArray{&low, 1} + high : QByteArray{&high, 1} + low;
+    }
+    return bytes;
+}
+} // namespace
+
+void TestDictionaryLoader::sameAsReadingInTurn_data()
+{
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<qsizetype>("pieceBytes");
+
+    QList<QList<QByteArray>> sets;
+    QStringList names;
+    // Every seed of the dictionary fuzzer, each alone and all together.
+    const QDir seeds(QStringLiteral(MEMORANT_SOURCE_DIR "/tests/fuzz/corpus/dictionary"));
+    QList<QByteArray> allSeeds;
+    for (const QString &name : seeds.entryList(QDir::Files, QDir::Name)) {
+        QFile file(seeds.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        allSeeds << file.readAll();
+        sets << QList<QByteArray>{allSeeds.last()};
+        names << QStringLiteral("seed ") + name;
+    }
+    QVERIFY(!allSeeds.isEmpty());
+    sets << allSeeds;
+    names << QStringLiteral("all seeds");
+    // The same keys over and over in many files: shared variants, words met again with new
+    // translations, a file that adds nothing, and a broken file in the middle.
+    QList<QByteArray> repeated;
+    for (int i = 0; i < 12; ++i)
+        repeated << sharedVariantWords(300 + 50 * i);
+    repeated.insert(5, numberedWords(100));
+    repeated.insert(7, sharedVariantWords(200));
+    repeated.insert(9, "a\tb;c\n\n" + sharedVariantWords(900));
+    sets << repeated;
+    names << QStringLiteral("repeated keys in many files");
+    const QByteArray longLine(70 * 1024, 'x');
+    const QByteArray longSpaces(70 * 1024, ' ');
+    const QByteArray wideSpace = QStringLiteral("\u3000").toUtf8();
+    const QList<QPair<QString, QByteArray>> edges{
+        {"CR LF, a lone CR in a translation", "a\tb\r\nc\td\re\r\nf\tg\r\n"},
+        {"a CR LF in column 1", "a\tb\nc\r\nd\te\n"},
+        {"a line longer than a piece may be", "a\tb\n" + longLine + "\nc\td\n"},
+        {"a long line at the end", "a\tb\n" + longLine},
+        {"blank, then a long run of spaces", "a\tb\n\n" + longSpaces + "\n" + longSpaces},
+        {"blank, then spaces, then text far away", "a\tb\n\n" + longSpaces + "z"},
+        {"wide spaces after a blank line", "a\tb\n\n" + wideSpace.repeated(30000)},
+        {"wide spaces, then text", "a\tb\n\n" + wideSpace.repeated(30000) + "q"},
+        {"Windows-1251", "\xE4\xEE\xEC\thouse\n\xEA\xEE\xF2\tcat;\xEA\xEE\xF8\xEA\xE0\n"},
+        {"UTF-8 with a BOM", "\xEF\xBB\xBF\xD0\xB4\xD0\xBE\xD0\xBC\thouse\n"},
+        {"UTF-16LE", utf16(QStringLiteral("дом\thouse\nкот\tcat\r\n\U0001F600\tsmile\n"), true)},
+        {"UTF-16BE", utf16(QStringLiteral("дом\thouse\nкот\tcat\n"), false)},
+        {"UTF-16 with an odd last byte",
+         utf16(QStringLiteral("дом\thouse\n"), true) + QByteArray(1, 'x')},
+        {"UTF-16, a long line of emoji",
+         utf16(QStringLiteral("a\tb\n") + QStringLiteral("\U0001F600").repeated(20000), true)},
+        {"a BOM and broken UTF-8", "\xEF\xBB\xBF"
+                                   "a\xE0\x80\tb\nc\td\n"},
+        {"nothing but continuation bytes", QByteArray(70 * 1024, '\x80') + "\tb\n"},
+        {"100 and 101 characters", QByteArray(100, 'a') + "\t" + QByteArray(100, 'b') + "\n" +
+                                       QByteArray(101, 'c') + "\td\n"},
+        {"the last line without TAB", "a\tb\nc"},
+        {"separators only", "a;;b\t;x; ;\n;\t;\n  \tz\n"},
+    };
+    for (const auto &edge : edges) {
+        sets << QList<QByteArray>{edge.second};
+        names << edge.first;
+    }
+
+    const QList<qsizetype> sizes{1, 7, 4096, DictionaryLoader::pieceBytes};
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        for (const qsizetype size : sizes)
+            QTest::addRow("%s, pieces of %lld", qPrintable(names.at(i)), qlonglong(size))
+                << sets.at(i) << size;
+}
+
+void TestDictionaryLoader::sameAsReadingInTurn()
+{
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(qsizetype, pieceBytes);
+
+    Tables inTurn;
+    DictionaryLoader reference(inTurn.forward, inTurn.forwardByName, inTurn.back,
+                               inTurn.backByName);
+    int dictionaries = 0;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        DictionaryReader reader(contents.at(i));
+        dictionaries += reference.read(reader, QString::number(i + 1));
+    }
+    const Outcome expected = outcomeOf(inTurn, reference.stops(), dictionaries);
+
+    const qsizetype defaultSize = DictionaryLoader::pieceBytes;
+    DictionaryLoader::pieceBytes = pieceBytes;
+    Tables spread;
+    DictionaryLoader loader(spread.forward, spread.forwardByName, spread.back, spread.backByName);
+    const int loaded = loader.loadContents(contents);
+    DictionaryLoader::pieceBytes = defaultSize;
+    const Outcome actual = outcomeOf(spread, loader.stops(), loaded);
+
+    QCOMPARE(actual.stops, expected.stops);
+    QCOMPARE(actual.dictionaries, expected.dictionaries);
+    QCOMPARE(actual.forward, expected.forward);
+    QCOMPARE(actual.back, expected.back);
+    QCOMPARE(spread.forwardByName, inTurn.forwardByName);
+    QCOMPARE(spread.backByName, inTurn.backByName);
+}
+
+void TestDictionaryLoader::manyTranslationsOfOneWord()
+{
+    // One word with thousands of translations, some of them met again: each is kept once, in
+    // the order first met.
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "w\tt" + QByteArray::number(i % 2000) + ";t" + QByteArray::number(i / 2) + "\n";
+    Tables inTurn;
+    DictionaryLoader reference(inTurn.forward, inTurn.forwardByName, inTurn.back,
+                               inTurn.backByName);
+    DictionaryReader reader(lines);
+    reference.read(reader);
+    Tables spread;
+    DictionaryLoader loader(spread.forward, spread.forwardByName, spread.back, spread.backByName);
+    const qsizetype cut = lines.indexOf('\n', lines.size() / 3) + 1;
+    loader.loadContents({lines.left(cut), lines.mid(cut)});
+    QCOMPARE(spread.forward.size(), 1);
+    QCOMPARE(spread.forward[0]->translations.size(), 2000);
+    QCOMPARE(WordTables::entries(spread.forward), WordTables::entries(inTurn.forward));
+    QCOMPARE(WordTables::entries(spread.back), WordTables::entries(inTurn.back));
 }
 
 QTEST_GUILESS_MAIN(TestDictionaryLoader)

@@ -922,10 +922,11 @@ void TestWords::folderVanishesWhileLoading()
 {
     WordsFixture f;
     for (int i = 0; i < 40; ++i)
-        f.folder.add(QStringLiteral("sub/%1.txt").arg(i, 2, 10, QLatin1Char('0')),
-                     numberedWords(5000));
+        f.folder.add(
+            QStringLiteral("%1/%2.txt").arg(i < 20 ? "a" : "sub").arg(i, 2, 10, QLatin1Char('0')),
+            numberedWords(5000));
     ModalAnswerer answerer;
-    // As soon as the load shows its progress, the folder goes away under it.
+    // As soon as the load shows its progress, half the files go away under it.
     answerer.onProgress([&f](QWidget *) { QDir(f.folder.path() + "/sub").removeRecursively(); });
     const int delay = Words::progressDelayMs;
     Words::progressDelayMs = 0;
@@ -933,9 +934,8 @@ void TestWords::folderVanishesWhileLoading()
     Words::progressDelayMs = delay;
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(!QDir(f.folder.path() + "/sub").exists());
-    // What was read before stays; the rest reads as empty.
-    const int dictionaries = f.words->lineEditDictsCount->text().toInt();
-    QVERIFY(dictionaries >= 1 && dictionaries < 40);
+    // What is still there is read; what went away reads as empty.
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("1"));
     QCOMPARE(f.words->wordsForward.size(), 5000);
     checkInvariants(*f.words);
 }

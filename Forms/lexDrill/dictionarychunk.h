@@ -1,0 +1,45 @@
+#ifndef MEMORANT_DICTIONARYCHUNK_H
+#define MEMORANT_DICTIONARYCHUNK_H
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// One piece of a dictionary file, decoded and cut into its lines, with the same rules as the
+// line parser of MyFunctions: a piece starts at the beginning of a line and ends after a line
+// feed or at the end of the file, so that pieces can be parsed on any thread and in any order.
+// Parsing stops at the first broken line, as reading a file does.
+class DictionaryChunk
+{
+public:
+    // Parses text; its end is taken for the end of the file. separator splits the variants of a
+    // column.
+    void parse(QStringView text, QStringView separator);
+
+    // The variants of the good lines that have at least one variant in each column, in order:
+    // for each such line first those of column 1, then those of column 2, trimmed and not empty.
+    QList<QString> variants;
+    // For each such line the number of its variants of column 1 and of column 2.
+    std::vector<unsigned char> counts;
+    // The number of good lines, including those that add nothing.
+    int goodLines = 0;
+
+    // Set when a broken line ended the parsing; message says what was wrong with it.
+    bool broken = false;
+    QString message;
+    // The broken line had nothing but white space in both columns as far as it was read, and
+    // the rest of the piece after it is white space too: a file that goes on with white space
+    // only was merely saved with empty lines at its end.
+    bool blankToTheEnd = false;
+    // The whole piece is white space.
+    bool allSpace = false;
+
+    static constexpr int maxColumn = 100;
+
+private:
+    void addColumn(QStringView column, QStringView separator, unsigned char &count);
+};
+
+#endif
