@@ -1,11 +1,13 @@
 #include "wordsview.h"
 
-#include "word.h"
+#include "wordtablemodel.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 WordsView::WordsView(Environment **environment, ModuleTable **table, QWidget *parent)
@@ -13,17 +15,25 @@ WordsView::WordsView(Environment **environment, ModuleTable **table, QWidget *pa
 {
     setWindowTitle(tr("Просмотр словаря"));
     setModal(true);
-    tableWords = new QTableWidget(0, 2);
+    model = new WordTableModel(this);
+    tableWords = new QTableView;
+    tableWords->setModel(model);
     tableWords->setSortingEnabled(false);
+    tableWords->setSelectionMode(QAbstractItemView::NoSelection);
+    tableWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWords->setColumnWidth(0, columnWidth());
     tableWords->setColumnWidth(1, columnWidth());
     tableWords->setMinimumHeight(17 * rowHeight());
+    // Every row has the same height, so the header needs no size of each row of a long table.
+    tableWords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Cells carry no flags at all, so they are drawn as disabled ones; the list is for reading,
     // so disabled text keeps the colour of normal text.
     QPalette palette = tableWords->palette();
     palette.setBrush(QPalette::Disabled, QPalette::Text,
                      palette.brush(QPalette::Active, QPalette::Text));
     tableWords->setPalette(palette);
+    // No cell can take the cursor, so the keys that would move it scroll instead.
+    tableWords->installEventFilter(this);
     layoutView = new QVBoxLayout;
     setLayout(layoutView);
     layoutView->addWidget(tableWords);
@@ -47,48 +57,53 @@ void WordsView::wordsShow(QString title, QHash<int, Word *> *words, bool learnOn
     show();
 }
 
-QTableWidgetItem *WordsView::cellSetText(QString str, int row, int column)
-{
-    QTableWidgetItem *item = tableWords->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        tableWords->setItem(row, column, item);
-    }
-    item->setText(str);
-    return item;
-}
-
 void WordsView::show()
 {
     const int w = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
     const int height = rowHeight();
-
-    QList<const Word *> rows;
-    if (words) {
-        rows.reserve(words->size());
-        for (int key = 0; key < words->size(); ++key) {
-            const Word *word = words->value(key);
-            if (word && (!learnOnly || word->selected))
-                rows << word;
-        }
-    }
-
-    tableWords->setUpdatesEnabled(false);
-    tableWords->setRowCount(int(rows.size()));
-    // Every row has the same height: one default for all is the same as setting each row, and
-    // stays fast on tables of a hundred thousand words.
     tableWords->verticalHeader()->setMinimumSectionSize(height);
     tableWords->verticalHeader()->setDefaultSectionSize(height);
-    const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    for (int row = 0; row < rows.size(); ++row) {
-        QTableWidgetItem *item = cellSetText(rows.at(row)->word, row, 0);
-        item->setTextAlignment(alignment);
-        item->setFlags(Qt::NoItemFlags);
-        item = cellSetText(rows.at(row)->getWords(), row, 1);
-        item->setTextAlignment(alignment);
-        item->setFlags(Qt::NoItemFlags);
-    }
-    tableWords->setUpdatesEnabled(true);
+    model->setWords(words, learnOnly);
+    tableWords->scrollToTop();
     tableWords->setMinimumWidth(tableWords->columnWidth(0) + tableWords->columnWidth(1) + 5 * w);
     Form::show();
+}
+
+bool WordsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != tableWords || event->type() != QEvent::KeyPress)
+        return Form::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return Form::eventFilter(watched, event);
+    QScrollBar *vertical = tableWords->verticalScrollBar();
+    QScrollBar *horizontal = tableWords->horizontalScrollBar();
+    switch (key->key()) {
+    case Qt::Key_Up:
+        vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Down:
+        vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        vertical->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Home:
+        vertical->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        vertical->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    case Qt::Key_Left:
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Right:
+        horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    default:
+        return Form::eventFilter(watched, event);
+    }
 }

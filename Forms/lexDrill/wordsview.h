@@ -5,12 +5,13 @@
 
 #include <QHash>
 
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 class QVBoxLayout;
 class Word;
+class WordTableModel;
 
-// A read-only table of a word table: the word, then all its translations.
+// A read-only table of a word table: the word, then all its translations. The cells cannot be
+// selected; the arrow keys, Page Up/Down and Home/End scroll the list.
 class WordsView : public Form
 {
     Q_OBJECT
@@ -19,7 +20,8 @@ public:
     WordsView(Environment **environment, ModuleTable **table, QWidget *parent = nullptr);
 
     QVBoxLayout *layoutView;
-    QTableWidget *tableWords;
+    QTableView *tableWords;
+    WordTableModel *model;
     QHash<int, Word *> *words = nullptr;
     bool learnOnly = false;
 
@@ -27,7 +29,9 @@ public Q_SLOTS:
     // Fills the table from the stored word table and shows the dialog.
     void show();
     void wordsShow(QString title, QHash<int, Word *> *words, bool learnOnly);
-    QTableWidgetItem *cellSetText(QString str, int row, int column);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int rowHeight() const;

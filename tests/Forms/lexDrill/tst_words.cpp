@@ -13,9 +13,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSoundEffect>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 class TestWords : public QObject
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void view_data();
     void view();
     void viewAfterReload();
+    void viewScrollsByKeys_data();
+    void viewScrollsByKeys();
     void viewShowsTextAsItIs_data();
     void viewShowsTextAsItIs();
     void orderWithTies_data();
@@ -62,6 +65,16 @@ private:
 };
 
 namespace {
+int rowsOf(const QTableView *table)
+{
+    return table->model()->rowCount();
+}
+
+QString cellText(const QTableView *table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
 // Dictionaries named prefix1.txt ... prefixN.txt, each with lines words of its own:
 // "<prefix><file>_<line>\tt<prefix><file>_<line>".
 void addDictionaries(DictionaryFolder &folder, const QString &prefix, int files, int lines)
@@ -694,13 +707,14 @@ void TestWords::view()
     QVERIFY(view->isVisible());
     QVERIFY(view->isModal());
     QCOMPARE(view->windowTitle(), title);
-    QTableWidget *table = view->tableWords;
+    QTableView *table = view->tableWords;
     QStringList shown;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        shown << table->item(row, 0)->text() + "|" + table->item(row, 1)->text();
+    for (int row = 0; row < rowsOf(table); ++row) {
+        shown << cellText(table, row, 0) + "|" + cellText(table, row, 1);
         for (int column = 0; column < 2; ++column) {
-            QCOMPARE(table->item(row, column)->flags(), Qt::NoItemFlags);
-            QCOMPARE(table->item(row, column)->textAlignment(),
+            const QModelIndex cell = table->model()->index(row, column);
+            QCOMPARE(table->model()->flags(cell), Qt::NoItemFlags);
+            QCOMPARE(cell.data(Qt::TextAlignmentRole).toInt(),
                      int(Qt::AlignLeft | Qt::AlignVCenter));
         }
         QCOMPARE(table->rowHeight(row), int(1.2 * QFontMetrics(QApplication::font()).height()));
@@ -719,27 +733,67 @@ void TestWords::viewAfterReload()
 {
     WordsFixture f;
     f.words->buttonForwardShow->click();
-    QCOMPARE(f.words->view->tableWords->rowCount(), 0);
+    QCOMPARE(rowsOf(f.words->view->tableWords), 0);
     QCOMPARE(f.words->view->windowTitle(), QStringLiteral("Просмотр словаря, прямой перевод"));
     f.words->view->close();
 
     f.folder.add("w.txt", numberedWords(30));
     f.load();
     f.words->buttonForwardShow->click();
-    QCOMPARE(f.words->view->tableWords->rowCount(), 30);
+    QCOMPARE(rowsOf(f.words->view->tableWords), 30);
     f.words->view->close();
 
     f.folder.add("w.txt", numberedWords(3));
     f.load();
     f.words->buttonForwardShow->click();
-    QCOMPARE(f.words->view->tableWords->rowCount(), 3);
-    QCOMPARE(f.words->view->tableWords->item(2, 0)->text(), QStringLiteral("w2"));
+    QCOMPARE(rowsOf(f.words->view->tableWords), 3);
+    QCOMPARE(cellText(f.words->view->tableWords, 2, 0), QStringLiteral("w2"));
 
     // Nothing selected: the exercise list is empty.
     f.words->lineEditKolvo->setText("-1");
     f.words->wordsKolvoCheck();
     f.words->buttonLearnShow->click();
-    QCOMPARE(f.words->view->tableWords->rowCount(), 0);
+    QCOMPARE(rowsOf(f.words->view->tableWords), 0);
+}
+
+void TestWords::viewScrollsByKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("where");
+
+    const auto keys = [](std::initializer_list<int> list) { return QList<int>(list); };
+    QTest::addRow("down") << keys({Qt::Key_Down, Qt::Key_Down}) << "2";
+    QTest::addRow("down and up") << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) << "1";
+    QTest::addRow("up at the top") << keys({Qt::Key_Up}) << "0";
+    QTest::addRow("page down") << keys({Qt::Key_PageDown}) << "page";
+    QTest::addRow("page down and up") << keys({Qt::Key_PageDown, Qt::Key_PageUp}) << "0";
+    QTest::addRow("end") << keys({Qt::Key_End}) << "end";
+    QTest::addRow("end and home") << keys({Qt::Key_End, Qt::Key_Home}) << "0";
+    QTest::addRow("down at the end") << keys({Qt::Key_End, Qt::Key_Down}) << "end";
+}
+
+void TestWords::viewScrollsByKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, where);
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(500));
+    f.load();
+    f.words->buttonForwardShow->click();
+    QTableView *table = f.words->view->tableWords;
+    QVERIFY(QTest::qWaitForWindowExposed(f.words->view));
+    QScrollBar *bar = table->verticalScrollBar();
+    QVERIFY(bar->maximum() > bar->pageStep());
+    for (const int key : keys)
+        QTest::keyClick(table, Qt::Key(key));
+    const int expected = where == "page"  ? bar->pageStep()
+                         : where == "end" ? bar->maximum()
+                                          : where.toInt();
+    QCOMPARE(bar->value(), expected);
+    // Scrolling selects nothing and puts the cursor on no cell.
+    QVERIFY(!table->selectionModel()->hasSelection());
+    QVERIFY(!table->currentIndex().isValid());
+    f.words->view->close();
 }
 
 void TestWords::viewShowsTextAsItIs_data()
@@ -755,16 +809,16 @@ void TestWords::viewShowsTextAsItIs()
     f.folder.add("v.txt", text.toUtf8() + "\tone\nw\t" + text.toUtf8() + ";two\n");
     f.load();
     f.words->buttonForwardShow->click();
-    QTableWidget *table = f.words->view->tableWords;
-    QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->item(0, 0)->text(), text);
-    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("one"));
-    QCOMPARE(table->item(1, 0)->text(), QStringLiteral("w"));
-    QCOMPARE(table->item(1, 1)->text(), text + "; two");
+    QTableView *table = f.words->view->tableWords;
+    QCOMPARE(rowsOf(table), 2);
+    QCOMPARE(cellText(table, 0, 0), text);
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("one"));
+    QCOMPARE(cellText(table, 1, 0), QStringLiteral("w"));
+    QCOMPARE(cellText(table, 1, 1), text + "; two");
     f.words->view->close();
     f.words->buttonBackShow->click();
-    QCOMPARE(table->item(1, 0)->text(), text);
-    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("w"));
+    QCOMPARE(cellText(table, 1, 0), text);
+    QCOMPARE(cellText(table, 1, 1), QStringLiteral("w"));
     f.words->view->close();
 }
 

@@ -1,0 +1,62 @@
+#include "wordtablemodel.h"
+
+#include "word.h"
+
+void WordTableModel::setWords(const QHash<int, Word *> *table, bool onlySelected)
+{
+    beginResetModel();
+    words = table;
+    learnOnly = onlySelected;
+    selectedKeys.clear();
+    rows = 0;
+    if (words) {
+        if (learnOnly) {
+            for (int key = 0; key < words->size(); ++key) {
+                const Word *word = words->value(key);
+                if (word && word->selected)
+                    selectedKeys << key;
+            }
+            rows = int(selectedKeys.size());
+        } else {
+            rows = int(words->size());
+        }
+    }
+    endResetModel();
+}
+
+int WordTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows;
+}
+
+int WordTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+const Word *WordTableModel::wordAt(int row) const
+{
+    if (!words || row < 0 || row >= rows)
+        return nullptr;
+    return words->value(learnOnly ? selectedKeys.at(row) : row);
+}
+
+QVariant WordTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const Word *word = wordAt(index.row());
+    if (!word)
+        return {};
+    return index.column() == 0 ? word->word : word->getWords();
+}
+
+Qt::ItemFlags WordTableModel::flags(const QModelIndex &) const
+{
+    // For reading only: no cell can be selected, edited or focused.
+    return Qt::NoItemFlags;
+}
