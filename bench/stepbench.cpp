@@ -1,5 +1,6 @@
-// Time per exercise step: one judged answer in each exercise on a 10 000-word dictionary.
-//   stepbench [answers]
+// Time per exercise step: one judged answer in each exercise, on dictionaries of 10 000 and of
+// 1 000 000 lines.
+//   stepbench [answers [lines...]]
 #include "answerdriver.h"
 #include "dictionarydata.h"
 #include "dictionaryfolder.h"
@@ -19,29 +20,38 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int answers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3000;
-    DictionaryFolder folder;
-    writeDictionaryFolder(folder.path(), 10000);
-    TemporaryEnvironment home;
-    LexDrill dialog(&home.environmentPointer, &home.tablePointer);
-    dialog.show();
-    Words *words = dialog.words;
-    words->loadFolder(folder.path());
-    AnswerDriver driver(&dialog);
+    QList<int> sizes{10000, 1000000};
+    if (argc > 2) {
+        sizes.clear();
+        for (int i = 2; i < argc; ++i)
+            sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    }
+    for (const int lines : sizes) {
+        DictionaryFolder folder;
+        writeDictionaryFolder(folder.path(), lines);
+        TemporaryEnvironment home;
+        LexDrill dialog(&home.environmentPointer, &home.tablePointer);
+        dialog.show();
+        Words *words = dialog.words;
+        words->loadFolder(folder.path());
+        AnswerDriver driver(&dialog);
 
-    const auto measure = [&](const char *name, QPushButton *start) {
-        start->click();
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < answers; ++i) {
-            driver.answer(true);
-            QApplication::processEvents();
-        }
-        std::printf("Exercise step, %-7s %8.1f µs per answer (%d answers, %lld words)\n", name,
-                    clock.nsecsElapsed() / 1000.0 / answers, answers,
-                    static_cast<long long>(words->wordsForward.size()));
-    };
-    measure("choice", dialog.buttonSelect);
-    measure("recall", dialog.buttonRemember);
-    measure("typing", dialog.buttonWrite);
+        const auto measure = [&](const char *name, QPushButton *start) {
+            start->click();
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < answers; ++i) {
+                driver.answer(true);
+                QApplication::processEvents();
+            }
+            std::printf("Exercise step, %-7s %8.1f µs per answer (%d answers, %lld words)\n", name,
+                        clock.nsecsElapsed() / 1000.0 / answers, answers,
+                        static_cast<long long>(words->wordsForward.size()));
+            std::fflush(stdout);
+        };
+        measure("choice", dialog.buttonSelect);
+        measure("recall", dialog.buttonRemember);
+        measure("typing", dialog.buttonWrite);
+    }
     return 0;
 }

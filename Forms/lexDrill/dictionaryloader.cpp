@@ -96,7 +96,10 @@ struct DictionaryLoader::Source
 class DictionaryLoader::Pipeline
 {
 public:
-    explicit Pipeline(const QString &separator) : separator(separator) {}
+    Pipeline(const QString &separator, const std::atomic<bool> &cancelled)
+        : separator(separator), cancelled(cancelled)
+    {
+    }
 
     // Parser thread: decodes and parses pieces in any order.
     void parse()
@@ -105,8 +108,9 @@ public:
             Piece *piece;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [this] { return nextToParse < pieces.size() || inputDone; });
-                if (nextToParse == pieces.size())
+                changed.wait(
+                    lock, [this] { return nextToParse < pieces.size() || inputDone || cancelled; });
+                if (nextToParse == pieces.size() || cancelled)
                     return;
                 piece = pieces[nextToParse++].get();
             }
@@ -131,10 +135,13 @@ public:
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [this, i] {
                     return (i < pieces.size() && pieces[i]->parsed) ||
-                           (inputDone && i == pieces.size());
+                           (inputDone && i == pieces.size()) || cancelled;
                 });
-                if (i == pieces.size())
+                if (i == pieces.size() || cancelled) {
+                    done[side] = true;
+                    changed.notify_all();
                     return;
+                }
                 piece = pieces[i].get();
             }
             if (piece->file != stoppedFile) {
@@ -218,7 +225,7 @@ public:
     void push(std::unique_ptr<Piece> piece, const Progress &progress)
     {
         std::unique_lock lock(mutex);
-        while (inFlight >= maxInFlight) {
+        while (inFlight >= maxInFlight && !cancelled) {
             changed.wait_for(lock, waitStep);
             report(lock, progress);
         }
@@ -242,11 +249,21 @@ public:
         changed.notify_all();
     }
 
+    // Wakes every thread to look at the cancel flag.
+    void wake()
+    {
+        std::lock_guard lock(mutex);
+        changed.notify_all();
+    }
+
     // Calling thread: waits for the tables, reporting progress.
     void waitForTables(const Progress &progress)
     {
         std::unique_lock lock(mutex);
-        while (consumed[0] < pieces.size() || consumed[1] < pieces.size()) {
+        while (!done[0] || !done[1]) {
+            // A cancel comes without the lock: the others may have waited past it.
+            if (cancelled)
+                changed.notify_all();
             changed.wait_for(lock, waitStep);
             report(lock, progress);
         }
@@ -266,6 +283,7 @@ public:
     }
 
     const QString separator;
+    const std::atomic<bool> &cancelled;
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::unique_ptr<Piece>> pieces;
@@ -274,6 +292,7 @@ public:
     int inFlight = 0;
     int filesCut = 0;
     bool inputDone = false;
+    bool done[2] = {false, false};
     std::vector<char> added[2];
 
     static constexpr int maxInFlight = 16;
@@ -333,7 +352,7 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     back.reserve(back.size() + estimate);
     backByName.reserve(backByName.size() + estimate);
 
-    Pipeline pipeline(tr(";"));
+    Pipeline pipeline(tr(";"), cancelRequested);
     pipeline.added[0].assign(size_t(fileCount), false);
     pipeline.added[1].assign(size_t(fileCount), false);
     std::vector<std::thread> threads;
@@ -355,7 +374,7 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
                 pipeline.push(std::move(piece), progress);
             };
             QByteArray carry;
-            for (;;) {
+            while (!cancelRequested) {
                 const QByteArray block = device->read(pieceBytes);
                 if (block.isEmpty())
                     break;
@@ -376,8 +395,11 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     }
     pipeline.finishInput();
     pipeline.waitForTables(progress);
+    pipeline.wake();
     for (std::thread &thread : threads)
         thread.join();
+    if (cancelRequested)
+        return 0;
 
     // The broken lines, as read() tells them: a file that goes on with nothing but white space
     // after its last good line has none.

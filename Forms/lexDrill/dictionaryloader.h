@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class DictionaryReader;
@@ -59,6 +60,11 @@ public:
     // piece without its line feed: that line is broken anyway.
     static qsizetype pieceBytes;
 
+    // Stops a running load() as soon as it can; safe from any thread, and from the progress
+    // callback. The tables then hold part of the files, to be thrown away.
+    void cancel() { cancelRequested = true; }
+    bool cancelled() const { return cancelRequested; }
+
     // The files that ended at a broken line, in reading order. A file that only has white space
     // after its last good line is not among them: that is how editors end files.
     const QList<Stop> &stops() const { return stopped; }
@@ -82,6 +88,7 @@ private:
     QHash<QString, int> &backByName;
     MyFunctions functions;
     QList<Stop> stopped;
+    std::atomic<bool> cancelRequested = false;
 };
 
 #endif

@@ -2,12 +2,18 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 
 LoadProgressDialog::LoadProgressDialog(int files, QWidget *parent)
     : QProgressDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(tr("Загрузка словарей"));
-    setCancelButton(nullptr);
+    // Only a deliberate click stops a load: the button takes no focus and is no default, so
+    // Space or Enter typed as the box comes up does not press it.
+    auto *stop = new QPushButton(tr("Прервать"), this);
+    stop->setFocusPolicy(Qt::NoFocus);
+    stop->setAutoDefault(false);
+    setCancelButton(stop);
     setWindowModality(Qt::ApplicationModal);
     setMinimumDuration(0);
     setRange(0, files);

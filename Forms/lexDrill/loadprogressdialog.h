@@ -3,8 +3,9 @@
 
 #include <QProgressDialog>
 
-// The progress of a dictionary load. The user cannot close it (no close button, no Escape): a
-// load cannot be stopped half-way, and the box goes when the load is done.
+// The progress of a dictionary load. Its one way out is the button "Прервать", which stops the
+// load and keeps the words read before it; there is no close button and Escape does nothing, so
+// a stray key does not throw a long load away. Otherwise the box goes when the load is done.
 class LoadProgressDialog : public QProgressDialog
 {
     Q_OBJECT

@@ -228,6 +228,9 @@ bool Words::loadFolder(const QString &folder)
         const QScopedValueRollback<bool> busy(loading, true);
         dictsCount = readFolder(folder, stops);
     }
+    // Stopped by the user: the words of the folder before are all still there.
+    if (dictsCount < 0)
+        return false;
     lineEditDictsCount->setText(QString::number(dictsCount));
     lineEditForwardCount->setText(QString::number(wordsForward.size()));
     lineEditBackCount->setText(QString::number(wordsBack.size()));
@@ -246,19 +249,19 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     // No click or key may reach the trainer (or start anything else) until the load is done,
     // also before the progress box shows, and short loads show nothing at all.
     InputBlocker blocker;
-    lineEditDir->setText(folder);
-    if (QSettings *settings = environment ? environment->settings : nullptr) {
-        settings->beginGroup(SettingKeys::wordsGroup);
-        settings->setValue(SettingKeys::dictDir, folder);
-        settings->endGroup();
-    }
-
-    clearTables();
     QElapsedTimer clock;
     clock.start();
     const QStringList files = MyFunctions().filesFind(folder, QStringLiteral("*.txt"));
 
-    // A long load shows which file it is at and keeps the window painted.
+    // The words are read into tables of their own, so that a load the user stops leaves the
+    // tables of the folder before as they were.
+    QHash<int, Word *> forward;
+    QHash<QString, int> forwardByName;
+    QHash<int, Word *> back;
+    QHash<QString, int> backByName;
+    DictionaryLoader loader(forward, forwardByName, back, backByName);
+
+    // A long load shows which file it is at, keeps the window painted, and can be stopped.
     std::unique_ptr<LoadProgressDialog> progress;
     qint64 nextCheck = 0;
     const auto keepResponsive = [&](int filesDone) {
@@ -274,10 +277,27 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
         if (progress)
             progress->setFilesDone(filesDone);
         QCoreApplication::processEvents();
+        if (progress && progress->wasCanceled())
+            loader.cancel();
     };
-
-    DictionaryLoader loader(wordsForward, wordsForwardByName, wordsBack, wordsBackByName);
     const int dictsCount = loader.load(files, keepResponsive);
+    if (loader.cancelled()) {
+        qDeleteAll(forward);
+        qDeleteAll(back);
+        return -1;
+    }
+
+    lineEditDir->setText(folder);
+    if (QSettings *settings = environment ? environment->settings : nullptr) {
+        settings->beginGroup(SettingKeys::wordsGroup);
+        settings->setValue(SettingKeys::dictDir, folder);
+        settings->endGroup();
+    }
+    clearTables();
+    wordsForward.swap(forward);
+    wordsForwardByName.swap(forwardByName);
+    wordsBack.swap(back);
+    wordsBackByName.swap(backByName);
     stops = loader.stops();
     return dictsCount;
 }

@@ -37,7 +37,8 @@ public:
 
     // Reads every dictionary under folder into the tables, as loadWords() does after the user
     // has chosen that folder, and then lists the files that ended at a broken line. Refused
-    // (false) while a load is running.
+    // (false) while a load is running; false too when the user stops the load, which leaves
+    // the words, the counts and the folder of before as they were.
     bool loadFolder(const QString &folder);
     // True from the start to the end of a load. Meanwhile the user's input is not taken, and no
     // other load and no exercise can start.
@@ -130,6 +131,7 @@ public Q_SLOTS:
 
 private:
     bool fillOrder();
+    // The number of dictionaries read, or -1 when the user stopped the load.
     int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops);
     // Tells the user which dictionaries were read only up to a broken line.
     void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops);

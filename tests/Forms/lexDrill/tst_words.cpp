@@ -59,6 +59,7 @@ private Q_SLOTS:
     void folderVanishesWhileLoading();
     void loadRefusesReentry();
     void progressBoxCannotBeClosed();
+    void stoppedLoadKeepsTheWordsBefore();
 
 private:
     static void checkInvariants(const Words &words);
@@ -1015,12 +1016,12 @@ void TestWords::loadRefusesReentry()
         nestedInit = f.words->wordsInit();
         f.words->buttonDir->click();
     });
-    // Later, with half of the words read, an exercise cannot start on them either.
+    // Later in the load, an exercise cannot start either.
     bool partlyRead = false;
     bool partialInit = true;
     QTimer later;
     connect(&later, &QTimer::timeout, f.words, [&] {
-        if (partlyRead || !f.words->isLoading() || f.words->wordsForward.isEmpty())
+        if (partlyRead || !f.words->isLoading())
             return;
         partlyRead = true;
         partialInit = f.words->wordsInit();
@@ -1080,7 +1081,10 @@ void TestWords::progressBoxCannotBeClosed()
         QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
         finishedByEscape = int(finished.size());
         closeRefused = !box->close();
-        stays = box->isVisible() && finished.isEmpty();
+        // Keys typed as the box comes up do not press its stop button either.
+        QTest::keyClick(box->windowHandle(), Qt::Key_Space);
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        stays = box->isVisible() && finished.isEmpty() && !box->wasCanceled();
     });
     ModalAnswerer answerer;
     answerer.onProgress([](QWidget *) {}); // the box: left to the load
@@ -1096,6 +1100,52 @@ void TestWords::progressBoxCannotBeClosed()
     // It goes when the load is done, and the load was whole.
     QVERIFY(!f.dialog->findChild<LoadProgressDialog *>());
     QCOMPARE(f.words->wordsForward.size(), 15000);
+}
+
+void TestWords::stoppedLoadKeepsTheWordsBefore()
+{
+    WordsFixture f;
+    f.folder.add("a.txt", "a\tx\nb\ty;z\n");
+    f.load();
+    const QStringList before = WordTables::entries(f.words->wordsForward);
+    const QStringList beforeBack = WordTables::entries(f.words->wordsBack);
+    QList<int> selected = f.selectedKeys();
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+
+    DictionaryFolder big;
+    addDictionaries(big, "b", 10, 20000);
+    ModalAnswerer answerer;
+    answerer.onProgress([](QWidget *box) {
+        for (auto *button : box->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Прервать"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    const int delay = Words::progressDelayMs;
+    const int interval = Words::eventIntervalMs;
+    Words::progressDelayMs = 0;
+    Words::eventIntervalMs = 0;
+    const bool loaded = f.words->loadFolder(big.path());
+    Words::progressDelayMs = delay;
+    Words::eventIntervalMs = interval;
+
+    QVERIFY(!loaded);
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(!f.dialog->findChild<LoadProgressDialog *>());
+    // Everything as it was: the words, their marks, the counts, the folder.
+    QCOMPARE(WordTables::entries(f.words->wordsForward), before);
+    QCOMPARE(WordTables::entries(f.words->wordsBack), beforeBack);
+    QCOMPARE(f.selectedKeys(), selected);
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("1"));
+    QCOMPARE(f.words->lineEditForwardCount->text(), QStringLiteral("2"));
+    QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    QCOMPARE(f.environment.settings->value("Words/dictDir").toString(), f.folder.path());
+    QCOMPARE(reloaded.size(), 0);
+    checkInvariants(*f.words);
+
+    // The same folder loads in full when it is not stopped.
+    QVERIFY(f.words->loadFolder(big.path()));
+    QCOMPARE(f.words->wordsForward.size(), 200000);
+    QCOMPARE(f.words->lineEditDir->text(), big.path());
 }
 
 MEMORANT_TEST_MAIN(TestWords)
