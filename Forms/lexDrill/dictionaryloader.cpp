@@ -358,7 +358,8 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     std::vector<std::thread> threads;
     threads.emplace_back([&pipeline, this] { pipeline.build(0, forward, forwardByName); });
     threads.emplace_back([&pipeline, this] { pipeline.build(1, back, backByName); });
-    const int parsers = std::max(1, QThread::idealThreadCount());
+    // The tables take their words one after another; more parsers than this only wait on them.
+    const int parsers = std::clamp(QThread::idealThreadCount(), 1, 4);
     for (int i = 0; i < parsers; ++i)
         threads.emplace_back([&pipeline] { pipeline.parse(); });
 
