@@ -28,7 +28,7 @@ namespace {
 // to four bytes, and what lies between them): a run this long without a line feed is broken.
 constexpr qsizetype longestLineBytes = 64 * 1024;
 // Reserving the tables for more words than this is left to their own growth.
-constexpr qint64 reserveLimit = 1 << 23;
+constexpr qint64 reserveLimit = 1 << 22;
 
 using Encoding = DictionaryReader::Encoding;
 
@@ -401,6 +401,15 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
         thread.join();
     if (cancelRequested)
         return 0;
+    // A file of empty lines promises many words and gives none: no room kept for them.
+    const auto fit = [estimate](auto &table) {
+        if (table.size() < estimate / 4)
+            table.squeeze();
+    };
+    fit(forward);
+    fit(forwardByName);
+    fit(back);
+    fit(backByName);
 
     // The broken lines, as read() tells them: a file that goes on with nothing but white space
     // after its last good line has none.

@@ -101,7 +101,8 @@ qint64 countByte(const QByteArray &data, unsigned char byte)
         std::memcpy(&eight, p, 8);
         const quint64 x = eight ^ pattern; // zero bytes where byte was
         const quint64 t = ((x & low7) + low7) | x;
-        count += __builtin_popcountll(~t & ~low7);
+        // One bit at the top of each matching byte: moved to the bottom and summed by a multiply.
+        count += qint64((((~t & ~low7) >> 7) * 0x0101010101010101ULL) >> 56);
     }
     for (; p < end; ++p)
         count += static_cast<unsigned char>(*p) == byte;
