@@ -33,7 +33,7 @@
 #include <memory>
 
 int Words::progressDelayMs = 500;
-int Words::eventIntervalMs = 100;
+int Words::eventIntervalMs = 40;
 
 Words::Words(Form *dialog, Environment **environment, QObject *parent)
     : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward)

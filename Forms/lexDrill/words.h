@@ -55,7 +55,8 @@ public:
     bool wordDone(Word *word, bool missedNow);
     // A load that takes longer than this many milliseconds shows its progress.
     static int progressDelayMs;
-    // A long load lets the window repaint at most this often, in milliseconds.
+    // A long load lets the window repaint this often, in milliseconds: the files are parsed on
+    // other threads, so the window can keep up a smooth progress bar.
     static int eventIntervalMs;
 
     Form *dialog;
