@@ -411,6 +411,7 @@ bool Words::wordsInit()
             word->missed = false;
         }
     }
+    passNumber = 0;
     return true;
 }
 
@@ -427,6 +428,7 @@ void Words::lexDrillInit()
     }
     position = 0;
     lastPosition = m - 1;
+    ++passNumber;
 }
 
 QString Words::wordsStat()
