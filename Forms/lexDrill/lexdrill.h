@@ -6,6 +6,7 @@
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class Words;
@@ -39,6 +40,12 @@ public:
     QPushButton *buttonSelect;
     Words *words;
 
+    // Reads the dictionary folder of the last session again, when the setting asks for it, the
+    // folder still exists and nothing is loaded or being chosen yet. True when it was read.
+    bool openLastFolder();
+    // Shows the tab step tabs after the current one (before it when negative), round the ends.
+    void switchTab(int step);
+
 public Q_SLOTS:
     void show();
     void wordsWriteStart();
@@ -47,6 +54,14 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // A page in a scroll area, so that every control stays reachable in a small window or with
+    // a large font.
+    static QScrollArea *scrollable(QWidget *page);
+
+    bool shownBefore = false;
 };
 
 #endif

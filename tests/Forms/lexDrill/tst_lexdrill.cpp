@@ -42,6 +42,7 @@ private Q_SLOTS:
     void anythingInAnyOrder();
     void nothingStartsDuringALoad_data();
     void nothingStartsDuringALoad();
+    void lastFolderShowsTheProgressOfALongLoad();
 };
 
 namespace {
@@ -621,6 +622,44 @@ void TestLexDrill::nothingStartsDuringALoad()
     QCOMPARE(rememberStarted.size(), 0);
     QCOMPARE(writeStarted.size(), 0);
     QCOMPARE(d->tabWidget->currentIndex(), fromStartButton ? 1 : 0);
+}
+
+// The folder of the last session is read when the trainer first shows, with the progress box a
+// long load shows, and only once.
+void TestLexDrill::lastFolderShowsTheProgressOfALongLoad()
+{
+    TemporaryEnvironment environment;
+    DictionaryFolder folder;
+    for (int file = 1; file <= 4; ++file) {
+        QByteArray bytes;
+        for (int line = 0; line < 5000; ++line)
+            bytes += "w" + QByteArray::number(file) + "_" + QByteArray::number(line) + "\tx\n";
+        folder.add(QStringLiteral("%1.txt").arg(file), bytes);
+    }
+    environment.environment.settings->setValue("Words/dictDir", folder.path());
+    LexDrill d(&environment.environmentPointer, &environment.tablePointer);
+    bool boxShown = false;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &d, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        boxShown = boxShown || (qobject_cast<QProgressDialog *>(box) && box->isVisible());
+    });
+    tick.start(5);
+    const int oldDelay = Words::progressDelayMs;
+    Words::progressDelayMs = 0;
+    QSignalSpy reloaded(d.words, &Words::reloaded);
+    d.show();
+    QVERIFY(d.words->wordsForward.isEmpty());
+    QTRY_COMPARE(reloaded.size(), 1);
+    Words::progressDelayMs = oldDelay;
+    QVERIFY(boxShown);
+    QCOMPARE(d.words->wordsForward.size(), 20000);
+    QCOMPARE(d.words->lineEditDir->text(), folder.path());
+    // Shown again, it reads nothing again.
+    d.hide();
+    d.show();
+    QTest::qWait(50);
+    QCOMPARE(reloaded.size(), 1);
 }
 
 MEMORANT_TEST_MAIN(TestLexDrill)
