@@ -169,7 +169,11 @@ void TestLearnerSession::focusAtStart()
     QVERIFY(start());
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus);
-    QCOMPARE(focus->property("text").toString(), QStringLiteral(" Обзор ... "));
+    QVERIFY2(
+        focus->property("text").toString() == QStringLiteral(" Обзор ... "),
+        qPrintable(QStringLiteral("the focus is on %1 \"%2\" in %3")
+                       .arg(focus->metaObject()->className(), focus->property("text").toString(),
+                            focus->parentWidget()->metaObject()->className())));
     QVERIFY(trainer->isAncestorOf(focus));
     // Space presses it.
     ModalAnswerer answerer;
@@ -307,6 +311,7 @@ void TestLearnerSession::nearMisses()
     QCOMPARE(messages(3)->toPlainText(), message);
     QCOMPARE(wordLine(3)->text(), QStringLiteral("a"));
     const QString where = QStringLiteral("Слово 1 из 2 · круг 1 · Enter — проверить");
+    QVERIFY(status(3));
     QCOMPARE(status(3)->text(), note.isEmpty() ? where : note + QStringLiteral(" · ") + where);
     QCOMPARE(answerField()->text(), entries.last());
 }
@@ -361,6 +366,7 @@ void TestLearnerSession::tabsByKeys()
     }
     QVERIFY(trainer->isAncestorOf(QApplication::focusWidget()));
     for (int expected : tabs) {
+        QVERIFY(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
                         Qt::KeyboardModifiers(modifiers));
         QCOMPARE(this->tabs->currentIndex(), expected);
@@ -368,7 +374,7 @@ void TestLearnerSession::tabsByKeys()
     }
     // Back on the typing tab of a running exercise, the answer field takes the keys again.
     if (focus == QLatin1String("answer field")) {
-        while (this->tabs->currentIndex() != 3)
+        for (int i = 0; i < 4 && this->tabs->currentIndex() != 3; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), answerField());
     }
@@ -389,8 +395,10 @@ void TestLearnerSession::restartShortcut()
             restart = b;
     QVERIFY(restart);
     QCOMPARE(restart->toolTip(), QStringLiteral("Начать упражнение сначала (Ctrl+R)"));
+    QVERIFY(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
     QTRY_COMPARE(wordLine(2)->text(), QStringLiteral("a"));
+    QVERIFY(status(2));
     QCOMPARE(status(2)->text(),
              QStringLiteral("Слово 1 из 3 · круг 1 · Enter или Пробел — посмотреть"));
 }
@@ -456,6 +464,7 @@ void TestLearnerSession::lastFolderAtStart()
     if (loaded) {
         button(QStringLiteral(" Выбрать "))->click();
         QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(status(1));
         QCOMPARE(status(1)->text(), QStringLiteral("Слово 1 из 4 · круг 1 · 1–5 — выбрать ответ"));
         QVERIFY(answerer.seen.isEmpty());
     }
