@@ -1,6 +1,7 @@
 #include "lexdrill.h"
 
 #include "environment.h"
+#include "pagescrollarea.h"
 #include "settingkeys.h"
 #include "words.h"
 #include "wordsremember.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
@@ -49,7 +49,7 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     layoutSettings = new QVBoxLayout(pageSettings);
     layoutSettings->setContentsMargins(3, 20, 3, 23);
     layoutSettings->setSpacing(0);
-    tabWidget->addTab(scrollable(pageSettings), tr("Настройки"));
+    tabWidget->addTab(new PageScrollArea(pageSettings), tr("Настройки"));
 
     groupBoxExercises = new QGroupBox(tr("Упражнения"));
     layoutExercises = new QHBoxLayout(groupBoxExercises);
@@ -72,13 +72,13 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
 
     pageSelect = new QWidget;
     pageSelect->setLayout(wordsSelect->mainLayout);
-    tabWidget->addTab(scrollable(pageSelect), tr("Выбрать"));
+    tabWidget->addTab(new PageScrollArea(pageSelect), tr("Выбрать"));
     pageRemember = new QWidget;
     pageRemember->setLayout(wordsRemember->mainLayout);
-    tabWidget->addTab(scrollable(pageRemember), tr("Вспомнить"));
+    tabWidget->addTab(new PageScrollArea(pageRemember), tr("Вспомнить"));
     pageWrite = new QWidget;
     pageWrite->setLayout(wordsWrite->mainLayout);
-    tabWidget->addTab(scrollable(pageWrite), tr("Написать"));
+    tabWidget->addTab(new PageScrollArea(pageWrite), tr("Написать"));
     // Four tab titles in a large font are wider than the smallest window.
     tabWidget->setUsesScrollButtons(true);
 
@@ -113,15 +113,6 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
     }
-}
-
-QScrollArea *LexDrill::scrollable(QWidget *page)
-{
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(page);
-    return area;
 }
 
 void LexDrill::showEvent(QShowEvent *event)

@@ -6,7 +6,6 @@
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
-class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 class Words;
@@ -57,10 +56,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // A page in a scroll area, so that every control stays reachable in a small window or with
-    // a large font.
-    static QScrollArea *scrollable(QWidget *page);
-
     bool shownBefore = false;
 };
 

@@ -475,9 +475,11 @@ void TestLearnerSession::everyControlReachable_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("fontSize");
-    QTest::addRow("640×480, 24 pt") << 640 << 480 << 24;
-    QTest::addRow("800×600, 18 pt") << 800 << 600 << 18;
-    QTest::addRow("640×480, 11 pt") << 640 << 480 << 11;
+    QTest::addColumn<bool>("fits"); // nothing needs to scroll
+    QTest::addRow("640×480, 24 pt") << 640 << 480 << 24 << false;
+    QTest::addRow("800×600, 18 pt") << 800 << 600 << 18 << false;
+    QTest::addRow("640×480, 11 pt") << 640 << 480 << 11 << false;
+    QTest::addRow("1280×800, 14 pt") << 1280 << 800 << 14 << true;
 }
 
 void TestLearnerSession::everyControlReachable()
@@ -485,6 +487,7 @@ void TestLearnerSession::everyControlReachable()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, fontSize);
+    QFETCH(bool, fits);
     store->setValue("fontSize", fontSize);
     folder.add(QStringLiteral("d.txt"), threeWords);
     QVERIFY(start());
@@ -558,6 +561,13 @@ void TestLearnerSession::everyControlReachable()
                 expected.setWidth(room);
             QVERIFY2(visiblePart(control) == expected,
                      qPrintable(name + QStringLiteral(" is cut off")));
+        }
+        // A page scrolls only when it must.
+        if (fits) {
+            auto *area = qobject_cast<QScrollArea *>(page(tab));
+            QVERIFY(area);
+            QVERIFY(!area->verticalScrollBar()->isVisible());
+            QVERIFY(!area->horizontalScrollBar()->isVisible());
         }
         // The message area keeps room for a message of a few lines.
         if (tab > 0)

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QWindow>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void nothingStartsDuringALoad_data();
     void nothingStartsDuringALoad();
     void lastFolderShowsTheProgressOfALongLoad();
+    void arrowsMoveTheFocusAndThePageFollows();
 };
 
 namespace {
@@ -660,6 +662,43 @@ void TestLexDrill::lastFolderShowsTheProgressOfALongLoad()
     d.show();
     QTest::qWait(50);
     QCOMPARE(reloaded.size(), 1);
+}
+
+// Up and Down move the focus on every page, scrolled or not, and a scrolled page shows the control
+// that has the focus.
+void TestLexDrill::arrowsMoveTheFocusAndThePageFollows()
+{
+    TrainerFixture f;
+    QVERIFY(f.active);
+    f.load("a\tx\nb\ty\nc\tz\n");
+    LexDrill *d = f.dialog.get();
+    const auto shown = [d](QWidget *control) {
+        auto *area = qobject_cast<QScrollArea *>(d->tabWidget->currentWidget());
+        const QRect rect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        return area->viewport()->rect().contains(rect);
+    };
+    for (const QSize &size : {QSize(800, 600), QSize(320, 240)}) {
+        d->resize(size);
+        d->tabWidget->setCurrentIndex(0);
+        f.words->lineEditKolvo->setFocus();
+        QVERIFY(shown(f.words->lineEditKolvo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.words->buttonLearnShow);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.words->buttonRefresh);
+        QVERIFY(shown(f.words->buttonRefresh));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), f.words->buttonLearnShow);
+        QVERIFY(shown(f.words->buttonLearnShow));
+
+        d->buttonSelect->click();
+        d->wordsSelect->buttonWords.value(0)->setFocus();
+        for (int key = 1; key < 5; ++key) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), d->wordsSelect->buttonWords.value(key));
+            QVERIFY(shown(d->wordsSelect->buttonWords.value(key)));
+        }
+    }
 }
 
 MEMORANT_TEST_MAIN(TestLexDrill)
