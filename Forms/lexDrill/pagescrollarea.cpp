@@ -14,9 +14,10 @@ PageScrollArea::PageScrollArea(QWidget *page)
 
 QSize PageScrollArea::sizeHint() const
 {
-    // The scroll area's own hint is capped at a few dozen lines of text.
+    // The scroll area's own hint is capped at a few dozen lines of text. A page's hint leaves
+    // out the message area, whose height the layout ignores; its minimum counts it.
     const int frame = 2 * frameWidth();
-    return widget()->sizeHint() + QSize(frame, frame);
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
 }
 
 void PageScrollArea::keyPressEvent(QKeyEvent *event)

@@ -476,10 +476,15 @@ void TestLearnerSession::everyControlReachable_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("fontSize");
     QTest::addColumn<bool>("fits"); // nothing needs to scroll
-    QTest::addRow("640×480, 24 pt") << 640 << 480 << 24 << false;
-    QTest::addRow("800×600, 18 pt") << 800 << 600 << 18 << false;
-    QTest::addRow("640×480, 11 pt") << 640 << 480 << 11 << false;
-    QTest::addRow("1280×800, 14 pt") << 1280 << 800 << 14 << true;
+    QTest::addColumn<QString>("style");
+    QTest::addRow("640×480, 24 pt") << 640 << 480 << 24 << false << "";
+    QTest::addRow("800×600, 18 pt") << 800 << 600 << 18 << false << "";
+    QTest::addRow("640×480, 11 pt") << 640 << 480 << 11 << false << "";
+    QTest::addRow("640×480, 24 pt, wood") << 640 << 480 << 24 << false << "NorwegianWood";
+    QTest::addRow("1280×800, 14 pt") << 1280 << 800 << 14 << true << "";
+    QTest::addRow("1280×800, 14 pt, wood") << 1280 << 800 << 14 << true << "NorwegianWood";
+    QTest::addRow("1280×800, 14 pt, serif") << 1280 << 800 << 14 << true << "serif";
+    QTest::addRow("1280×800, 14 pt, ice") << 1280 << 800 << 14 << true << "Ice";
 }
 
 void TestLearnerSession::everyControlReachable()
@@ -488,7 +493,12 @@ void TestLearnerSession::everyControlReachable()
     QFETCH(int, height);
     QFETCH(int, fontSize);
     QFETCH(bool, fits);
+    QFETCH(QString, style);
     store->setValue("fontSize", fontSize);
+    store->setValue("styleName", style.isEmpty() ? QStringLiteral("Fusion") : style);
+    // The default family, whose lines are higher.
+    if (style == QLatin1String("serif"))
+        store->setValue("fontName", QStringLiteral("DejaVu Serif"));
     folder.add(QStringLiteral("d.txt"), threeWords);
     QVERIFY(start());
     window->setWindowState(Qt::WindowNoState);
