@@ -270,7 +270,8 @@ int main(int argc, char *argv[])
     for (const auto &[size, points, prefix] :
          {std::tuple{QSize(800, 600), 18, "14-800x600-18pt"},
           std::tuple{QSize(640, 480), 24, "15-640x480-24pt"}}) {
-        store.remove(SettingKeys::styleName);
+        // The default look; the application keeps the last style it was given otherwise.
+        store.setValue(SettingKeys::styleName, QStringLiteral("Fusion"));
         store.setValue(SettingKeys::fontSize, points);
         store.sync();
         Memorant window;
