@@ -44,6 +44,9 @@ inline int noticeValue(bool on)
 // The trainer's group, named after its vocabulary class, and the last dictionary folder in it.
 inline const QString wordsGroup = QStringLiteral("Words");
 inline const QString dictDir = QStringLiteral("dictDir");
+// Whether the trainer reads the folder of dictDir again when it is first shown.
+inline const QString openLastFolder = QStringLiteral("openLastFolder");
+constexpr bool openLastFolderDefault = true;
 
 } // namespace SettingKeys
 

@@ -104,6 +104,10 @@ QPainterPath PaintedStyle::roundRectPath(const QRect &rect)
 void PaintedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                  QPainter *painter, const QWidget *widget) const
 {
+    if (element == PE_FrameFocusRect) {
+        drawFocusFrame(option->rect, option->palette, painter);
+        return;
+    }
     if (element != PE_PanelButtonCommand) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -176,15 +180,40 @@ void PaintedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
     painter->restore();
 }
 
+void PaintedStyle::drawFocusFrame(const QRect &rect, const QPalette &palette, QPainter *painter)
+{
+    // The base styles draw a dotted or pale frame, or none until a key was pressed, which is
+    // lost on the textures: a solid frame in the text colour shows where the keys go.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(palette.color(QPalette::WindowText), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(1, 1, -1, -1));
+    painter->restore();
+}
+
 void PaintedStyle::drawControl(ControlElement element, const QStyleOption *option,
                                QPainter *painter, const QWidget *widget) const
 {
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (element == CE_PushButton && button && (button->state & State_HasFocus)) {
+        // Inside the light and dark edges of the panel, where it cannot blend with them.
+        QStyleOptionButton unfocused = *button;
+        unfocused.state &= ~State_HasFocus;
+        QProxyStyle::drawControl(element, &unfocused, painter, widget);
+        const int radius = qMin(button->rect.width(), button->rect.height()) / 2;
+        const int edge = radius < 10 ? 3 : radius < 20 ? 5 : 7;
+        const int inset = (edge + 1) / 2 + 2;
+        drawFocusFrame(button->rect.adjusted(inset, inset, -inset, -inset), button->palette,
+                       painter);
+        return;
+    }
     if (element != CE_PushButtonLabel) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
     QStyleOptionButton copy;
-    if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option))
+    if (button)
         copy = *button;
     if (copy.palette.currentColorGroup() != QPalette::Disabled &&
         (copy.state & (State_Sunken | State_On)))

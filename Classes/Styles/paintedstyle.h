@@ -7,7 +7,8 @@
 #include <QString>
 
 // What the wood and the ice look share: textured palettes, rounded button panels with a light
-// and a dark edge, and a bright label on pressed buttons. Everything else is the base style's.
+// and a dark edge, a bright label on pressed buttons, and a solid focus frame. Everything else is
+// the base style's.
 class PaintedStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
 
 private:
     void buildPalette(QPalette &palette) const;
+    static void drawFocusFrame(const QRect &rect, const QPalette &palette, QPainter *painter);
     Look look;
 };
 

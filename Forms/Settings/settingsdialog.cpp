@@ -30,12 +30,14 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     comboStyleName->addItems(StyleFactory::names());
     checkProgramNotice = new QCheckBox(tr("Сообщать о новых версиях программы"));
     checkSiteNotice = new QCheckBox(tr("Сообщать о новостях сайта"));
+    checkOpenLastFolder = new QCheckBox(tr("Открывать последнюю папку при запуске"));
 
     comboFontName->setObjectName(QStringLiteral("comboFontName"));
     spinFontSize->setObjectName(QStringLiteral("spinFontSize"));
     comboStyleName->setObjectName(QStringLiteral("comboStyleName"));
     checkProgramNotice->setObjectName(QStringLiteral("checkProgramNotice"));
     checkSiteNotice->setObjectName(QStringLiteral("checkSiteNotice"));
+    checkOpenLastFolder->setObjectName(QStringLiteral("checkOpenLastFolder"));
 
     auto *form = new QFormLayout;
     form->addRow(tr("Шрифт:"), comboFontName);
@@ -43,6 +45,7 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     form->addRow(tr("Оформление:"), comboStyleName);
     form->addRow(checkProgramNotice);
     form->addRow(checkSiteNotice);
+    form->addRow(checkOpenLastFolder);
 
     auto *note = new QLabel(tr("Изменения вступят в силу при следующем запуске программы."));
     note->setWordWrap(true);
@@ -91,6 +94,10 @@ void SettingsDialog::load()
                store->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString());
     checkProgramNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsProgramNotice));
     checkSiteNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsSiteNotice));
+    store->beginGroup(SettingKeys::wordsGroup);
+    checkOpenLastFolder->setChecked(
+        store->value(SettingKeys::openLastFolder, SettingKeys::openLastFolderDefault).toBool());
+    store->endGroup();
 }
 
 void SettingsDialog::accept()
@@ -103,6 +110,9 @@ void SettingsDialog::accept()
                         SettingKeys::noticeValue(checkProgramNotice->isChecked()));
         store->setValue(SettingKeys::newsSiteNotice,
                         SettingKeys::noticeValue(checkSiteNotice->isChecked()));
+        store->beginGroup(SettingKeys::wordsGroup);
+        store->setValue(SettingKeys::openLastFolder, checkOpenLastFolder->isChecked());
+        store->endGroup();
         store->sync();
         if (store->status() != QSettings::NoError) {
             MessageBox box(this);

@@ -25,6 +25,7 @@ public:
     QComboBox *comboStyleName;
     QCheckBox *checkProgramNotice;
     QCheckBox *checkSiteNotice;
+    QCheckBox *checkOpenLastFolder;
 
 public Q_SLOTS:
     void accept() override;

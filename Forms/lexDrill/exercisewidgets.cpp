@@ -2,7 +2,10 @@
 
 #include "words.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,10 +21,32 @@ QLineEdit *ExerciseWidgets::addWordLine(QBoxLayout *layout)
     return line;
 }
 
+void ExerciseWidgets::enlarge(QWidget *widget)
+{
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.5);
+    else
+        font.setPixelSize(font.pixelSize() * 3 / 2);
+    widget->setFont(font);
+}
+
+QLabel *ExerciseWidgets::addStatusLine(QBoxLayout *layout)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("labelStatus"));
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    return label;
+}
+
 QTextBrowser *ExerciseWidgets::addMessageArea(QBoxLayout *layout)
 {
     auto *browser = new QTextBrowser;
     browser->setFocusPolicy(Qt::NoFocus);
+    browser->setMinimumHeight(3 * QFontMetrics(QApplication::font()).lineSpacing() + 16);
     layout->addWidget(browser);
     return browser;
 }
@@ -37,6 +62,10 @@ QPushButton *ExerciseWidgets::addRestartButton(QBoxLayout *layout)
 {
     auto *button = new QPushButton(tr("Начать сначала"));
     button->setFocusPolicy(Qt::NoFocus);
+    // Only the button of the page on screen answers, as the others are hidden with their pages.
+    button->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    button->setToolTip(tr("Начать упражнение сначала (%1)")
+                           .arg(button->shortcut().toString(QKeySequence::NativeText)));
     layout->addWidget(button);
     return button;
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 class QBoxLayout;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QProgressBar;
@@ -20,10 +21,16 @@ class ExerciseWidgets
 public:
     // A line that shows a word: read-only, centred, never focused.
     static QLineEdit *addWordLine(QBoxLayout *layout);
-    // The message area; it never takes the focus away from the answers.
+    // Shows the text of widget half as large again as the application font, so that the word
+    // being practised stands out from the answers.
+    static void enlarge(QWidget *widget);
+    // The line that tells where the learner is and which keys work (ExerciseStatus).
+    static QLabel *addStatusLine(QBoxLayout *layout);
+    // The message area; it never takes the focus away from the answers, and keeps room for a few
+    // lines when the page is scrolled.
     static QTextBrowser *addMessageArea(QBoxLayout *layout);
     static QProgressBar *addProgressBar(QBoxLayout *layout);
-    // "Начать сначала", which never takes the focus either.
+    // "Начать сначала", which never takes the focus either, with its shortcut in the tool tip.
     static QPushButton *addRestartButton(QBoxLayout *layout);
     // The end message with the statistics of words, as plain text in browser.
     static void showEnd(QTextBrowser *browser, Words *words);

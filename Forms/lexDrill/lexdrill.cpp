@@ -1,18 +1,28 @@
 #include "lexdrill.h"
 
+#include "environment.h"
+#include "pagescrollarea.h"
+#include "settingkeys.h"
 #include "words.h"
 #include "wordsremember.h"
 #include "wordsselect.h"
 #include "wordswrite.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 enum Tab { SettingsTab = 0, SelectTab = 1, RememberTab = 2, WriteTab = 3 };
@@ -39,7 +49,7 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     layoutSettings = new QVBoxLayout(pageSettings);
     layoutSettings->setContentsMargins(3, 20, 3, 23);
     layoutSettings->setSpacing(0);
-    tabWidget->addTab(pageSettings, tr("Настройки"));
+    tabWidget->addTab(new PageScrollArea(pageSettings), tr("Настройки"));
 
     groupBoxExercises = new QGroupBox(tr("Упражнения"));
     layoutExercises = new QHBoxLayout(groupBoxExercises);
@@ -62,13 +72,15 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
 
     pageSelect = new QWidget;
     pageSelect->setLayout(wordsSelect->mainLayout);
-    tabWidget->addTab(pageSelect, tr("Выбрать"));
+    tabWidget->addTab(new PageScrollArea(pageSelect), tr("Выбрать"));
     pageRemember = new QWidget;
     pageRemember->setLayout(wordsRemember->mainLayout);
-    tabWidget->addTab(pageRemember, tr("Вспомнить"));
+    tabWidget->addTab(new PageScrollArea(pageRemember), tr("Вспомнить"));
     pageWrite = new QWidget;
     pageWrite->setLayout(wordsWrite->mainLayout);
-    tabWidget->addTab(pageWrite, tr("Написать"));
+    tabWidget->addTab(new PageScrollArea(pageWrite), tr("Написать"));
+    // Four tab titles in a large font are wider than the smallest window.
+    tabWidget->setUsesScrollButtons(true);
 
     mainLayout = new QVBoxLayout(this);
     mainLayout->addStretch();
@@ -87,6 +99,61 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     connect(wordsRemember, &WordsRemember::started, wordsWrite, &WordsWrite::reset);
     connect(wordsWrite, &WordsWrite::started, wordsSelect, &WordsSelect::reset);
     connect(wordsWrite, &WordsWrite::started, wordsRemember, &WordsRemember::reset);
+
+    // The tabs change from anywhere in the trainer, as in other tabbed windows. Ctrl+Shift+Tab
+    // arrives as Ctrl+Shift+Backtab.
+    const std::pair<QKeyCombination, int> tabKeys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto &[keys, step] : tabKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
+    }
+}
+
+void LexDrill::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    if (shownBefore)
+        return;
+    shownBefore = true;
+    // The host shows the trainer without show() above; the folder button has the focus all
+    // the same when the window first comes up.
+    words->buttonDir->setFocus(Qt::OtherFocusReason);
+    // Once the window that holds the trainer is on screen, so that a long load shows its
+    // progress over it.
+    QTimer::singleShot(0, this, &LexDrill::openLastFolder);
+}
+
+bool LexDrill::openLastFolder()
+{
+    QSettings *settings = environment ? environment->settings : nullptr;
+    // The learner may have asked for a folder (or an exercise) already.
+    if (!settings || words->isLoading() || !words->wordsForward.isEmpty() ||
+        QApplication::activeModalWidget())
+        return false;
+    settings->beginGroup(SettingKeys::wordsGroup);
+    const bool wanted =
+        settings->value(SettingKeys::openLastFolder, SettingKeys::openLastFolderDefault).toBool();
+    const QString folder = settings->value(SettingKeys::dictDir).toString();
+    settings->endGroup();
+    // A folder that has gone leaves the tab as it is, without a word: the learner chooses anew.
+    if (!wanted || folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    return words->loadFolder(folder);
+}
+
+void LexDrill::switchTab(int step)
+{
+    const int count = tabWidget->count();
+    tabWidget->setCurrentIndex(((tabWidget->currentIndex() + step) % count + count) % count);
+    // Typing goes on where it stopped.
+    if (tabWidget->currentIndex() == WriteTab && !wordsWrite->lineEditAnswer->isReadOnly())
+        wordsWrite->lineEditAnswer->setFocus(Qt::TabFocusReason);
 }
 
 LexDrill::~LexDrill()

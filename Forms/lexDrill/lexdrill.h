@@ -39,6 +39,12 @@ public:
     QPushButton *buttonSelect;
     Words *words;
 
+    // Reads the dictionary folder of the last session again, when the setting asks for it, the
+    // folder still exists and nothing is loaded or being chosen yet. True when it was read.
+    bool openLastFolder();
+    // Shows the tab step tabs after the current one (before it when negative), round the ends.
+    void switchTab(int step);
+
 public Q_SLOTS:
     void show();
     void wordsWriteStart();
@@ -47,6 +53,10 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool shownBefore = false;
 };
 
 #endif

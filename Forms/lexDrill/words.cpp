@@ -431,6 +431,7 @@ bool Words::wordsInit()
             word->missed = false;
         }
     }
+    passNumber = 0;
     return true;
 }
 
@@ -447,6 +448,7 @@ void Words::lexDrillInit()
     }
     position = 0;
     lastPosition = m - 1;
+    ++passNumber;
 }
 
 QString Words::wordsStat()

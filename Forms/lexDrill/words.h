@@ -107,6 +107,8 @@ public:
     int learnCount = 0;
     int position = 0;
     int lastPosition = -1;
+    // Passes built since the exercise started, the running one included.
+    int passNumber = 0;
     // The exercises' mark for the word on screen; the vocabulary itself never uses it.
     bool wrongAnswer = false;
     QSoundEffect *sound = nullptr;

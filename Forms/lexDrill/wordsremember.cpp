@@ -1,10 +1,12 @@
 #include "wordsremember.h"
 
+#include "exercisestatus.h"
 #include "exercisewidgets.h"
 #include "word.h"
 #include "words.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,7 +19,9 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
 {
     setWindowTitle(tr("Упражнение \"Вспомнить слово\""));
     mainLayout = new QVBoxLayout;
+    labelStatus = ExerciseWidgets::addStatusLine(mainLayout);
     lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
+    ExerciseWidgets::enlarge(lineEditWord);
     lineEditTranslation = ExerciseWidgets::addWordLine(mainLayout);
     buttonWords.insert(0, new QPushButton);
     buttonWords.value(0)->setToolTip(
@@ -70,6 +74,7 @@ bool WordsRemember::init()
     textBrowser->clear();
     circleInit();
     emit started();
+    showStatus();
     return true;
 }
 
@@ -123,6 +128,7 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
             refreshWord();
     }
     progressBar->setValue(words->progress());
+    showStatus();
 }
 
 void WordsRemember::buttonWord1Clicked()
@@ -144,4 +150,17 @@ void WordsRemember::reset()
         button->setText(QString());
     textBrowser->clear();
     progressBar->reset();
+    labelStatus->clear();
+}
+
+void WordsRemember::showStatus()
+{
+    ExerciseStatus::State state;
+    state.page = ExerciseStatus::Recall;
+    state.running = active && words->currentWord();
+    state.number = words->position + 1;
+    state.passSize = words->lastPosition + 1;
+    state.pass = words->passNumber;
+    state.revealed = stage == 2;
+    labelStatus->setText(ExerciseStatus::text(state));
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -29,6 +30,8 @@ public:
     Words *words;
     QVBoxLayout *mainLayout;
     int stage = 1;
+    // Where the learner is and the keys of the stage (ExerciseStatus); empty while idle.
+    QLabel *labelStatus;
     QLineEdit *lineEditWord;
     QLineEdit *lineEditTranslation;
     QHash<int, QPushButton *> buttonWords;
@@ -49,6 +52,9 @@ public Q_SLOTS:
     void buttonWord1Clicked();
     void buttonWord2Clicked();
     void reset();
+
+private:
+    void showStatus();
 };
 
 #endif

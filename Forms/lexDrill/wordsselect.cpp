@@ -1,11 +1,14 @@
 #include "wordsselect.h"
 
+#include "answerbutton.h"
+#include "exercisestatus.h"
 #include "exercisewidgets.h"
 #include "myfunctions.h"
 #include "word.h"
 #include "words.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,10 +26,12 @@ WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *
 {
     setWindowTitle(tr("Упражнение \"Выбор слова\""));
     mainLayout = new QVBoxLayout;
+    labelStatus = ExerciseWidgets::addStatusLine(mainLayout);
     lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
+    ExerciseWidgets::enlarge(lineEditWord);
     for (int key = 0; key < answerCount; ++key) {
         captions << QString();
-        buttonWords.insert(key, new QPushButton);
+        buttonWords.insert(key, new AnswerButton);
         mainLayout->addWidget(buttonWords.value(key));
     }
     textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
@@ -64,6 +69,7 @@ bool WordsSelect::init()
     progressBar->setValue(0);
     circleInit();
     emit started();
+    showStatus(false);
     return true;
 }
 
@@ -127,9 +133,17 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
             circleInit();
         else
             refreshWord();
+        showStatus(true);
     } else {
         words->wrongAnswer = true;
         textBrowser->setPlainText(tr("Неверно"));
+        // The learner sees the right answer and presses it to go on.
+        static_cast<AnswerButton *>(buttonWords.value(rightIndex))
+            ->setMark(AnswerButton::RightMark);
+        if (auto *pressed =
+                static_cast<AnswerButton *>(buttonWords.value(buttonWords2ClickedIndex)))
+            pressed->setMark(AnswerButton::WrongMark);
+        showStatus(false);
     }
     progressBar->setValue(words->progress());
 }
@@ -166,6 +180,7 @@ void WordsSelect::reset()
     clearCaptions();
     textBrowser->clear();
     progressBar->reset();
+    labelStatus->clear();
 }
 
 void WordsSelect::setCaption(int key, const QString &text)
@@ -176,6 +191,20 @@ void WordsSelect::setCaption(int key, const QString &text)
 
 void WordsSelect::clearCaptions()
 {
-    for (int key = 0; key < answerCount; ++key)
+    for (int key = 0; key < answerCount; ++key) {
         setCaption(key, QString());
+        static_cast<AnswerButton *>(buttonWords.value(key))->setMark(AnswerButton::NoMark);
+    }
+}
+
+void WordsSelect::showStatus(bool right)
+{
+    ExerciseStatus::State state;
+    state.page = ExerciseStatus::Choice;
+    state.running = active && words->currentWord();
+    state.number = words->position + 1;
+    state.passSize = words->lastPosition + 1;
+    state.pass = words->passNumber;
+    state.right = right;
+    labelStatus->setText(ExerciseStatus::text(state));
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -28,7 +29,10 @@ public:
 
     Words *words;
     QVBoxLayout *mainLayout;
+    // Where the learner is, the verdict and the keys (ExerciseStatus); empty while idle.
+    QLabel *labelStatus;
     QLineEdit *lineEditWord;
+    // AnswerButtons, which show the right and the wrong answer after a wrong press.
     QHash<int, QPushButton *> buttonWords;
     // The texts on the answer buttons as the dictionary has them; a button's own text has every
     // "&" doubled, so that it is shown and not taken for a shortcut mark.
@@ -57,7 +61,9 @@ public Q_SLOTS:
 
 private:
     void setCaption(int key, const QString &text);
+    // Also takes the marks of a wrong press off the buttons.
     void clearCaptions();
+    void showStatus(bool right);
 };
 
 #endif

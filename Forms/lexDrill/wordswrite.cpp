@@ -1,9 +1,11 @@
 #include "wordswrite.h"
 
+#include "exercisestatus.h"
 #include "exercisewidgets.h"
 #include "word.h"
 #include "words.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,7 +18,9 @@ WordsWrite::WordsWrite(Environment **environment, ModuleTable **table, Words *wo
 {
     setWindowTitle(tr("Упражнение \"Написание слова\""));
     mainLayout = new QVBoxLayout;
+    labelStatus = ExerciseWidgets::addStatusLine(mainLayout);
     lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
+    ExerciseWidgets::enlarge(lineEditWord);
     lineEditAnswer = new QLineEdit;
     lineEditAnswer->setAlignment(Qt::AlignHCenter);
     lineEditAnswer->setReadOnly(true);
@@ -43,6 +47,7 @@ bool WordsWrite::init()
     progressBar->setValue(0);
     circleInit();
     emit started();
+    showStatus(false, NearMiss::None);
     lineEditAnswer->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -97,16 +102,17 @@ void WordsWrite::wordCheck()
     if (!list.isEmpty())
         list += QLatin1Char('\n');
 
+    NearMiss::Kind nearMiss = NearMiss::None;
     if (!right) {
         words->wrongAnswer = true;
-        QString hint;
+        QStringList missing;
         for (const QString &translation : std::as_const(word->translations)) {
-            if (!enteredVariants.contains(translation)) {
-                hint = translation;
-                break;
-            }
+            if (!enteredVariants.contains(translation))
+                missing << translation;
         }
+        const QString hint = missing.value(0);
         textBrowser->setPlainText(list + tr("Неверно\nПравильно - ") + hint);
+        nearMiss = NearMiss::compare(entry, missing);
     } else if (enteredVariants.size() >= word->translations.size()) {
         if (words->wordDone(word, words->wrongAnswer))
             circleInit();
@@ -122,6 +128,7 @@ void WordsWrite::wordCheck()
         lineEditAnswer->clear();
     }
     progressBar->setValue(words->progress());
+    showStatus(right && !repeat, nearMiss);
     // The Return that brought us here goes on to the trainer dialog, which moves the focus on
     // from the page to the answer field.
     if (QWidget *page = mainLayout->parentWidget())
@@ -136,4 +143,18 @@ void WordsWrite::reset()
     lineEditAnswer->setReadOnly(true);
     textBrowser->clear();
     progressBar->reset();
+    labelStatus->clear();
+}
+
+void WordsWrite::showStatus(bool right, NearMiss::Kind nearMiss)
+{
+    ExerciseStatus::State state;
+    state.page = ExerciseStatus::Typing;
+    state.running = active && words->currentWord();
+    state.number = words->position + 1;
+    state.passSize = words->lastPosition + 1;
+    state.pass = words->passNumber;
+    state.right = right;
+    state.nearMiss = nearMiss;
+    labelStatus->setText(ExerciseStatus::text(state));
 }

@@ -2,10 +2,12 @@
 #define MEMORANT_WORDSWRITE_H
 
 #include "form.h"
+#include "nearmiss.h"
 
 #include <QList>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -25,6 +27,9 @@ public:
 
     Words *words;
     QVBoxLayout *mainLayout;
+    // Where the learner is, the verdict, how a wrong entry nearly matched, and the key
+    // (ExerciseStatus); empty while idle.
+    QLabel *labelStatus;
     QLineEdit *lineEditWord;
     QLineEdit *lineEditAnswer;
     QTextBrowser *textBrowser;
@@ -42,6 +47,9 @@ public Q_SLOTS:
     void refreshWord();
     void wordCheck();
     void reset();
+
+private:
+    void showStatus(bool right, NearMiss::Kind nearMiss);
 };
 
 #endif

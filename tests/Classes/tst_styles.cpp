@@ -32,6 +32,8 @@ private Q_SLOTS:
     void missingImages();
     void metricsAndHints();
     void hoverPolish();
+    void focusFrame_data();
+    void focusFrame();
 };
 
 namespace {
@@ -346,6 +348,65 @@ void TestStyles::hoverPolish()
     QVERIFY(!label.testAttribute(Qt::WA_Hover));
     style.unpolish(&button);
     QVERIFY(!button.testAttribute(Qt::WA_Hover));
+}
+
+void TestStyles::focusFrame_data()
+{
+    QTest::addColumn<bool>("wood");
+    QTest::addRow("wood") << true;
+    QTest::addRow("ice") << false;
+}
+
+// The focused button shows a solid frame that stands out from its panel all the way round, also
+// before any key was pressed in the window.
+void TestStyles::focusFrame()
+{
+    QFETCH(bool, wood);
+    const std::unique_ptr<PaintedStyle> style = makeStyle(wood);
+    QStyleOptionButton option;
+    option.rect = QRect(0, 0, 120, 40);
+    option.palette = style->standardPalette();
+    option.text = QStringLiteral("Обзор");
+    const QColor panel = option.palette.color(QPalette::Button);
+    const auto paint = [&](QStyle::State state) {
+        option.state = state | QStyle::State_Enabled;
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(panel);
+        QPainter painter(&image);
+        // Plain colours in place of the textures.
+        QStyleOptionButton plain = option;
+        plain.palette.setBrush(QPalette::Button, panel);
+        plain.palette.setBrush(QPalette::Mid, panel);
+        plain.palette.setBrush(QPalette::Window, panel);
+        style->drawControl(QStyle::CE_PushButton, &plain, &painter);
+        return image;
+    };
+    const QImage unfocused = paint(QStyle::State_None);
+    const QImage focused = paint(QStyle::State_HasFocus);
+
+    // The best ring of pixels round the button: how much of it the focus changed strongly.
+    double best = 0;
+    for (int inset = 0; inset < option.rect.height() / 2 - 4; ++inset) {
+        const QRect ring = option.rect.adjusted(inset, inset, -inset, -inset);
+        int changed = 0;
+        int all = 0;
+        const auto look = [&](int x, int y) {
+            ++all;
+            if (qAbs(focused.pixelColor(x, y).lightness() -
+                     unfocused.pixelColor(x, y).lightness()) >= 80)
+                ++changed;
+        };
+        for (int x = ring.left() + 2; x <= ring.right() - 2; ++x) {
+            look(x, ring.top());
+            look(x, ring.bottom());
+        }
+        for (int y = ring.top() + 2; y <= ring.bottom() - 2; ++y) {
+            look(ring.left(), y);
+            look(ring.right(), y);
+        }
+        best = qMax(best, double(changed) / all);
+    }
+    QVERIFY2(best >= 0.9, qPrintable(QString::number(best)));
 }
 
 MEMORANT_TEST_MAIN(TestStyles)

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 namespace {
 QString output;
@@ -33,6 +34,22 @@ void shoot(const QString &name)
     QTest::qWait(400);
     const QString path = output + QLatin1Char('/') + name + QStringLiteral(".png");
     if (QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
+        std::printf("%s\n", qPrintable(path));
+    } else {
+        std::fprintf(stderr, "tour: cannot save %s\n", qPrintable(path));
+        ++failures;
+    }
+}
+
+// Only the window's frame on the screen.
+void shootWindow(const QString &name, QWidget *window)
+{
+    QTest::qWait(400);
+    const QString path = output + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QRect frame = window->frameGeometry();
+    if (QGuiApplication::primaryScreen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(path)) {
         std::printf("%s\n", qPrintable(path));
     } else {
         std::fprintf(stderr, "tour: cannot save %s\n", qPrintable(path));
@@ -247,6 +264,53 @@ int main(int argc, char *argv[])
         click(window.lexDrillWindow, QStringLiteral(" Выбрать "));
         Q_UNUSED(tabs);
         shoot(QString::fromLatin1(name));
+    }
+
+    // A learner's session in a small window with a large font. The last folder opens by itself.
+    for (const auto &[size, points, prefix] :
+         {std::tuple{QSize(800, 600), 18, "14-800x600-18pt"},
+          std::tuple{QSize(640, 480), 24, "15-640x480-24pt"}}) {
+        // The default look; the application keeps the last style it was given otherwise.
+        store.setValue(SettingKeys::styleName, QStringLiteral("Fusion"));
+        store.setValue(SettingKeys::fontSize, points);
+        store.sync();
+        Memorant window;
+        window.show();
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(size);
+        window.move(0, 0);
+        QWidget *trainer = window.lexDrillWindow;
+        if (!trainer)
+            return 1;
+        auto *tabs = trainer->findChild<QTabWidget *>();
+        const QString name = QString::fromLatin1(prefix);
+        QTest::qWait(300);
+        shootWindow(name + "-settings", &window);
+
+        click(trainer, QStringLiteral(" Выбрать "));
+        QWidget *choice = tabs->widget(1);
+        for (QPushButton *b : answers(choice)) {
+            b->click();
+            if (browserOf(choice)->toPlainText() == QStringLiteral("Неверно"))
+                break;
+        }
+        shootWindow(name + "-choice-marked", &window);
+
+        click(trainer, QStringLiteral(" Вспомнить "));
+        QTest::keyClick(trainer, Qt::Key_Return);
+        shootWindow(name + "-recall", &window);
+
+        click(trainer, QStringLiteral(" Написать "));
+        QWidget *typing = tabs->widget(3);
+        QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
+        answer->setText(QStringLiteral("?"));
+        QTest::keyClick(answer, Qt::Key_Return);
+        // The right variant in other letters and with a space: nearly right.
+        const QString text = browserOf(typing)->toPlainText();
+        const QString hint = text.mid(text.indexOf(QStringLiteral("Правильно - ")) + 12);
+        answer->setText(hint.toUpper() + QLatin1Char(' '));
+        QTest::keyClick(answer, Qt::Key_Return);
+        shootWindow(name + "-typing-near-miss", &window);
     }
 
     QFile::remove("settings");

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void noticeIsOnOnlyAtOne();
     void saveTakesEffectAtNextStart();
     void cancelKeepsTheStore();
+    void openLastFolder_data();
+    void openLastFolder();
 
 private:
     static void store(const QString &key, const QVariant &value);
@@ -173,6 +175,39 @@ void TestSettingsPlugin::cancelKeepsTheStore()
     QCOMPARE(window.settingsWindow, first);
     QVERIFY(first->isVisible());
     QCOMPARE(size->value(), 11);
+}
+
+void TestSettingsPlugin::openLastFolder_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("on");
+    QTest::addRow("absent") << QVariant() << true;
+    QTest::addRow("on") << QVariant(true) << true;
+    QTest::addRow("off") << QVariant(false) << false;
+}
+
+void TestSettingsPlugin::openLastFolder()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, on);
+    if (value.isValid())
+        store(QStringLiteral("Words/openLastFolder"), value);
+    Memorant window;
+    open(window);
+    auto *check = dialog->findChild<QCheckBox *>("checkOpenLastFolder");
+    QVERIFY(check);
+    QCOMPARE(check->text(), QStringLiteral("Открывать последнюю папку при запуске"));
+    QCOMPARE(check->isChecked(), on);
+
+    // Saved in the trainer's group, where the trainer reads it.
+    check->setChecked(!on);
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Сохранить"))
+            button->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(stored("Words/openLastFolder").toBool(), !on);
 }
 
 MEMORANT_TEST_MAIN(TestSettingsPlugin)

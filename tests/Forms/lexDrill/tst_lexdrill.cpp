@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QWindow>
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void anythingInAnyOrder();
     void nothingStartsDuringALoad_data();
     void nothingStartsDuringALoad();
+    void lastFolderShowsTheProgressOfALongLoad();
+    void arrowsMoveTheFocusAndThePageFollows();
 };
 
 namespace {
@@ -621,6 +624,81 @@ void TestLexDrill::nothingStartsDuringALoad()
     QCOMPARE(rememberStarted.size(), 0);
     QCOMPARE(writeStarted.size(), 0);
     QCOMPARE(d->tabWidget->currentIndex(), fromStartButton ? 1 : 0);
+}
+
+// The folder of the last session is read when the trainer first shows, with the progress box a
+// long load shows, and only once.
+void TestLexDrill::lastFolderShowsTheProgressOfALongLoad()
+{
+    TemporaryEnvironment environment;
+    DictionaryFolder folder;
+    for (int file = 1; file <= 4; ++file) {
+        QByteArray bytes;
+        for (int line = 0; line < 5000; ++line)
+            bytes += "w" + QByteArray::number(file) + "_" + QByteArray::number(line) + "\tx\n";
+        folder.add(QStringLiteral("%1.txt").arg(file), bytes);
+    }
+    environment.environment.settings->setValue("Words/dictDir", folder.path());
+    LexDrill d(&environment.environmentPointer, &environment.tablePointer);
+    bool boxShown = false;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &d, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        boxShown = boxShown || (qobject_cast<QProgressDialog *>(box) && box->isVisible());
+    });
+    tick.start(5);
+    const int oldDelay = Words::progressDelayMs;
+    Words::progressDelayMs = 0;
+    QSignalSpy reloaded(d.words, &Words::reloaded);
+    d.show();
+    QVERIFY(d.words->wordsForward.isEmpty());
+    QTRY_COMPARE(reloaded.size(), 1);
+    Words::progressDelayMs = oldDelay;
+    QVERIFY(boxShown);
+    QCOMPARE(d.words->wordsForward.size(), 20000);
+    QCOMPARE(d.words->lineEditDir->text(), folder.path());
+    // Shown again, it reads nothing again.
+    d.hide();
+    d.show();
+    QTest::qWait(50);
+    QCOMPARE(reloaded.size(), 1);
+}
+
+// Up and Down move the focus on every page, scrolled or not, and a scrolled page shows the control
+// that has the focus.
+void TestLexDrill::arrowsMoveTheFocusAndThePageFollows()
+{
+    TrainerFixture f;
+    QVERIFY(f.active);
+    f.load("a\tx\nb\ty\nc\tz\n");
+    LexDrill *d = f.dialog.get();
+    const auto shown = [d](QWidget *control) {
+        auto *area = qobject_cast<QScrollArea *>(d->tabWidget->currentWidget());
+        const QRect rect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        return area->viewport()->rect().contains(rect);
+    };
+    for (const QSize &size : {QSize(800, 600), QSize(320, 240)}) {
+        d->resize(size);
+        d->tabWidget->setCurrentIndex(0);
+        f.words->lineEditKolvo->setFocus();
+        QVERIFY(shown(f.words->lineEditKolvo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.words->buttonLearnShow);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.words->buttonRefresh);
+        QVERIFY(shown(f.words->buttonRefresh));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), f.words->buttonLearnShow);
+        QVERIFY(shown(f.words->buttonLearnShow));
+
+        d->buttonSelect->click();
+        d->wordsSelect->buttonWords.value(0)->setFocus();
+        for (int key = 1; key < 5; ++key) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), d->wordsSelect->buttonWords.value(key));
+            QVERIFY(shown(d->wordsSelect->buttonWords.value(key)));
+        }
+    }
 }
 
 MEMORANT_TEST_MAIN(TestLexDrill)

@@ -1,0 +1,36 @@
+#include "exercisestatus.h"
+
+#include <QStringList>
+
+QString ExerciseStatus::text(const State &state)
+{
+    QStringList parts;
+    if (state.right)
+        parts << tr("Верно");
+    if (state.nearMiss != NearMiss::None)
+        parts << NearMiss::text(state.nearMiss);
+    if (state.running && state.passSize > 0) {
+        parts << where(state.number, state.passSize, state.pass);
+        parts << keys(state.page, state.revealed);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString ExerciseStatus::where(int number, int passSize, int pass)
+{
+    return tr("Слово %1 из %2 · круг %3").arg(number).arg(passSize).arg(pass);
+}
+
+QString ExerciseStatus::keys(Page page, bool revealed)
+{
+    switch (page) {
+    case Choice:
+        return tr("1–5 — выбрать ответ");
+    case Recall:
+        return revealed ? tr("Enter — знаю, Пробел — повторить")
+                        : tr("Enter или Пробел — посмотреть");
+    case Typing:
+        return tr("Enter — проверить");
+    }
+    return QString();
+}

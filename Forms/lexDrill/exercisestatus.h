@@ -1,0 +1,36 @@
+#ifndef MEMORANT_EXERCISESTATUS_H
+#define MEMORANT_EXERCISESTATUS_H
+
+#include "nearmiss.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+// The line above an exercise's word: whether the last answer was right or nearly right, where the
+// learner is in the pass, and which keys work on the page, as "Верно · Слово 3 из 8 · круг 2 ·
+// 1–5 — выбрать ответ".
+class ExerciseStatus
+{
+    Q_DECLARE_TR_FUNCTIONS(ExerciseStatus)
+
+public:
+    enum Page { Choice, Recall, Typing };
+
+    struct State
+    {
+        Page page = Choice;
+        bool running = false;
+        int number = 0;        // of the word on screen in this pass, from 1
+        int passSize = 0;      // words in this pass
+        int pass = 0;          // from 1
+        bool revealed = false; // recall only: the translations are shown
+        bool right = false;    // the answer just given was right
+        NearMiss::Kind nearMiss = NearMiss::None;
+    };
+
+    static QString text(const State &state);
+    static QString where(int number, int passSize, int pass);
+    static QString keys(Page page, bool revealed);
+};
+
+#endif
