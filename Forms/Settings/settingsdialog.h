@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QSettings;
 class QSpinBox;
 struct Environment;
@@ -25,6 +26,10 @@ public:
     QComboBox *comboStyleName;
     QCheckBox *checkProgramNotice;
     QCheckBox *checkSiteNotice;
+    QGroupBox *groupBoxSpeech;
+    QCheckBox *checkSpeech;
+    QComboBox *comboWordsVoice;
+    QComboBox *comboTranslationsVoice;
 
 public Q_SLOTS:
     void accept() override;
@@ -32,6 +37,8 @@ public Q_SLOTS:
 private:
     QSettings *settings() const;
     static void selectText(QComboBox *combo, const QString &text);
+    QComboBox *voiceCombo(const QString &name);
+    static void selectVoice(QComboBox *combo, const QString &voice);
 
     Environment **environment;
 };
