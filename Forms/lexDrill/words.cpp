@@ -8,6 +8,7 @@
 #include "messagebox.h"
 #include "myfunctions.h"
 #include "settingkeys.h"
+#include "soundfile.h"
 #include "speaker.h"
 #include "speechworker.h"
 #include "word.h"
@@ -554,6 +555,11 @@ void Words::wordSpeak(const QString &word)
 
 void Words::soundPlay(const QString &path)
 {
+    const QString problem = SoundFile::problem(path);
+    if (!problem.isEmpty()) {
+        qDebug().noquote() << "Sound:" << problem;
+        return;
+    }
     // One effect, kept for the life of the vocabulary, so a sound is never cut off by its owner
     // going away; it loads and plays in the background.
     if (!sound)
