@@ -453,6 +453,18 @@ void TestSpeech::onlyNewestPlays()
     for (const QVariantList &row : finished)
         if (row.at(0).toULongLong() != last)
             QVERIFY(row.at(1).toString().isEmpty());
+
+    // A sound that becomes ready after a newer request was made is not played either.
+    const quint64 older = speaker.say(QStringLiteral("five"), SpeechWorker::automatic);
+    // From the cache in a moment; the answer then waits for this thread.
+    QThread::msleep(1000);
+    const quint64 newest = speaker.say(QStringLiteral("six"), SpeechWorker::automatic);
+    QString olderPath;
+    QVERIFY(waitFor(finished, newest, &path));
+    QVERIFY(waitFor(finished, older, &olderPath));
+    QCOMPARE(olderPath, ready.at(0).at(0).toString());
+    QCOMPARE(ready.size(), 2);
+    QCOMPARE(ready.at(1).at(0).toString(), path);
 }
 
 MEMORANT_TEST_MAIN(TestSpeech)
