@@ -75,8 +75,8 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(groupBoxSpeech);
     layout->addWidget(note);
+    layout->addWidget(groupBoxSpeech);
     layout->addStretch();
     layout->addWidget(buttons);
 
