@@ -48,6 +48,18 @@ inline const QString dictDir = QStringLiteral("dictDir");
 inline const QString openLastFolder = QStringLiteral("openLastFolder");
 constexpr bool openLastFolderDefault = true;
 
+// Pronunciation by the speech synthesiser where no recording exists; read by the trainer at every
+// word, so a change counts from the next word on. On when speechOn equals 1.
+inline const QString speechGroup = QStringLiteral("Speech");
+inline const QString speechOn = QStringLiteral("speechOn");
+constexpr int speechOnDefault = 1;
+// The voices for the dictionaries' words and for their translations: automatic (by the script of
+// the text), off, or the name of an installed eSpeak NG voice.
+inline const QString wordsVoice = QStringLiteral("wordsVoice");
+inline const QString translationsVoice = QStringLiteral("translationsVoice");
+inline const QString voiceAutomatic = QStringLiteral("auto");
+inline const QString voiceOff = QStringLiteral("off");
+
 } // namespace SettingKeys
 
 #endif

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/virtualdisplay.sh"
 virtual_display_start
 rm -rf "$build/screenshots"
-XDG_CONFIG_HOME="$build/tour-config" \
+XDG_CONFIG_HOME="$build/tour-config" XDG_CACHE_HOME="$build/tour-cache" \
   "$build/tools/tour/tour" "$build/stage" "$build/screenshots" "$build/tools/newsserver/newsserver" \
   "$root/tools/newsitems.txt"
 echo "Screenshots saved in $build/screenshots"

@@ -3,6 +3,7 @@
 #include "environment.h"
 #include "messagebox.h"
 #include "settingkeys.h"
+#include "speechengine.h"
 #include "stylefactory.h"
 
 #include <QApplication>
@@ -11,11 +12,14 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     : QDialog(parent), environment(environment)
@@ -47,6 +51,22 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     form->addRow(checkSiteNotice);
     form->addRow(checkOpenLastFolder);
 
+    groupBoxSpeech = new QGroupBox(tr("Произношение"));
+    groupBoxSpeech->setObjectName(QStringLiteral("groupBoxSpeech"));
+    checkSpeech = new QCheckBox(tr("Произносить слова, для которых нет записи"));
+    checkSpeech->setObjectName(QStringLiteral("checkSpeech"));
+    comboWordsVoice = voiceCombo(QStringLiteral("comboWordsVoice"));
+    comboTranslationsVoice = voiceCombo(QStringLiteral("comboTranslationsVoice"));
+    auto *speechNote = new QLabel(tr("Произношение меняется сразу, со следующего слова."));
+    speechNote->setWordWrap(true);
+    auto *speechForm = new QFormLayout(groupBoxSpeech);
+    speechForm->addRow(checkSpeech);
+    speechForm->addRow(tr("Язык слов"), comboWordsVoice);
+    speechForm->addRow(tr("Язык переводов"), comboTranslationsVoice);
+    speechForm->addRow(speechNote);
+    connect(checkSpeech, &QCheckBox::toggled, comboWordsVoice, &QWidget::setEnabled);
+    connect(checkSpeech, &QCheckBox::toggled, comboTranslationsVoice, &QWidget::setEnabled);
+
     auto *note = new QLabel(tr("Изменения вступят в силу при следующем запуске программы."));
     note->setWordWrap(true);
 
@@ -59,6 +79,7 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
+    layout->addWidget(groupBoxSpeech);
     layout->addStretch();
     layout->addWidget(buttons);
 
@@ -77,6 +98,32 @@ void SettingsDialog::selectText(QComboBox *combo, const QString &text)
     if (combo->findText(text) < 0)
         combo->addItem(text);
     combo->setCurrentIndex(combo->findText(text));
+}
+
+QComboBox *SettingsDialog::voiceCombo(const QString &name)
+{
+    auto *combo = new QComboBox;
+    combo->setObjectName(name);
+    combo->addItem(tr("автоматически"), SettingKeys::voiceAutomatic);
+    combo->addItem(tr("не произносить"), SettingKeys::voiceOff);
+    QList<SpeechVoice> voices = SpeechEngine::voices();
+    std::sort(voices.begin(), voices.end(), [](const SpeechVoice &a, const SpeechVoice &b) {
+        return a.name.localeAwareCompare(b.name) < 0;
+    });
+    for (const SpeechVoice &voice : voices)
+        combo->addItem(QStringLiteral("%1 (%2)").arg(voice.name, voice.language), voice.name);
+    combo->setToolTip(tr("Автоматически: кириллица - русский голос, латиница - английский,\n"
+                         "другое письмо - голос этого письма, если он установлен"));
+    return combo;
+}
+
+void SettingsDialog::selectVoice(QComboBox *combo, const QString &voice)
+{
+    const QString value = voice.isEmpty() ? SettingKeys::voiceAutomatic : voice;
+    // A voice since removed is still shown, so saving does not silently replace it.
+    if (combo->findData(value) < 0)
+        combo->addItem(value, value);
+    combo->setCurrentIndex(combo->findData(value));
 }
 
 void SettingsDialog::load()
@@ -98,6 +145,14 @@ void SettingsDialog::load()
     checkOpenLastFolder->setChecked(
         store->value(SettingKeys::openLastFolder, SettingKeys::openLastFolderDefault).toBool());
     store->endGroup();
+    store->beginGroup(SettingKeys::speechGroup);
+    checkSpeech->setChecked(
+        store->value(SettingKeys::speechOn, SettingKeys::speechOnDefault).toInt() == 1);
+    selectVoice(comboWordsVoice, store->value(SettingKeys::wordsVoice).toString());
+    selectVoice(comboTranslationsVoice, store->value(SettingKeys::translationsVoice).toString());
+    store->endGroup();
+    comboWordsVoice->setEnabled(checkSpeech->isChecked());
+    comboTranslationsVoice->setEnabled(checkSpeech->isChecked());
 }
 
 void SettingsDialog::accept()
@@ -112,6 +167,12 @@ void SettingsDialog::accept()
                         SettingKeys::noticeValue(checkSiteNotice->isChecked()));
         store->beginGroup(SettingKeys::wordsGroup);
         store->setValue(SettingKeys::openLastFolder, checkOpenLastFolder->isChecked());
+        store->endGroup();
+        store->beginGroup(SettingKeys::speechGroup);
+        store->setValue(SettingKeys::speechOn, checkSpeech->isChecked() ? 1 : 0);
+        store->setValue(SettingKeys::wordsVoice, comboWordsVoice->currentData().toString());
+        store->setValue(SettingKeys::translationsVoice,
+                        comboTranslationsVoice->currentData().toString());
         store->endGroup();
         store->sync();
         if (store->status() != QSettings::NoError) {

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QSettings;
 class QSpinBox;
 struct Environment;
@@ -26,6 +27,10 @@ public:
     QCheckBox *checkProgramNotice;
     QCheckBox *checkSiteNotice;
     QCheckBox *checkOpenLastFolder;
+    QGroupBox *groupBoxSpeech;
+    QCheckBox *checkSpeech;
+    QComboBox *comboWordsVoice;
+    QComboBox *comboTranslationsVoice;
 
 public Q_SLOTS:
     void accept() override;
@@ -33,6 +38,8 @@ public Q_SLOTS:
 private:
     QSettings *settings() const;
     static void selectText(QComboBox *combo, const QString &text);
+    QComboBox *voiceCombo(const QString &name);
+    static void selectVoice(QComboBox *combo, const QString &voice);
 
     Environment **environment;
 };

@@ -8,10 +8,14 @@
 #include "messagebox.h"
 #include "myfunctions.h"
 #include "settingkeys.h"
+#include "soundfile.h"
+#include "speaker.h"
+#include "speechworker.h"
 #include "word.h"
 #include "wordsview.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -523,9 +527,61 @@ QString Words::soundPath(const QString &word) const
 
 void Words::wordSay(QString word)
 {
-    const QString path = soundPath(word);
-    if (!QFileInfo::exists(path))
+    // A word that could name another folder or would not make a file name is said by no means.
+    const QString refusal = Speaker::refusal(word);
+    if (!refusal.isEmpty()) {
+        if (speaker)
+            speaker->cancel();
+        qDebug().noquote() << "Speech:" << refusal;
         return;
+    }
+    const QString path = soundPath(word);
+    if (!QFileInfo::exists(path)) {
+        wordSpeak(word);
+        return;
+    }
+    // The recording supersedes a synthesis still on its way.
+    if (speaker)
+        speaker->cancel();
+    soundPlay(path);
+}
+
+void Words::wordSpeak(const QString &word)
+{
+    QSettings *settings = environment ? environment->settings : nullptr;
+    if (!settings)
+        return;
+    settings->beginGroup(SettingKeys::speechGroup);
+    const bool on =
+        settings->value(SettingKeys::speechOn, SettingKeys::speechOnDefault).toInt() == 1;
+    // The shown side of the current direction holds the dictionaries' words going forward and
+    // their translations going back.
+    const bool forward = currentWords == &wordsForward;
+    const bool shown = forward ? wordsForwardByName.contains(word) : wordsBackByName.contains(word);
+    const QString key = forward == shown ? SettingKeys::wordsVoice : SettingKeys::translationsVoice;
+    QString choice = settings->value(key, SettingKeys::voiceAutomatic).toString();
+    settings->endGroup();
+    if (!on || choice == SettingKeys::voiceOff) {
+        if (speaker)
+            speaker->cancel();
+        return;
+    }
+    if (choice.isEmpty() || choice == SettingKeys::voiceAutomatic)
+        choice = SpeechWorker::automatic;
+    if (!speaker) {
+        speaker = new Speaker(this);
+        connect(speaker, &Speaker::ready, this, &Words::soundPlay);
+    }
+    speaker->say(word, choice);
+}
+
+void Words::soundPlay(const QString &path)
+{
+    const QString problem = SoundFile::problem(path);
+    if (!problem.isEmpty()) {
+        qDebug().noquote() << "Sound:" << problem;
+        return;
+    }
     // One effect, kept for the life of the vocabulary, so a sound is never cut off by its owner
     // going away; it loads and plays in the background.
     if (!sound)

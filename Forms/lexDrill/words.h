@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSoundEffect;
+class Speaker;
 class QVBoxLayout;
 class Word;
 class WordsView;
@@ -112,6 +113,8 @@ public:
     // The exercises' mark for the word on screen; the vocabulary itself never uses it.
     bool wrongAnswer = false;
     QSoundEffect *sound = nullptr;
+    // Synthesises the words that have no recording; made at the first such word.
+    Speaker *speaker = nullptr;
 
 Q_SIGNALS:
     void wordsShow(QString title, QHash<int, Word *> *words, bool learnOnly);
@@ -131,6 +134,7 @@ public Q_SLOTS:
     void wordsBackShow();
     void wordsShow();
     void wordSay(QString word);
+    void soundPlay(const QString &path);
 
 private:
     bool fillOrder();
@@ -140,6 +144,7 @@ private:
     void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops);
     void clearTables();
     void buildControls();
+    void wordSpeak(const QString &word);
 
     bool loading = false;
 };

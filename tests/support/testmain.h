@@ -7,12 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Every test process keeps its settings store in a folder of its own, never in the user's.
+// Every test process keeps its settings store and its caches in folders of its own, never in the
+// user's.
 class TestEnvironment
 {
 public:
     TestEnvironment();
     QTemporaryDir configHome;
+    QTemporaryDir cacheHome;
 };
 
 // Rejects any modal dialog that stays unanswered for a few seconds and fails the test function in

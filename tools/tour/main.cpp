@@ -8,6 +8,7 @@
 #include "threadnews.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -246,6 +247,14 @@ int main(int argc, char *argv[])
 
         window->doSettings();
         shoot("11-settings-plugin");
+        // The voices on offer for the pronunciation, with the list open.
+        if (window->settingsWindow)
+            if (auto *voices = window->settingsWindow->findChild<QComboBox *>(
+                    QStringLiteral("comboTranslationsVoice"))) {
+                voices->showPopup();
+                shoot("11-settings-voices");
+                voices->hidePopup();
+            }
         window.reset();
     }
 

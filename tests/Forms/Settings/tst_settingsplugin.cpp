@@ -28,6 +28,7 @@ private Q_SLOTS:
     void cancelKeepsTheStore();
     void openLastFolder_data();
     void openLastFolder();
+    void speechChoices();
 
 private:
     static void store(const QString &key, const QVariant &value);
@@ -208,6 +209,50 @@ void TestSettingsPlugin::openLastFolder()
             button->click();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(stored("Words/openLastFolder").toBool(), !on);
+}
+
+void TestSettingsPlugin::speechChoices()
+{
+    store(QStringLiteral("Speech/translationsVoice"), QStringLiteral("Russian"));
+    store(QStringLiteral("Speech/wordsVoice"), QStringLiteral("Gone Voice"));
+    Memorant window;
+    open(window);
+    auto *on = dialog->findChild<QCheckBox *>("checkSpeech");
+    auto *words = dialog->findChild<QComboBox *>("comboWordsVoice");
+    auto *translations = dialog->findChild<QComboBox *>("comboTranslationsVoice");
+    QVERIFY(on && words && translations);
+    // Absent means on.
+    QVERIFY(on->isChecked());
+    QVERIFY(words->isEnabled());
+    // Automatic, off, then the installed voices.
+    QCOMPARE(translations->itemText(0), QStringLiteral("автоматически"));
+    QCOMPARE(translations->itemData(0).toString(), QStringLiteral("auto"));
+    QCOMPARE(translations->itemText(1), QStringLiteral("не произносить"));
+    QCOMPARE(translations->itemData(1).toString(), QStringLiteral("off"));
+    QVERIFY(translations->findData(QStringLiteral("English (Great Britain)")) > 1);
+    QCOMPARE(translations->currentData().toString(), QStringLiteral("Russian"));
+    // A voice no longer installed is shown, not replaced.
+    QCOMPARE(words->currentData().toString(), QStringLiteral("Gone Voice"));
+
+    on->setChecked(false);
+    QVERIFY(!words->isEnabled());
+    QVERIFY(!translations->isEnabled());
+    on->setChecked(true);
+    words->setCurrentIndex(words->findData(QStringLiteral("off")));
+    translations->setCurrentIndex(0);
+    on->setChecked(false);
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Сохранить"))
+            button->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    // Written to the store the trainer reads at every word.
+    QSettings *settings = window.environment->settings;
+    QCOMPARE(settings->value(QStringLiteral("Speech/speechOn")).toInt(), 0);
+    QCOMPARE(settings->value(QStringLiteral("Speech/wordsVoice")).toString(), "off");
+    QCOMPARE(settings->value(QStringLiteral("Speech/translationsVoice")).toString(), "auto");
+    QCOMPARE(stored("Speech/speechOn").toInt(), 0);
 }
 
 MEMORANT_TEST_MAIN(TestSettingsPlugin)

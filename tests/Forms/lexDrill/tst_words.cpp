@@ -1,4 +1,8 @@
 #include "modalanswerer.h"
+#include "settingkeys.h"
+#include "speaker.h"
+#include "speechcache.h"
+#include "speechengine.h"
 #include "testmain.h"
 #include "trickytext.h"
 #include "wordsfixture.h"
@@ -55,6 +59,9 @@ private Q_SLOTS:
     void progress_data();
     void progress();
     void wordSay();
+    void recordingWinsOverSynthesis();
+    void synthesisVoiceBySide_data();
+    void synthesisVoiceBySide();
     void longLoadShowsProgress();
     void folderVanishesWhileLoading();
     void loadRefusesReentry();
@@ -939,11 +946,127 @@ void TestWords::wordSay()
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("RIFF");
         broken.close();
+        QTest::ignoreMessage(QtDebugMsg, qPrintable("Sound: not a WAV file: " + broken.fileName()));
         f.words->wordSay("Ice");
-        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(broken.fileName()));
+        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
     }
     // The sound system loads and releases samples on a thread of its own: give it the moment
     // it needs, so that nothing of it is left when the test program ends.
+    QTest::qWait(300);
+}
+
+void TestWords::recordingWinsOverSynthesis()
+{
+    {
+        WordsFixture f;
+        QDir().mkpath(f.environment.mainDir + "sounds");
+        QFile file(f.environment.mainDir + "sounds/house.wav");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(silentWav());
+        file.close();
+        const int syntheses = SpeechEngine::synthesisCount();
+        f.words->wordSay("house");
+        QVERIFY(f.words->sound);
+        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        QVERIFY(!f.words->speaker);
+
+        // A word that climbs out of the sounds folder finds no file there, and is not said.
+        QFile outside(f.environment.mainDir + "secret.wav");
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write(silentWav());
+        outside.close();
+        QTest::ignoreMessage(QtDebugMsg, "Speech: a text with a path separator is not said");
+        f.words->wordSay("../secret");
+        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        QVERIFY(!f.words->speaker);
+
+        // Without a recording the word is synthesised into the cache and played from there.
+        f.words->wordSay("garden");
+        QVERIFY(f.words->speaker);
+        QTRY_VERIFY_WITH_TIMEOUT(f.words->sound->source() != QUrl::fromLocalFile(file.fileName()),
+                                 30000);
+        const QString played = f.words->sound->source().toLocalFile();
+        QVERIFY(played.startsWith(SpeechCache::defaultRoot() + "/"));
+        QVERIFY(QFileInfo::exists(played));
+        QCOMPARE(SpeechEngine::synthesisCount(), syntheses + 1);
+    }
+    QTest::qWait(300);
+}
+
+void TestWords::synthesisVoiceBySide_data()
+{
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("speechOn");
+    QTest::addColumn<QString>("wordsVoice");
+    QTest::addColumn<QString>("translationsVoice");
+    // The voice folder the sound is taken from; empty for silence.
+    QTest::addColumn<QString>("folder");
+    QTest::addRow("automatic word") << false << "house" << 1 << ""
+                                    << ""
+                                    << "english-great-britain";
+    QTest::addRow("automatic translation") << false << "дом" << 1 << "auto"
+                                           << "auto"
+                                           << "russian";
+    QTest::addRow("words off") << false << "house" << 1 << "off"
+                               << "auto"
+                               << "";
+    QTest::addRow("words off, translation said") << false << "дом" << 1 << "off"
+                                                 << "auto"
+                                                 << "russian";
+    QTest::addRow("back: the word shown is a translation") << true << "дом" << 1 << "auto"
+                                                           << "off"
+                                                           << "";
+    QTest::addRow("back: the answer is a word") << true << "house" << 1 << "auto"
+                                                << "off"
+                                                << "english-great-britain";
+    QTest::addRow("named voice") << false << "house" << 1 << "Russian"
+                                 << "auto"
+                                 << "russian";
+    QTest::addRow("synthesis off") << false << "house" << 0 << "auto"
+                                   << "auto"
+                                   << "";
+    QTest::addRow("synthesis off by another number") << false << "house" << 2 << "auto"
+                                                     << "auto"
+                                                     << "";
+}
+
+void TestWords::synthesisVoiceBySide()
+{
+    QFETCH(bool, back);
+    QFETCH(QString, text);
+    QFETCH(int, speechOn);
+    QFETCH(QString, wordsVoice);
+    QFETCH(QString, translationsVoice);
+    QFETCH(QString, folder);
+    {
+        WordsFixture f;
+        f.folder.add("w.txt", "house\tдом\n");
+        f.load();
+        if (back)
+            f.words->radioBack->click();
+        QSettings &store = *f.environment.settings;
+        store.beginGroup(SettingKeys::speechGroup);
+        store.setValue(SettingKeys::speechOn, speechOn);
+        if (!wordsVoice.isEmpty())
+            store.setValue(SettingKeys::wordsVoice, wordsVoice);
+        if (!translationsVoice.isEmpty())
+            store.setValue(SettingKeys::translationsVoice, translationsVoice);
+        store.endGroup();
+
+        f.words->wordSay(text);
+        if (folder.isEmpty()) {
+            // Not asked at all.
+            QVERIFY(!f.words->speaker);
+            QVERIFY(!f.words->sound);
+        } else {
+            QVERIFY(f.words->speaker);
+            QTRY_VERIFY_WITH_TIMEOUT(f.words->sound, 30000);
+            const QFileInfo played(f.words->sound->source().toLocalFile());
+            QCOMPARE(played.dir().dirName(), folder);
+            QCOMPARE(played.fileName(), SpeechCache::textHash(text) + ".wav");
+        }
+    }
     QTest::qWait(300);
 }
 
