@@ -2,6 +2,7 @@
 
 #include "environment.h"
 #include "environmentfile.h"
+#include "interfacelanguage.h"
 #include "messagebox.h"
 #include "moduletable.h"
 #include "news.h"
@@ -27,6 +28,7 @@ Memorant::Memorant(QWidget *parent) : MainWindow(parent)
     setWindowTitle(tr("Memorant"));
     QApplication::setWindowIcon(QIcon(QStringLiteral("../../resources/ico/myico_small.ico")));
     loadEnvironment();
+    chooseLanguage();
     createActions();
     createMenus();
     threadNews = std::make_unique<ThreadNews>(environment, newsHost, newsPort);
@@ -125,6 +127,16 @@ void Memorant::createMenus()
 
     addToolBar(tr("&Файл"))->addAction(actionExit);
     addToolBar(tr("&Упражнения"))->addAction(actionLexDrill);
+}
+
+void Memorant::chooseLanguage()
+{
+    const QString code = InterfaceLanguage::resolve(
+        settings->value(SettingKeys::language, SettingKeys::languageSystem).toString());
+    if (code != InterfaceLanguage::current())
+        InterfaceLanguage::install(code, environment->mainDir + QStringLiteral("translations"));
+    // The title was made before the store told the language.
+    setWindowTitle(tr("Memorant"));
 }
 
 void Memorant::chooseFont()
