@@ -7,11 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Every test process keeps its settings store in a folder of its own, never in the user's.
+// Every test process keeps its settings store in a folder of its own, never in the user's, and runs
+// on a Russian desktop. Made before the application object.
 class TestEnvironment
 {
 public:
     TestEnvironment();
+    // The language of the desktop, installed once the application object exists.
+    void installLanguage();
     QTemporaryDir configHome;
 };
 
@@ -38,6 +41,7 @@ private:
     {                                                                                              \
         TestEnvironment environment;                                                               \
         QApplication application(argc, argv);                                                      \
+        environment.installLanguage();                                                             \
         StrayDialogGuard guard;                                                                    \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
