@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-5compat-dev qt6-multimedia-dev qt6-tools-dev qt6-l10n-tools libgl-dev
   xvfb xauth openbox fonts-dejavu-core tinyproxy
   clang libclang-rt-14-dev clang-format
+  qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
