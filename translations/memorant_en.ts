@@ -331,15 +331,15 @@ Please contact the programmer</translation>
     </message>
     <message>
         <source>Выбрать папку со словарями</source>
-        <translation>Choose the folder of dictionaries</translation>
+        <translation>Choose the dictionary folder</translation>
     </message>
     <message>
         <source>Количество словарей</source>
-        <translation>Dictionaries</translation>
+        <translation>Number of dictionaries</translation>
     </message>
     <message>
         <source>Количество слов</source>
-        <translation>Words</translation>
+        <translation>Number of words</translation>
     </message>
     <message>
         <source>в прямом направлении</source>
@@ -359,7 +359,7 @@ Please contact the programmer</translation>
     </message>
     <message>
         <source>Максимальное количество слов в упражнении</source>
-        <translation>Most words in an exercise</translation>
+        <translation>Maximum words per exercise</translation>
     </message>
     <message>
         <source>Количество слов, участвующих в упражнении
@@ -405,15 +405,15 @@ for the exercises again</translation>
     </message>
     <message>
         <source>В прямом направлении</source>
-        <translation>As in the dictionary</translation>
+        <translation>In dictionary order</translation>
     </message>
     <message>
         <source>В обратном направлении</source>
-        <translation>Reversed</translation>
+        <translation>In reverse order</translation>
     </message>
     <message>
         <source>Выберите папку со словарями</source>
-        <translation>Choose the folder of dictionaries</translation>
+        <translation>Choose the dictionary folder</translation>
     </message>
     <message>
         <source>Чтение этих словарей остановлено на ошибочной строке:</source>
@@ -426,13 +426,13 @@ for the exercises again</translation>
     <message numerus="yes">
         <source>и ещё %n</source>
         <translation>
-            <numerusform>and %n more</numerusform>
+            <numerusform>and one more</numerusform>
             <numerusform>and %n more</numerusform>
         </translation>
     </message>
     <message>
         <source>Словари прочитаны не полностью</source>
-        <translation>Dictionaries read in part</translation>
+        <translation>Dictionaries read only in part</translation>
     </message>
     <message>
         <source>Не предусмотренное программой сортировка слов
@@ -466,14 +466,14 @@ Right at the first attempt: </translation>
     </message>
     <message>
         <source>Просмотр словаря, участвующего в упражнениях</source>
-        <translation>Words of the exercises</translation>
+        <translation>Words in the exercises</translation>
     </message>
 </context>
 <context>
     <name>WordsRemember</name>
     <message>
         <source>Упражнение &quot;Вспомнить слово&quot;</source>
-        <translation>Exercise &quot;Recall the word&quot;</translation>
+        <translation>Exercise: recall the word</translation>
     </message>
     <message>
         <source>Кнопка &quot;Посмотреть/Далее&quot;
@@ -504,7 +504,7 @@ Same as the Space key</translation>
     <name>WordsSelect</name>
     <message>
         <source>Упражнение &quot;Выбор слова&quot;</source>
-        <translation>Exercise &quot;Choose the translation&quot;</translation>
+        <translation>Exercise: choose the translation</translation>
     </message>
     <message>
         <source>Выберите перевод слова</source>
@@ -526,7 +526,7 @@ Same as the Space key</translation>
     <name>WordsWrite</name>
     <message>
         <source>Упражнение &quot;Написание слова&quot;</source>
-        <translation>Exercise &quot;Type the translation&quot;</translation>
+        <translation>Exercise: type the translation</translation>
     </message>
     <message>
         <source>Введите перевод слова</source>

@@ -19,7 +19,7 @@ private Q_SLOTS:
 };
 
 namespace {
-const QString catalogues = QStringLiteral(MEMORANT_STAGE_DIR "/translations");
+const QString catalogueFolder = QStringLiteral(MEMORANT_STAGE_DIR "/translations");
 
 QString translated(const char *context, const char *text)
 {
@@ -29,7 +29,7 @@ QString translated(const char *context, const char *text)
 
 void TestInterfaceLanguage::cleanup()
 {
-    InterfaceLanguage::install(QStringLiteral("ru"), catalogues);
+    InterfaceLanguage::install(QStringLiteral("ru"), catalogueFolder);
 }
 
 void TestInterfaceLanguage::choice_data()
@@ -76,10 +76,11 @@ void TestInterfaceLanguage::catalogues_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("cancel");
 
-    QTest::addRow("Russian: the sources and the toolkit's Russian") << "ru" << catalogues << "&Файл"
-                                                                    << "Отмена";
+    QTest::addRow("Russian: the sources and the toolkit's Russian")
+        << "ru" << catalogueFolder << "&Файл"
+        << "Отмена";
     QTest::addRow("English: the program's catalogue and the toolkit's own texts")
-        << "en" << catalogues << "&File"
+        << "en" << catalogueFolder << "&File"
         << "Cancel";
     QTest::addRow("English without its catalogue: the sources")
         << "en" << QStringLiteral("/nonexistent") << "&Файл"
@@ -102,15 +103,15 @@ void TestInterfaceLanguage::catalogues()
 
 void TestInterfaceLanguage::switchingBackLeavesTheSources()
 {
-    InterfaceLanguage::install(QStringLiteral("en"), catalogues);
+    InterfaceLanguage::install(QStringLiteral("en"), catalogueFolder);
     QCOMPARE(translated("QMessageBox", "Ошибка"), QStringLiteral("Error"));
-    InterfaceLanguage::install(QStringLiteral("ru"), catalogues);
+    InterfaceLanguage::install(QStringLiteral("ru"), catalogueFolder);
     QCOMPARE(translated("QMessageBox", "Ошибка"), QStringLiteral("Ошибка"));
     QCOMPARE(translated("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     // Installing twice keeps one toolkit catalogue, not a pile of them.
-    InterfaceLanguage::install(QStringLiteral("en"), catalogues);
-    InterfaceLanguage::install(QStringLiteral("en"), catalogues);
-    InterfaceLanguage::install(QStringLiteral("ru"), catalogues);
+    InterfaceLanguage::install(QStringLiteral("en"), catalogueFolder);
+    InterfaceLanguage::install(QStringLiteral("en"), catalogueFolder);
+    InterfaceLanguage::install(QStringLiteral("ru"), catalogueFolder);
     QCOMPARE(translated("Memorant", "&Файл"), QStringLiteral("&Файл"));
 }
 

@@ -1,3 +1,4 @@
+#include "dictionaryfolder.h"
 #include "hosttree.h"
 #include "interfacelanguage.h"
 #include "memorant.h"
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void menus();
     void trainerAndExercises();
     void settingsDialog();
+    void partialReadCounts_data();
+    void partialReadCounts();
 
 private:
     std::unique_ptr<HostTree> tree;
@@ -144,8 +147,8 @@ void TestEnglish::trainerAndExercises()
     choose->click();
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Information"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("Choose the folder of dictionaries"));
-    QCOMPARE(answerer.seen[1].title, QStringLiteral("Choose the folder of dictionaries"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Choose the dictionary folder"));
+    QCOMPARE(answerer.seen[1].title, QStringLiteral("Choose the dictionary folder"));
     QCOMPARE(tabs->currentIndex(), 1);
 
     // The choice: one of the five buttons is wrong at the latest at the second press.
@@ -208,6 +211,39 @@ void TestEnglish::settingsDialog()
     QCOMPARE(languages->currentText(), QStringLiteral("English"));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Save")));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Cancel")));
+}
+
+void TestEnglish::partialReadCounts_data()
+{
+    QTest::addColumn<int>("broken");
+    QTest::addColumn<QString>("last");
+    // The box lists ten files and counts the others.
+    QTest::addRow("ten: no count") << 10 << "f10.txt, line 1: Column 1 is empty";
+    QTest::addRow("eleven: one more") << 11 << "and one more";
+    QTest::addRow("thirteen: three more") << 13 << "and 3 more";
+}
+
+void TestEnglish::partialReadCounts()
+{
+    QFETCH(int, broken);
+    QFETCH(QString, last);
+    DictionaryFolder folder;
+    folder.add(QStringLiteral("ok.txt"), "w\tx\n");
+    for (int i = 1; i <= broken; ++i)
+        folder.add(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "\tx\n");
+    Memorant window;
+    window.show();
+    ModalAnswerer answerer;
+    answerer.chooseFolder(folder.path());
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(window.lexDrillWindow, QStringLiteral(" Browse... "))->click();
+    QVERIFY(answerer.waitForCount(2));
+    const ModalAnswerer::Seen &box = answerer.seen[1];
+    QCOMPARE(box.title, QStringLiteral("Dictionaries read only in part"));
+    const QStringList lines = box.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("These dictionaries were read up to a faulty line:"));
+    QCOMPARE(lines.at(1), QStringLiteral("f01.txt, line 1: Column 1 is empty"));
+    QCOMPARE(lines.last(), last);
 }
 
 MEMORANT_TEST_MAIN(TestEnglish)
