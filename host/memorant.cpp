@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenuBar>
@@ -197,7 +198,13 @@ void Memorant::doLexDrill()
 void Memorant::doHelp()
 {
     // The desktop does not resolve relative file URLs reliably, so hand it an absolute one.
-    const QString page = QDir::current().absoluteFilePath(QStringLiteral("../../doc/help.html"));
+    // The page in the language shown where there is one, and the Russian page otherwise.
+    QString name = QStringLiteral("../../doc/help.html");
+    const QString language = InterfaceLanguage::current();
+    const QString translated = QStringLiteral("../../doc/help_%1.html").arg(language);
+    if (language != InterfaceLanguage::codes().constFirst() && QFileInfo::exists(translated))
+        name = translated;
+    const QString page = QDir::current().absoluteFilePath(name);
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
 }
 

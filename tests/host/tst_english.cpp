@@ -4,8 +4,10 @@
 #include "memorant.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "urlcatcher.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void menus();
     void trainerAndExercises();
     void settingsDialog();
+    void help_data();
+    void help();
     void partialReadCounts_data();
     void partialReadCounts();
 
@@ -211,6 +215,29 @@ void TestEnglish::settingsDialog()
     QCOMPARE(languages->currentText(), QStringLiteral("English"));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Save")));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Cancel")));
+}
+
+void TestEnglish::help_data()
+{
+    QTest::addColumn<bool>("translated");
+    QTest::addColumn<QString>("page");
+    QTest::addRow("the English page") << true << "doc/help_en.html";
+    QTest::addRow("no English page: the Russian one") << false << "doc/help.html";
+}
+
+void TestEnglish::help()
+{
+    QFETCH(bool, translated);
+    QFETCH(QString, page);
+    tree->addFile(QStringLiteral("doc/help.html"), "<p>Справка</p>");
+    if (translated)
+        tree->addFile(QStringLiteral("doc/help_en.html"), "<p>Help</p>");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    Memorant window;
+    window.actionHelp->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(tree->root() + page)});
 }
 
 void TestEnglish::partialReadCounts_data()
