@@ -5,9 +5,9 @@ set(CPACK_PACKAGE_NAME memorant)
 set(CPACK_PACKAGE_VENDOR "The Memorant team")
 set(CPACK_PACKAGE_CONTACT "The Memorant team <support@memorant.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vocabulary trainer for memorising foreign words")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Memorant drills the words of plain-text dictionaries in three exercises: choosing the right\n"
-    "translation out of five, recalling a word, and typing every translation of a word.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Memorant drills the words of plain-text dictionaries in three exercises: choosing the right "
+  "translation out of five, recalling a word, and typing every translation of a word.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://memorant.example.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 # The files outside the tree (/usr/bin, /usr/share) go in through DESTDIR.

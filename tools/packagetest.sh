@@ -30,8 +30,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for file in opt/memorant/bin/release/Memorant opt/memorant/bin/memorant \
   opt/memorant/Forms/lexDrill/lexDrill.so opt/memorant/Forms/Settings/Settings.so \
-  opt/memorant/translations/memorant_en.qm opt/memorant/doc/help.html opt/memorant/doc/help_en.html \
-  opt/memorant/resources/ico/myico_small.ico usr/bin/memorant \
+  opt/memorant/translations/memorant_en.qm opt/memorant/doc/help.html \
+  opt/memorant/doc/help_en.html opt/memorant/resources/ico/myico_small.ico usr/bin/memorant \
   usr/share/applications/org.example.memorant.desktop \
   usr/share/metainfo/org.example.memorant.metainfo.xml \
   usr/share/icons/hicolor/48x48/apps/org.example.memorant.png; do
