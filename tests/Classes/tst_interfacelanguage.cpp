@@ -9,6 +9,7 @@ class TestInterfaceLanguage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
     void choice_data();
     void choice();
@@ -16,6 +17,10 @@ private Q_SLOTS:
     void catalogues_data();
     void catalogues();
     void switchingBackLeavesTheSources();
+
+private:
+    QTemporaryDir junk;
+    QTemporaryDir truncated;
 };
 
 namespace {
@@ -26,6 +31,19 @@ QString translated(const char *context, const char *text)
     return QCoreApplication::translate(context, text);
 }
 } // namespace
+
+void TestInterfaceLanguage::initTestCase()
+{
+    const auto write = [](const QTemporaryDir &dir, const QByteArray &bytes) {
+        QFile file(dir.filePath(QStringLiteral("memorant_en.qm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(junk, QByteArray(300, 'x'));
+    // The catalogue's magic number, then a block that claims far more than the file holds.
+    write(truncated, QByteArray::fromHex("3cb86418caef9c95cd211cbf60a1bddd42ffffffff") +
+                         QByteArray(40, '\xff'));
+}
 
 void TestInterfaceLanguage::cleanup()
 {
@@ -84,6 +102,11 @@ void TestInterfaceLanguage::catalogues_data()
         << "Cancel";
     QTest::addRow("English without its catalogue: the sources")
         << "en" << QStringLiteral("/nonexistent") << "&Файл"
+        << "Cancel";
+    QTest::addRow("English with a catalogue of junk: the sources") << "en" << junk.path() << "&Файл"
+                                                                   << "Cancel";
+    QTest::addRow("English with a cut catalogue: the sources")
+        << "en" << truncated.path() << "&Файл"
         << "Cancel";
 }
 
