@@ -7,7 +7,8 @@ FUZZ_SECONDS ?= 60
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all bootstrap build run test bench soak screenshots sanitize fuzz format format-check clean
+.PHONY: all bootstrap build run test bench soak screenshots translations package sanitize fuzz format \
+  format-check clean
 
 all: build
 
@@ -37,6 +38,14 @@ bench: build
 # A picture of every screen, made on a virtual display.
 screenshots: build
 	tools/screenshots.sh $(BUILD_DIR)
+
+# Reads the sources again and brings translations/*.ts up to date, keeping every translation.
+translations: bootstrap $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target update_translations
+
+# The Debian package, $(BUILD_DIR)/memorant_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack
 
 # The long soak: a million answers, memory printed as it goes.
 soak: build

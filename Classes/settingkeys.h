@@ -19,6 +19,11 @@ inline const QString fontNameFallback = QStringLiteral("DejaVu Serif");
 inline const QString styleName = QStringLiteral("styleName");
 inline const QString styleNameDefault = QStringLiteral("Plastique");
 
+// The language of the program's texts: a code of InterfaceLanguage, or "system" (also when
+// absent or unknown) for the desktop's language. Read at start-up, so a change shows at the next.
+inline const QString language = QStringLiteral("language");
+inline const QString languageSystem = QStringLiteral("system");
+
 // -1 never run, 1 the first-contact report is still to be made, 0 it was made.
 inline const QString setupNS = QStringLiteral("setupNS");
 constexpr int setupNSDefault = -1;

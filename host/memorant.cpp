@@ -2,6 +2,7 @@
 
 #include "environment.h"
 #include "environmentfile.h"
+#include "interfacelanguage.h"
 #include "messagebox.h"
 #include "moduletable.h"
 #include "news.h"
@@ -14,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenuBar>
@@ -27,6 +29,7 @@ Memorant::Memorant(QWidget *parent) : MainWindow(parent)
     setWindowTitle(tr("Memorant"));
     QApplication::setWindowIcon(QIcon(QStringLiteral("../../resources/ico/myico_small.ico")));
     loadEnvironment();
+    chooseLanguage();
     createActions();
     createMenus();
     threadNews = std::make_unique<ThreadNews>(environment, newsHost, newsPort);
@@ -127,6 +130,16 @@ void Memorant::createMenus()
     addToolBar(tr("&Упражнения"))->addAction(actionLexDrill);
 }
 
+void Memorant::chooseLanguage()
+{
+    const QString code = InterfaceLanguage::resolve(
+        settings->value(SettingKeys::language, SettingKeys::languageSystem).toString());
+    if (code != InterfaceLanguage::current())
+        InterfaceLanguage::install(code, environment->mainDir + QStringLiteral("translations"));
+    // The title was made before the store told the language.
+    setWindowTitle(tr("Memorant"));
+}
+
 void Memorant::chooseFont()
 {
     int size = settings->value(SettingKeys::fontSize, 0).toInt();
@@ -185,7 +198,13 @@ void Memorant::doLexDrill()
 void Memorant::doHelp()
 {
     // The desktop does not resolve relative file URLs reliably, so hand it an absolute one.
-    const QString page = QDir::current().absoluteFilePath(QStringLiteral("../../doc/help.html"));
+    // The page in the language shown where there is one, and the Russian page otherwise.
+    QString name = QStringLiteral("../../doc/help.html");
+    const QString language = InterfaceLanguage::current();
+    const QString translated = QStringLiteral("../../doc/help_%1.html").arg(language);
+    if (language != InterfaceLanguage::codes().constFirst() && QFileInfo::exists(translated))
+        name = translated;
+    const QString page = QDir::current().absoluteFilePath(name);
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
 }
 

@@ -55,6 +55,8 @@ public:
 private:
     void createActions();
     void createMenus();
+    // The catalogues of the language chosen in the settings, before any menu is made.
+    void chooseLanguage();
     void chooseFont();
     void chooseStyle();
 };

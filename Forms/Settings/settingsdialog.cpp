@@ -1,6 +1,7 @@
 #include "settingsdialog.h"
 
 #include "environment.h"
+#include "interfacelanguage.h"
 #include "messagebox.h"
 #include "settingkeys.h"
 #include "speechengine.h"
@@ -32,6 +33,10 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     spinFontSize->setRange(6, 72);
     comboStyleName = new QComboBox;
     comboStyleName->addItems(StyleFactory::names());
+    comboLanguage = new QComboBox;
+    comboLanguage->addItem(tr("Как в системе"), SettingKeys::languageSystem);
+    for (const QString &code : InterfaceLanguage::codes())
+        comboLanguage->addItem(InterfaceLanguage::nativeName(code), code);
     checkProgramNotice = new QCheckBox(tr("Сообщать о новых версиях программы"));
     checkSiteNotice = new QCheckBox(tr("Сообщать о новостях сайта"));
     checkOpenLastFolder = new QCheckBox(tr("Открывать последнюю папку при запуске"));
@@ -39,6 +44,7 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     comboFontName->setObjectName(QStringLiteral("comboFontName"));
     spinFontSize->setObjectName(QStringLiteral("spinFontSize"));
     comboStyleName->setObjectName(QStringLiteral("comboStyleName"));
+    comboLanguage->setObjectName(QStringLiteral("comboLanguage"));
     checkProgramNotice->setObjectName(QStringLiteral("checkProgramNotice"));
     checkSiteNotice->setObjectName(QStringLiteral("checkSiteNotice"));
     checkOpenLastFolder->setObjectName(QStringLiteral("checkOpenLastFolder"));
@@ -47,6 +53,7 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     form->addRow(tr("Шрифт:"), comboFontName);
     form->addRow(tr("Размер шрифта:"), spinFontSize);
     form->addRow(tr("Оформление:"), comboStyleName);
+    form->addRow(tr("Язык интерфейса:"), comboLanguage);
     form->addRow(checkProgramNotice);
     form->addRow(checkSiteNotice);
     form->addRow(checkOpenLastFolder);
@@ -139,6 +146,12 @@ void SettingsDialog::load()
     spinFontSize->setValue(size == 0 ? SettingKeys::fontSizeDefault : size);
     selectText(comboStyleName,
                store->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString());
+    const QString language =
+        store->value(SettingKeys::language, SettingKeys::languageSystem).toString();
+    // Like a style name, a language this version does not know is shown and kept.
+    if (comboLanguage->findData(language) < 0)
+        comboLanguage->addItem(language, language);
+    comboLanguage->setCurrentIndex(comboLanguage->findData(language));
     checkProgramNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsProgramNotice));
     checkSiteNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsSiteNotice));
     store->beginGroup(SettingKeys::wordsGroup);
@@ -161,6 +174,7 @@ void SettingsDialog::accept()
         store->setValue(SettingKeys::fontName, comboFontName->currentText());
         store->setValue(SettingKeys::fontSize, spinFontSize->value());
         store->setValue(SettingKeys::styleName, comboStyleName->currentText());
+        store->setValue(SettingKeys::language, comboLanguage->currentData().toString());
         store->setValue(SettingKeys::newsProgramNotice,
                         SettingKeys::noticeValue(checkProgramNotice->isChecked()));
         store->setValue(SettingKeys::newsSiteNotice,

@@ -10,7 +10,7 @@ class QSettings;
 class QSpinBox;
 struct Environment;
 
-// Edits the appearance and news settings of the host; they take effect at the next start.
+// Edits the appearance, language and news settings of the host; they take effect at the next start.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
     QComboBox *comboFontName;
     QSpinBox *spinFontSize;
     QComboBox *comboStyleName;
+    QComboBox *comboLanguage;
     QCheckBox *checkProgramNotice;
     QCheckBox *checkSiteNotice;
     QCheckBox *checkOpenLastFolder;

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "interfacelanguage.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -14,6 +16,18 @@ TestEnvironment::TestEnvironment()
     qunsetenv("HTTP_PROXY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program speaks the desktop's language. The tests check its Russian texts, so the desktop
+    // speaks Russian here whatever the machine's locale; numbers stay in the C locale.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "C.UTF-8");
+    qputenv("LANGUAGE", "ru");
+}
+
+void TestEnvironment::installLanguage()
+{
+    // As the program's start does, so that the toolkit's own dialogs speak Russian too.
+    InterfaceLanguage::install(InterfaceLanguage::resolve(QString()), QString());
 }
 
 StrayDialogGuard::StrayDialogGuard()

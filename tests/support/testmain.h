@@ -8,11 +8,13 @@
 #include <QTest>
 
 // Every test process keeps its settings store and its caches in folders of its own, never in the
-// user's.
+// user's, and runs on a Russian desktop. Made before the application object.
 class TestEnvironment
 {
 public:
     TestEnvironment();
+    // The language of the desktop, installed once the application object exists.
+    void installLanguage();
     QTemporaryDir configHome;
     QTemporaryDir cacheHome;
 };
@@ -40,6 +42,7 @@ private:
     {                                                                                              \
         TestEnvironment environment;                                                               \
         QApplication application(argc, argv);                                                      \
+        environment.installLanguage();                                                             \
         StrayDialogGuard guard;                                                                    \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \

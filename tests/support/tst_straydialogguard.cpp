@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
 {
     TestEnvironment environment;
     QApplication application(argc, argv);
+    environment.installLanguage();
     StrayDialogGuard guard;
     if (qEnvironmentVariableIsSet("MEMORANT_STRAY_CHILD")) {
         StrayChild child;

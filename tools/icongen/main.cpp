@@ -1,5 +1,7 @@
-// Draws the program's window icon: two word cards with a large "M" and a tick, on a rounded
-// blue tile. Run: icongen <output.ico>
+// Draws the program's icon: two word cards with a large "M" and a tick, on a rounded blue tile.
+//   icongen <output.ico>                 the window icon
+//   icongen --hicolor <folder> <name>    <folder>/<size>x<size>/apps/<name>.png for the desktop
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -55,8 +57,20 @@ static QImage drawIcon(int size)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--hicolor") {
+        // The sizes that menus, docks and software centres ask the icon theme for.
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = QStringLiteral("%1/%2x%2/apps").arg(argv[2]).arg(size);
+            const QString path = folder + QStringLiteral("/%1.png").arg(argv[3]);
+            if (!QDir().mkpath(folder) || !drawIcon(size).save(path, "png")) {
+                std::fprintf(stderr, "icongen: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: icongen <output.ico>\n");
+        std::fprintf(stderr, "usage: icongen <output.ico> | icongen --hicolor <folder> <name>\n");
         return 2;
     }
     QImageWriter writer(QString::fromLocal8Bit(argv[1]), "ico");

@@ -1,6 +1,9 @@
 // The screenshot tour: runs the real main window from the staged tree on the X display it is
 // given, goes through every screen a user sees and saves a picture of each.
-//   tour <staged tree> <output folder> <news server program> <news items file>
+//   tour <staged tree> <output folder> <news server program> <news items file> [language]
+// The language is a code of InterfaceLanguage, Russian when absent; the pictures of another
+// language are named with its code in front ("en-01-news.png").
+#include "interfacelanguage.h"
 #include "memorant.h"
 #include "modalanswerer.h"
 #include "ports.h"
@@ -28,12 +31,19 @@
 
 namespace {
 QString output;
+QString prefix;
 int failures = 0;
+
+// The tour finds buttons and messages by their texts, in the language it shows.
+QString ui(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
 
 void shoot(const QString &name)
 {
     QTest::qWait(400);
-    const QString path = output + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = output + QLatin1Char('/') + prefix + name + QStringLiteral(".png");
     if (QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
         std::printf("%s\n", qPrintable(path));
     } else {
@@ -80,7 +90,8 @@ QTextBrowser *browserOf(QWidget *page)
 
 bool ended(QWidget *page)
 {
-    return browserOf(page)->toPlainText().startsWith(QStringLiteral("Упражнение закончено"));
+    return browserOf(page)->toPlainText().startsWith(
+        ui("ExerciseWidgets", "Упражнение закончено\n"));
 }
 
 // The five answer buttons of the choice page, top to bottom.
@@ -88,7 +99,7 @@ QList<QPushButton *> answers(QWidget *page)
 {
     QList<QPushButton *> result;
     for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() != QStringLiteral("Начать сначала"))
+        if (b->text() != ui("ExerciseWidgets", "Начать сначала"))
             result << b;
     return result;
 }
@@ -97,10 +108,18 @@ QList<QPushButton *> answers(QWidget *page)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: tour <staged tree> <output folder> <news server> <items>\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(
+            stderr, "usage: tour <staged tree> <output folder> <news server> <items> [language]\n");
         return 2;
     }
+    const QString language = argc == 6 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("ru");
+    if (!InterfaceLanguage::codes().contains(language)) {
+        std::fprintf(stderr, "tour: no translation for %s\n", qPrintable(language));
+        return 2;
+    }
+    if (language != InterfaceLanguage::codes().constFirst())
+        prefix = language + QLatin1Char('-');
     const QString stage = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     output = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     QDir().mkpath(output);
@@ -128,6 +147,7 @@ int main(int argc, char *argv[])
     QFile::copy(settings.fileName(), "settings");
     QSettings store(QStringLiteral("Memorant"), QStringLiteral("tour"));
     store.clear();
+    store.setValue(SettingKeys::language, language);
     store.sync();
 
     {
@@ -153,40 +173,51 @@ int main(int argc, char *argv[])
                 file.open(QIODevice::WriteOnly);
                 file.write(bytes);
             };
-            write(QStringLiteral("Глаголы.txt"),
-                  QStringLiteral("Неправильные глаголы английского языка: три формы, перевод и "
-                                 "примеры употребления в устной и письменной речи\ngo\tидти\n")
+            // A user names files in the language of the desktop.
+            const bool russian = prefix.isEmpty();
+            write(russian ? QStringLiteral("Глаголы.txt") : QStringLiteral("Verbs.txt"),
+                  (russian ? QStringLiteral("Неправильные глаголы английского языка: три формы, "
+                                            "перевод и примеры употребления в устной и "
+                                            "письменной речи\ngo\tидти\n")
+                           : QStringLiteral("English irregular verbs: the three forms, their "
+                                            "translations and examples of their use in speech "
+                                            "and writing\ngo\tидти\n"))
                       .toUtf8());
             write(
-                QStringLiteral("Животные/Птицы.txt"),
+                russian ? QStringLiteral("Животные/Птицы.txt")
+                        : QStringLiteral("Animals/Birds.txt"),
                 QStringLiteral("owl\tсова\nsparrow\tворобей\ncrow ворона\nduck\tутка\n").toUtf8());
-            write(QStringLiteral("Дом.txt"), QStringLiteral("house\tдом\n\n").toUtf8());
+            write(russian ? QStringLiteral("Дом.txt") : QStringLiteral("Home.txt"),
+                  QStringLiteral("house\tдом\n\n").toUtf8());
             ModalAnswerer answerer;
             answerer.chooseFolder(broken.path());
             answerer.act([](QWidget *box) {
                 shoot("02-partial-read");
                 box->close();
             });
-            click(trainer, QStringLiteral(" Обзор ... "));
+            click(trainer, ui("Words", " Обзор ... "));
         }
         {
             ModalAnswerer answerer;
             answerer.chooseFolder(stage + "/dictionaries");
-            click(trainer, QStringLiteral(" Обзор ... "));
+            click(trainer, ui("Words", " Обзор ... "));
         }
         auto *tabs = trainer->findChild<QTabWidget *>();
         // A small exercise, so that each one reaches its end quickly.
         for (QLineEdit *edit : tabs->widget(0)->findChildren<QLineEdit *>())
-            if (edit->toolTip().startsWith(QStringLiteral("Количество слов"))) {
+            if (edit->toolTip() ==
+                ui("Words", "Количество слов, участвующих в упражнении\nЕсли поле пустое, то "
+                            "равно количеству слов в словаре")) {
                 edit->setText(QStringLiteral("4"));
                 emit edit->editingFinished();
             }
         shoot("03-settings-tab");
 
-        click(trainer, QStringLiteral(" Выбрать "));
+        click(trainer, ui("LexDrill", " Выбрать "));
         QWidget *choice = tabs->widget(1);
         for (int tries = 0;
-             tries < 20 && browserOf(choice)->toPlainText() != QStringLiteral("Неверно"); ++tries)
+             tries < 20 && browserOf(choice)->toPlainText() != ui("WordsSelect", "Неверно");
+             ++tries)
             answers(choice).at(tries % 5)->click();
         shoot("04-choice-wrong");
         for (int steps = 0; steps < 200 && !ended(choice); ++steps) {
@@ -199,7 +230,7 @@ int main(int argc, char *argv[])
         }
         shoot("05-choice-end");
 
-        click(trainer, QStringLiteral(" Вспомнить "));
+        click(trainer, ui("LexDrill", " Вспомнить "));
         QWidget *recall = tabs->widget(2);
         QTest::keyClick(trainer, Qt::Key_Return);
         shoot("06-recall-revealed");
@@ -207,10 +238,10 @@ int main(int argc, char *argv[])
             QTest::keyClick(trainer, Qt::Key_Return);
         shoot("07-recall-end");
 
-        click(trainer, QStringLiteral(" Написать "));
+        click(trainer, ui("LexDrill", " Написать "));
         QWidget *typing = tabs->widget(3);
         QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
-        answer->setText(QStringLiteral("неверно"));
+        answer->setText(prefix.isEmpty() ? QStringLiteral("неверно") : QStringLiteral("wrong"));
         QTest::keyClick(answer, Qt::Key_Return);
         shoot("08-typing-wrong");
         // The hint after a wrong entry is a right one: learn them, and type what is known.
@@ -218,9 +249,10 @@ int main(int argc, char *argv[])
         for (int steps = 0; steps < 400 && !ended(typing); ++steps) {
             const QString word = typing->findChildren<QLineEdit *>().at(0)->text();
             const QString text = browserOf(typing)->toPlainText();
-            const qsizetype hint = text.indexOf(QStringLiteral("Правильно - "));
-            if (hint >= 0 && !known[word].contains(text.mid(hint + 12)))
-                known[word] << text.mid(hint + 12);
+            const QString wrong = ui("WordsWrite", "Неверно\nПравильно - ");
+            const qsizetype hint = text.indexOf(wrong);
+            if (hint >= 0 && !known[word].contains(text.mid(hint + wrong.size())))
+                known[word] << text.mid(hint + wrong.size());
             // The variants accepted for this word so far head the message, each ended by ";".
             QStringList accepted;
             const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -240,7 +272,7 @@ int main(int argc, char *argv[])
         shoot("09-typing-end");
 
         tabs->setCurrentIndex(0);
-        click(trainer, QStringLiteral("..."));
+        click(trainer, ui("Words", "..."));
         shoot("10-dictionary-view");
         if (QWidget *view = QApplication::activeModalWidget())
             view->close();
@@ -270,7 +302,7 @@ int main(int argc, char *argv[])
         ModalAnswerer answerer;
         answerer.pressButton(QStringLiteral("OK"));
         answerer.chooseFolder(stage + "/dictionaries");
-        click(window.lexDrillWindow, QStringLiteral(" Выбрать "));
+        click(window.lexDrillWindow, ui("LexDrill", " Выбрать "));
         Q_UNUSED(tabs);
         shoot(QString::fromLatin1(name));
     }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -26,6 +27,9 @@ private Q_SLOTS:
     void noticeIsOnOnlyAtOne();
     void saveTakesEffectAtNextStart();
     void cancelKeepsTheStore();
+    void languageShown_data();
+    void languageShown();
+    void languageAtNextStart();
     void openLastFolder_data();
     void openLastFolder();
     void speechChoices();
@@ -33,6 +37,7 @@ private Q_SLOTS:
 private:
     static void store(const QString &key, const QVariant &value);
     static QVariant stored(const QString &key);
+    static QPushButton *buttonWithText(QWidget *parent, const QString &text);
     void open(Memorant &window);
     QWidget *dialog = nullptr;
     std::unique_ptr<HostTree> tree;
@@ -55,6 +60,14 @@ void TestSettingsPlugin::init()
 void TestSettingsPlugin::store(const QString &key, const QVariant &value)
 {
     QSettings(QStringLiteral("Memorant"), QStringLiteral("tester")).setValue(key, value);
+}
+
+QPushButton *TestSettingsPlugin::buttonWithText(QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
 }
 
 QVariant TestSettingsPlugin::stored(const QString &key)
@@ -176,6 +189,63 @@ void TestSettingsPlugin::cancelKeepsTheStore()
     QCOMPARE(window.settingsWindow, first);
     QVERIFY(first->isVisible());
     QCOMPARE(size->value(), 11);
+}
+
+void TestSettingsPlugin::languageShown_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("items");
+    QTest::addRow("absent: the desktop's") << QVariant() << "Как в системе" << 3;
+    QTest::addRow("system") << QVariant("system") << "Как в системе" << 3;
+    QTest::addRow("ru") << QVariant("ru") << "Русский" << 3;
+    QTest::addRow("en") << QVariant("en") << "English" << 3;
+    QTest::addRow("a language this version lacks is shown and kept") << QVariant("de") << "de" << 4;
+}
+
+void TestSettingsPlugin::languageShown()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    QFETCH(int, items);
+    // A stored language shows at the next start, so the store is set for the second window.
+    Memorant window;
+    if (value.isValid())
+        store(QStringLiteral("language"), value);
+    open(window);
+    auto *languages = dialog->findChild<QComboBox *>("comboLanguage");
+    QVERIFY(languages);
+    QCOMPARE(languages->currentText(), shown);
+    QCOMPARE(languages->count(), items);
+    QCOMPARE(languages->itemText(0), QStringLiteral("Как в системе"));
+
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
+    QCOMPARE(stored("language").toString(), value.isValid() ? value.toString() : "system");
+}
+
+void TestSettingsPlugin::languageAtNextStart()
+{
+    {
+        Memorant window;
+        open(window);
+        auto *languages = dialog->findChild<QComboBox *>("comboLanguage");
+        languages->setCurrentIndex(languages->findData(QStringLiteral("en")));
+        ModalAnswerer answerer;
+        answerer.pressButton(QStringLiteral("OK"));
+        buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
+        QCOMPARE(stored("language").toString(), QStringLiteral("en"));
+        QCOMPARE(window.menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
+    }
+    {
+        Memorant next;
+        QCOMPARE(next.menuBar()->actions().first()->text(), QStringLiteral("&File"));
+    }
+    // Back to the desktop's language, as every other test expects.
+    store(QStringLiteral("language"), QStringLiteral("system"));
+    Memorant last;
+    QCOMPARE(last.menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
 }
 
 void TestSettingsPlugin::openLastFolder_data()

@@ -1,0 +1,277 @@
+#include "dictionaryfolder.h"
+#include "hosttree.h"
+#include "interfacelanguage.h"
+#include "memorant.h"
+#include "modalanswerer.h"
+#include "testmain.h"
+#include "urlcatcher.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+// The main paths of the program in English: the start-up boxes on a desktop of another language,
+// then a user who chose English in the settings.
+class TestEnglish : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startupBoxesFollowTheDesktop();
+    void menus();
+    void trainerAndExercises();
+    void settingsDialog();
+    void help_data();
+    void help();
+    void partialReadCounts_data();
+    void partialReadCounts();
+
+private:
+    std::unique_ptr<HostTree> tree;
+};
+
+namespace {
+const QString stage = QStringLiteral(MEMORANT_STAGE_DIR);
+
+QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+QStringList texts(const QList<QAction *> &actions)
+{
+    QStringList result;
+    for (QAction *action : actions)
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return result;
+}
+
+QString message(QWidget *page)
+{
+    return page->findChild<QTextBrowser *>()->toPlainText();
+}
+} // namespace
+
+void TestEnglish::init()
+{
+    QSettings store(QStringLiteral("Memorant"), QStringLiteral("tester"));
+    store.clear();
+    store.setValue(QStringLiteral("language"), QStringLiteral("en"));
+    store.setValue(QStringLiteral("newsProgramNotice"), 0);
+    store.setValue(QStringLiteral("newsSiteNotice"), 0);
+    store.sync();
+    tree.reset(); // leaves the previous working directory before the new tree enters its own
+    tree = std::make_unique<HostTree>();
+    tree->writeSettings("userName tester calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR
+                        "/\n");
+}
+
+void TestEnglish::cleanup()
+{
+    InterfaceLanguage::install(QStringLiteral("ru"), stage + QStringLiteral("/translations"));
+}
+
+void TestEnglish::startupBoxesFollowTheDesktop()
+{
+    // What main does on a German desktop, before the settings store exists.
+    InterfaceLanguage::install(
+        InterfaceLanguage::resolve(QString(), QLocale(QLocale::German, QLocale::Germany)),
+        stage + QStringLiteral("/translations"));
+    tree->writeSettings("newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    answerer.pressButton(QStringLiteral("OK"));
+    Memorant window;
+    QCOMPARE(answerer.seen.size(), 2);
+    for (const ModalAnswerer::Seen &box : answerer.seen) {
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    }
+    QCOMPARE(answerer.seen[0].text,
+             QStringLiteral("No user is set\nPlease contact the programmer"));
+    QCOMPARE(answerer.seen[1].text,
+             QStringLiteral("No command is set to start OOo Calc\nPlease contact the programmer"));
+    // The store of "None" chose nothing, so the rest follows this test's Russian desktop.
+    QCOMPARE(InterfaceLanguage::current(), QStringLiteral("ru"));
+    QCOMPARE(window.menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
+}
+
+void TestEnglish::menus()
+{
+    Memorant window;
+    QCOMPARE(InterfaceLanguage::current(), QStringLiteral("en"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Memorant"));
+    const QList<QAction *> menus = window.menuBar()->actions();
+    QCOMPARE(texts(menus), (QStringList{"&File", "&Exercises", "&Tools", "&Help"}));
+    QCOMPARE(texts(menus[0]->menu()->actions()), QStringList{"&Quit"});
+    QCOMPARE(texts(menus[1]->menu()->actions()), QStringList{"&Learn words"});
+    QCOMPARE(texts(menus[2]->menu()->actions()), QStringList{"&Settings"});
+    QCOMPARE(texts(menus[3]->menu()->actions()), (QStringList{"Help", "-", "About Memorant"}));
+
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    window.actionAbout->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("About Memorant"));
+    QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("memorising foreign words")),
+             qPrintable(answerer.seen[0].text));
+}
+
+void TestEnglish::trainerAndExercises()
+{
+    Memorant window;
+    ModalAnswerer answerer;
+    window.show();
+    QWidget *trainer = window.lexDrillWindow;
+    QVERIFY(trainer);
+    QCOMPARE(trainer->windowTitle(), QStringLiteral("Learn words"));
+    auto *tabs = trainer->findChild<QTabWidget *>();
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    QCOMPARE(titles, (QStringList{"Settings", "Choose", "Recall", "Type"}));
+
+    // The first exercise asks for the folder of dictionaries.
+    answerer.pressButton(QStringLiteral("OK"));
+    answerer.chooseFolder(stage + QStringLiteral("/dictionaries"));
+    QPushButton *choose = buttonWithText(trainer, QStringLiteral(" Choose "));
+    QVERIFY(choose);
+    choose->click();
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Information"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Choose the dictionary folder"));
+    QCOMPARE(answerer.seen[1].title, QStringLiteral("Choose the dictionary folder"));
+    QCOMPARE(tabs->currentIndex(), 1);
+
+    // The choice: one of the five buttons is wrong at the latest at the second press.
+    QWidget *choice = tabs->widget(1);
+    QCOMPARE(message(choice), QStringLiteral("Choose the translation"));
+    QList<QPushButton *> answers;
+    for (QPushButton *button : choice->findChildren<QPushButton *>())
+        if (button->text() != QStringLiteral("Start over"))
+            answers << button;
+    QCOMPARE(answers.size(), 5);
+    for (int i = 0; i < 5 && message(choice) != QStringLiteral("Wrong"); ++i)
+        answers[i]->click();
+    QCOMPARE(message(choice), QStringLiteral("Wrong"));
+
+    // The recall exercise to its end: Enter reveals, Enter again says the word was known.
+    buttonWithText(trainer, QStringLiteral(" Recall "))->click();
+    QCOMPARE(tabs->currentIndex(), 2);
+    QWidget *recall = tabs->widget(2);
+    QVERIFY(buttonWithText(recall, QStringLiteral("Show")));
+    QTest::keyClick(trainer, Qt::Key_Return);
+    QVERIFY(buttonWithText(recall, QStringLiteral("Next")));
+    QVERIFY(buttonWithText(recall, QStringLiteral("Again")));
+    for (int presses = 0;
+         presses < 10000 && !message(recall).startsWith(QStringLiteral("Exercise complete"));
+         ++presses)
+        QTest::keyClick(trainer, Qt::Key_Return);
+    const QRegularExpression statistics(
+        QStringLiteral("^Exercise complete\nWords practised: (\\d+)\n"
+                       "Right at the first attempt: (\\d+) \\(100 %\\)$"));
+    const QRegularExpressionMatch end = statistics.match(message(recall));
+    QVERIFY2(end.hasMatch(), qPrintable(message(recall)));
+    QCOMPARE(end.captured(1), end.captured(2));
+
+    // Typing: a wrong entry shows a right one.
+    buttonWithText(trainer, QStringLiteral(" Type "))->click();
+    QWidget *typing = tabs->widget(3);
+    QCOMPARE(message(typing), QStringLiteral("Type the translation"));
+    QLineEdit *entry = typing->findChildren<QLineEdit *>().at(1);
+    entry->setText(QStringLiteral("no such word"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY2(message(typing).startsWith(QStringLiteral("Wrong\nRight: ")),
+             qPrintable(message(typing)));
+}
+
+void TestEnglish::settingsDialog()
+{
+    Memorant window;
+    window.QWidget::show();
+    window.actionSettings->trigger();
+    QWidget *dialog = window.settingsWindow;
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
+    auto *languages = dialog->findChild<QComboBox *>(QStringLiteral("comboLanguage"));
+    QVERIFY(languages);
+    QStringList items;
+    for (int i = 0; i < languages->count(); ++i)
+        items << languages->itemText(i);
+    // Each language is named in itself, so that it is found whatever is shown now.
+    QCOMPARE(items, (QStringList{"System default", "Русский", "English"}));
+    QCOMPARE(languages->currentText(), QStringLiteral("English"));
+    QVERIFY(buttonWithText(dialog, QStringLiteral("Save")));
+    QVERIFY(buttonWithText(dialog, QStringLiteral("Cancel")));
+}
+
+void TestEnglish::help_data()
+{
+    QTest::addColumn<bool>("translated");
+    QTest::addColumn<QString>("page");
+    QTest::addRow("the English page") << true << "doc/help_en.html";
+    QTest::addRow("no English page: the Russian one") << false << "doc/help.html";
+}
+
+void TestEnglish::help()
+{
+    QFETCH(bool, translated);
+    QFETCH(QString, page);
+    tree->addFile(QStringLiteral("doc/help.html"), "<p>Справка</p>");
+    if (translated)
+        tree->addFile(QStringLiteral("doc/help_en.html"), "<p>Help</p>");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    Memorant window;
+    window.actionHelp->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(tree->root() + page)});
+}
+
+void TestEnglish::partialReadCounts_data()
+{
+    QTest::addColumn<int>("broken");
+    QTest::addColumn<QString>("last");
+    // The box lists ten files and counts the others.
+    QTest::addRow("ten: no count") << 10 << "f10.txt, line 1: Column 1 is empty";
+    QTest::addRow("eleven: one more") << 11 << "and one more";
+    QTest::addRow("thirteen: three more") << 13 << "and 3 more";
+}
+
+void TestEnglish::partialReadCounts()
+{
+    QFETCH(int, broken);
+    QFETCH(QString, last);
+    DictionaryFolder folder;
+    folder.add(QStringLiteral("ok.txt"), "w\tx\n");
+    for (int i = 1; i <= broken; ++i)
+        folder.add(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "\tx\n");
+    Memorant window;
+    window.show();
+    ModalAnswerer answerer;
+    answerer.chooseFolder(folder.path());
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(window.lexDrillWindow, QStringLiteral(" Browse... "))->click();
+    QVERIFY(answerer.waitForCount(2));
+    const ModalAnswerer::Seen &box = answerer.seen[1];
+    QCOMPARE(box.title, QStringLiteral("Dictionaries read only in part"));
+    const QStringList lines = box.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("These dictionaries were read up to a faulty line:"));
+    QCOMPARE(lines.at(1), QStringLiteral("f01.txt, line 1: Column 1 is empty"));
+    QCOMPARE(lines.last(), last);
+}
+
+MEMORANT_TEST_MAIN(TestEnglish)
+#include "tst_english.moc"

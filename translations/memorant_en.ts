@@ -1,0 +1,552 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>DictionaryLoader</name>
+    <message>
+        <source>;</source>
+        <translation>;</translation>
+    </message>
+</context>
+<context>
+    <name>ExerciseWidgets</name>
+    <message>
+        <source>Начать сначала</source>
+        <translation>Start over</translation>
+    </message>
+    <message>
+        <source>Упражнение закончено
+</source>
+        <translation>Exercise complete
+</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>Данные были изменены</source>
+        <translation>The data has been modified</translation>
+    </message>
+    <message>
+        <source>Хотите сохранить изменения?</source>
+        <translation>Do you want to save your changes?</translation>
+    </message>
+</context>
+<context>
+    <name>LexDrill</name>
+    <message>
+        <source>Учить слова</source>
+        <translation>Learn words</translation>
+    </message>
+    <message>
+        <source> Выбрать </source>
+        <translation> Choose </translation>
+    </message>
+    <message>
+        <source>Начать упражнение &quot;Выбрать&quot;</source>
+        <translation>Start the &quot;Choose&quot; exercise</translation>
+    </message>
+    <message>
+        <source> Вспомнить </source>
+        <translation> Recall </translation>
+    </message>
+    <message>
+        <source>Начать упражнение &quot;Вспомнить&quot;</source>
+        <translation>Start the &quot;Recall&quot; exercise</translation>
+    </message>
+    <message>
+        <source> Написать </source>
+        <translation> Type </translation>
+    </message>
+    <message>
+        <source>Начать упражнение &quot;Написать&quot;</source>
+        <translation>Start the &quot;Type&quot; exercise</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Упражнения</source>
+        <translation>Exercises</translation>
+    </message>
+    <message>
+        <source>Выбрать</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>Вспомнить</source>
+        <translation>Recall</translation>
+    </message>
+    <message>
+        <source>Написать</source>
+        <translation>Type</translation>
+    </message>
+</context>
+<context>
+    <name>LoadProgressDialog</name>
+    <message>
+        <source>Загрузка словарей</source>
+        <translation>Loading dictionaries</translation>
+    </message>
+    <message>
+        <source>Прочитано файлов: %1 из %2</source>
+        <translation>Files read: %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Не удалось загрузить файл </source>
+        <translation>Could not load the file </translation>
+    </message>
+    <message>
+        <source>Обратитесь к программисту</source>
+        <translation>Please contact the programmer</translation>
+    </message>
+    <message>
+        <source>Модуль не создал своё окно.</source>
+        <translation>The module did not create its window.</translation>
+    </message>
+    <message>
+        <source>Модуль не предоставляет интерфейс %1.</source>
+        <translation>The module does not provide the interface %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Memorant</name>
+    <message>
+        <source>Memorant</source>
+        <translation>Memorant</translation>
+    </message>
+    <message>
+        <source>Не определен пользователь
+Обратитесь к программисту</source>
+        <translation>No user is set
+Please contact the programmer</translation>
+    </message>
+    <message>
+        <source>Не определена комманда для запуска программы OOo calc
+Обратитесь к программисту</source>
+        <translation>No command is set to start OOo Calc
+Please contact the programmer</translation>
+    </message>
+    <message>
+        <source>&amp;Настройки</source>
+        <translation>&amp;Settings</translation>
+    </message>
+    <message>
+        <source>&amp;Выход</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Учить слова</source>
+        <translation>&amp;Learn words</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About Memorant</translation>
+    </message>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Упражнения</source>
+        <translation>&amp;Exercises</translation>
+    </message>
+    <message>
+        <source>&amp;Сервис</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>&amp;Помощь</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Memorant 1.0&lt;/h3&gt;&lt;p&gt;Программа для запоминания иностранных слов: выбор перевода из пяти, вспоминание с проверкой и набор всех переводов слова.&lt;/p&gt;&lt;p&gt;© 2026 Команда Memorant&lt;/p&gt;&lt;p&gt;Сайт программы: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Поддержка: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Memorant 1.0&lt;/h3&gt;&lt;p&gt;A program for memorising foreign words: pick the translation out of five, recall a word and check yourself, and type every translation of a word.&lt;/p&gt;&lt;p&gt;© 2026 The Memorant team&lt;/p&gt;&lt;p&gt;Website: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Support: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>MyFunctions</name>
+    <message>
+        <source>Неожиданные конец строки</source>
+        <translation>Unexpected end of line</translation>
+    </message>
+    <message>
+        <source>Слишком длинное слово №1</source>
+        <translation>Column 1 is too long</translation>
+    </message>
+    <message>
+        <source>Пустое слово №1</source>
+        <translation>Column 1 is empty</translation>
+    </message>
+    <message>
+        <source>Слишком длинное слово №2</source>
+        <translation>Column 2 is too long</translation>
+    </message>
+    <message>
+        <source>Пустое слово №2</source>
+        <translation>Column 2 is empty</translation>
+    </message>
+</context>
+<context>
+    <name>News</name>
+    <message>
+        <source>Новости программы</source>
+        <translation>News</translation>
+    </message>
+    <message>
+        <source>Уведомлять о выходах новых версий программы</source>
+        <translation>Notify me of new versions</translation>
+    </message>
+    <message>
+        <source>Уведомлять о новостях сайта</source>
+        <translation>Notify me of website news</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageBox</name>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Вопрос</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Удаление</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Предупреждение</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Информация</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Как в системе</source>
+        <translation>System default</translation>
+    </message>
+    <message>
+        <source>Сообщать о новых версиях программы</source>
+        <translation>Notify me of new versions</translation>
+    </message>
+    <message>
+        <source>Сообщать о новостях сайта</source>
+        <translation>Notify me of website news</translation>
+    </message>
+    <message>
+        <source>Шрифт:</source>
+        <translation>Font:</translation>
+    </message>
+    <message>
+        <source>Размер шрифта:</source>
+        <translation>Font size:</translation>
+    </message>
+    <message>
+        <source>Оформление:</source>
+        <translation>Style:</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>Изменения вступят в силу при следующем запуске программы.</source>
+        <translation>Changes take effect the next time Memorant starts.</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить настройки в %1</source>
+        <translation>Could not save the settings to %1</translation>
+    </message>
+    <message>
+        <source>Настройки сохранены. Изменения вступят в силу при следующем запуске программы.</source>
+        <translation>Settings saved. Changes take effect the next time Memorant starts.</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadNews</name>
+    <message>
+        <source>&lt;tr&gt;&lt;td ALIGN=&quot;center&quot;&gt;Выход новых версий&lt;/td&gt;</source>
+        <translation>&lt;tr&gt;&lt;td ALIGN=&quot;center&quot;&gt;New versions&lt;/td&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;tr&gt;&lt;td ALIGN=&quot;center&quot;&gt;Новости сайта&lt;/td&gt;</source>
+        <translation>&lt;tr&gt;&lt;td ALIGN=&quot;center&quot;&gt;Website news&lt;/td&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Words</name>
+    <message>
+        <source>Словари</source>
+        <translation>Dictionaries</translation>
+    </message>
+    <message>
+        <source>Текущая папка</source>
+        <translation>Current folder</translation>
+    </message>
+    <message>
+        <source> Обзор ... </source>
+        <translation> Browse... </translation>
+    </message>
+    <message>
+        <source>Выбрать папку со словарями</source>
+        <translation>Choose the dictionary folder</translation>
+    </message>
+    <message>
+        <source>Количество словарей</source>
+        <translation>Number of dictionaries</translation>
+    </message>
+    <message>
+        <source>Количество слов</source>
+        <translation>Number of words</translation>
+    </message>
+    <message>
+        <source>в прямом направлении</source>
+        <translation>forward</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Посмотреть словарь</source>
+        <translation>View the dictionary</translation>
+    </message>
+    <message>
+        <source>в обратном направлении</source>
+        <translation>reverse</translation>
+    </message>
+    <message>
+        <source>Максимальное количество слов в упражнении</source>
+        <translation>Maximum words per exercise</translation>
+    </message>
+    <message>
+        <source>Количество слов, участвующих в упражнении
+Если поле пустое, то равно количеству слов в словаре</source>
+        <translation>How many words the exercises use
+Leave it empty to use every word of the dictionaries</translation>
+    </message>
+    <message>
+        <source>Посмотреть список слов,
+участвующих в упражнениях</source>
+        <translation>View the words
+the exercises use</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Обновить список слов,
+участвующих в упражнениях</source>
+        <translation>Choose the words
+for the exercises again</translation>
+    </message>
+    <message>
+        <source>Направление перевода</source>
+        <translation>Translation direction</translation>
+    </message>
+    <message>
+        <source>&amp;В прямом направлении</source>
+        <translation>&amp;Forward</translation>
+    </message>
+    <message>
+        <source>&amp;В обратном направлении</source>
+        <translation>&amp;Reverse</translation>
+    </message>
+    <message>
+        <source>Сортировка слов</source>
+        <translation>Word order</translation>
+    </message>
+    <message>
+        <source>Вразброс</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>В прямом направлении</source>
+        <translation>In dictionary order</translation>
+    </message>
+    <message>
+        <source>В обратном направлении</source>
+        <translation>In reverse order</translation>
+    </message>
+    <message>
+        <source>Выберите папку со словарями</source>
+        <translation>Choose the dictionary folder</translation>
+    </message>
+    <message>
+        <source>Чтение этих словарей остановлено на ошибочной строке:</source>
+        <translation>These dictionaries were read up to a faulty line:</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: %3</source>
+        <translation>%1, line %2: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>и ещё %n</source>
+        <translation>
+            <numerusform>and one more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Словари прочитаны не полностью</source>
+        <translation>Dictionaries read only in part</translation>
+    </message>
+    <message>
+        <source>Не предусмотренное программой сортировка слов
+Обратитесь к разработчику</source>
+        <translation>Unknown word order
+Please contact the developer</translation>
+    </message>
+    <message>
+        <source>Не предусмотренное программой направление перевода
+Обратитесь к разработчику</source>
+        <translation>Unknown translation direction
+Please contact the developer</translation>
+    </message>
+    <message>
+        <source>Общее количество изучаемых слов: </source>
+        <translation>Words practised: </translation>
+    </message>
+    <message>
+        <source>
+Количество слов, пройденных с первого раза: </source>
+        <translation>
+Right at the first attempt: </translation>
+    </message>
+    <message>
+        <source>Просмотр словаря, прямой перевод</source>
+        <translation>Dictionary, forward</translation>
+    </message>
+    <message>
+        <source>Просмотр словаря, обратный перевод</source>
+        <translation>Dictionary, reverse</translation>
+    </message>
+    <message>
+        <source>Просмотр словаря, участвующего в упражнениях</source>
+        <translation>Words in the exercises</translation>
+    </message>
+</context>
+<context>
+    <name>WordsRemember</name>
+    <message>
+        <source>Упражнение &quot;Вспомнить слово&quot;</source>
+        <translation>Exercise: recall the word</translation>
+    </message>
+    <message>
+        <source>Кнопка &quot;Посмотреть/Далее&quot;
+Соответсвует клавише &quot;Enter&quot;</source>
+        <translation>&quot;Show/Next&quot; button
+Same as the Enter key</translation>
+    </message>
+    <message>
+        <source>Кнопка &quot;Посмотреть/Надо повторить&quot;
+Соответсвует клавише &quot;Пробел&quot;</source>
+        <translation>&quot;Show/Again&quot; button
+Same as the Space key</translation>
+    </message>
+    <message>
+        <source>Посмотреть</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Далее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Надо повторить</source>
+        <translation>Again</translation>
+    </message>
+</context>
+<context>
+    <name>WordsSelect</name>
+    <message>
+        <source>Упражнение &quot;Выбор слова&quot;</source>
+        <translation>Exercise: choose the translation</translation>
+    </message>
+    <message>
+        <source>Выберите перевод слова</source>
+        <translation>Choose the translation</translation>
+    </message>
+    <message>
+        <source>Неверно</source>
+        <translation>Wrong</translation>
+    </message>
+</context>
+<context>
+    <name>WordsView</name>
+    <message>
+        <source>Просмотр словаря</source>
+        <translation>Dictionary</translation>
+    </message>
+</context>
+<context>
+    <name>WordsWrite</name>
+    <message>
+        <source>Упражнение &quot;Написание слова&quot;</source>
+        <translation>Exercise: type the translation</translation>
+    </message>
+    <message>
+        <source>Введите перевод слова</source>
+        <translation>Type the translation</translation>
+    </message>
+    <message>
+        <source>Неверно
+Правильно - </source>
+        <translation>Wrong
+Right: </translation>
+    </message>
+    <message>
+        <source>Спасибо, но такой вариант перевода уже был введен.
+Для этого слова имеется еще вариант перевода, введите его</source>
+        <translation>Thanks, but you have typed that one already.
+This word has another translation: type it</translation>
+    </message>
+    <message>
+        <source>Правильно, но для этого слова имеется еще вариант перевода, введите его</source>
+        <translation>Right, but this word has another translation: type it too</translation>
+    </message>
+</context>
+</TS>
