@@ -9,6 +9,33 @@
     </message>
 </context>
 <context>
+    <name>ExerciseStatus</name>
+    <message>
+        <source>Верно</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>Слово %1 из %2 · круг %3</source>
+        <translation>Word %1 of %2 · round %3</translation>
+    </message>
+    <message>
+        <source>1–5 — выбрать ответ</source>
+        <translation>1–5 — choose an answer</translation>
+    </message>
+    <message>
+        <source>Enter — знаю, Пробел — повторить</source>
+        <translation>Enter — I knew it, Space — again</translation>
+    </message>
+    <message>
+        <source>Enter или Пробел — посмотреть</source>
+        <translation>Enter or Space — show the answer</translation>
+    </message>
+    <message>
+        <source>Enter — проверить</source>
+        <translation>Enter — check</translation>
+    </message>
+</context>
+<context>
     <name>ExerciseWidgets</name>
     <message>
         <source>Начать сначала</source>
@@ -19,6 +46,10 @@
 </source>
         <translation>Exercise complete
 </translation>
+    </message>
+    <message>
+        <source>Начать упражнение сначала (%1)</source>
+        <translation>Start the exercise over (%1)</translation>
     </message>
 </context>
 <context>
@@ -92,6 +123,10 @@
     <message>
         <source>Прочитано файлов: %1 из %2</source>
         <translation>Files read: %1 of %2</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>
@@ -193,6 +228,21 @@ Please contact the programmer</translation>
     <message>
         <source>Пустое слово №2</source>
         <translation>Column 2 is empty</translation>
+    </message>
+</context>
+<context>
+    <name>NearMiss</name>
+    <message>
+        <source>Заглавные и строчные буквы</source>
+        <translation>Check upper and lower case</translation>
+    </message>
+    <message>
+        <source>Лишние пробелы</source>
+        <translation>Extra spaces</translation>
+    </message>
+    <message>
+        <source>Лишние пробелы, заглавные и строчные буквы</source>
+        <translation>Extra spaces; check upper and lower case</translation>
     </message>
 </context>
 <context>
@@ -302,6 +352,44 @@ Please contact the programmer</translation>
     <message>
         <source>Настройки сохранены. Изменения вступят в силу при следующем запуске программы.</source>
         <translation>Settings saved. Changes take effect the next time Memorant starts.</translation>
+    </message>
+    <message>
+        <source>Открывать последнюю папку при запуске</source>
+        <translation>Open the last folder at start</translation>
+    </message>
+    <message>
+        <source>Произношение</source>
+        <translation>Pronunciation</translation>
+    </message>
+    <message>
+        <source>Произносить слова, для которых нет записи</source>
+        <translation>Speak words that have no recording</translation>
+    </message>
+    <message>
+        <source>Произношение меняется сразу, со следующего слова.</source>
+        <translation>Pronunciation changes at once, from the next word.</translation>
+    </message>
+    <message>
+        <source>Язык слов</source>
+        <translation>Language of words</translation>
+    </message>
+    <message>
+        <source>Язык переводов</source>
+        <translation>Language of translations</translation>
+    </message>
+    <message>
+        <source>автоматически</source>
+        <translation>automatic</translation>
+    </message>
+    <message>
+        <source>не произносить</source>
+        <translation>don't speak</translation>
+    </message>
+    <message>
+        <source>Автоматически: кириллица - русский голос, латиница - английский,
+другое письмо - голос этого письма, если он установлен</source>
+        <translation>Automatic: Cyrillic gets a Russian voice, Latin an English one,
+other scripts the voice for that script, if installed</translation>
     </message>
 </context>
 <context>
