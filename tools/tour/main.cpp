@@ -328,27 +328,28 @@ int main(int argc, char *argv[])
         QTest::qWait(300);
         shootWindow(name + "-settings", &window);
 
-        click(trainer, QStringLiteral(" Выбрать "));
+        click(trainer, ui("LexDrill", " Выбрать "));
         QWidget *choice = tabs->widget(1);
         for (QPushButton *b : answers(choice)) {
             b->click();
-            if (browserOf(choice)->toPlainText() == QStringLiteral("Неверно"))
+            if (browserOf(choice)->toPlainText() == ui("WordsSelect", "Неверно"))
                 break;
         }
         shootWindow(name + "-choice-marked", &window);
 
-        click(trainer, QStringLiteral(" Вспомнить "));
+        click(trainer, ui("LexDrill", " Вспомнить "));
         QTest::keyClick(trainer, Qt::Key_Return);
         shootWindow(name + "-recall", &window);
 
-        click(trainer, QStringLiteral(" Написать "));
+        click(trainer, ui("LexDrill", " Написать "));
         QWidget *typing = tabs->widget(3);
         QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
         answer->setText(QStringLiteral("?"));
         QTest::keyClick(answer, Qt::Key_Return);
         // The right variant in other letters and with a space: nearly right.
         const QString text = browserOf(typing)->toPlainText();
-        const QString hint = text.mid(text.indexOf(QStringLiteral("Правильно - ")) + 12);
+        const QString lead = ui("WordsWrite", "Неверно\nПравильно - ");
+        const QString hint = text.mid(text.indexOf(lead) + lead.size());
         answer->setText(hint.toUpper() + QLatin1Char(' '));
         QTest::keyClick(answer, Qt::Key_Return);
         shootWindow(name + "-typing-near-miss", &window);
