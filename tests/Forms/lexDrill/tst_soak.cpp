@@ -9,6 +9,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 // Thousands of answers in all three exercises, with restarts and reloads, on a large dictionary:
 // nothing may break, and the heap must not grow from one thousand answers to the next.
 class TestSoak : public QObject
@@ -57,7 +59,10 @@ void TestSoak::fiveThousandAnswers()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("The heap figures are the sanitizer's here; LeakSanitizer checks for leaks instead");
 #else
-    const qint64 growth = qint64(heap.last()) - qint64(heap.at(1));
+    // The sound output keeps the sounds of the last words, which comes and goes by a couple of
+    // megabytes from one sample to the next; a leak raises even the lowest of the last samples.
+    const size_t lowest = *std::min_element(heap.cend() - 3, heap.cend());
+    const qint64 growth = qint64(lowest) - qint64(heap.at(1));
     qInfo("heap in use after each thousand answers: %s", qPrintable([&] {
               QStringList items;
               for (const size_t bytes : heap)
