@@ -274,9 +274,7 @@ void TestSettingsPlugin::openLastFolder()
     check->setChecked(!on);
     ModalAnswerer answerer;
     answerer.pressButton(QStringLiteral("OK"));
-    for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("Сохранить"))
-            button->click();
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(stored("Words/openLastFolder").toBool(), !on);
 }
@@ -313,9 +311,7 @@ void TestSettingsPlugin::speechChoices()
     on->setChecked(false);
     ModalAnswerer answerer;
     answerer.pressButton(QStringLiteral("OK"));
-    for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("Сохранить"))
-            button->click();
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
     QCOMPARE(answerer.seen.size(), 1);
     // Written to the store the trainer reads at every word.
     QSettings *settings = window.environment->settings;
