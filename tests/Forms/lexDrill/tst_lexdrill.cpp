@@ -585,11 +585,16 @@ void TestLexDrill::nothingStartsDuringALoad()
         startedDuring = selectStarted.size() + rememberStarted.size() + writeStarted.size();
         visibleDuring = d->isVisible();
     });
-    tick.start(5);
+    // The load turns the event loop at every step, and the tick runs each time, however fast
+    // the machine reads.
+    tick.start(0);
     const int oldDelay = Words::progressDelayMs;
+    const int oldInterval = Words::eventIntervalMs;
     Words::progressDelayMs = delay;
+    Words::eventIntervalMs = 0;
     click(fromStartButton ? d->buttonSelect : f.words->buttonDir);
     Words::progressDelayMs = oldDelay;
+    Words::eventIntervalMs = oldInterval;
     tick.stop();
 
     // Exactly the one folder, and everything that shows it says so.
@@ -646,14 +651,17 @@ void TestLexDrill::lastFolderShowsTheProgressOfALongLoad()
         QWidget *box = QApplication::activeModalWidget();
         boxShown = boxShown || (qobject_cast<QProgressDialog *>(box) && box->isVisible());
     });
-    tick.start(5);
+    tick.start(0);
     const int oldDelay = Words::progressDelayMs;
+    const int oldInterval = Words::eventIntervalMs;
     Words::progressDelayMs = 0;
+    Words::eventIntervalMs = 0;
     QSignalSpy reloaded(d.words, &Words::reloaded);
     d.show();
     QVERIFY(d.words->wordsForward.isEmpty());
     QTRY_COMPARE(reloaded.size(), 1);
     Words::progressDelayMs = oldDelay;
+    Words::eventIntervalMs = oldInterval;
     QVERIFY(boxShown);
     QCOMPARE(d.words->wordsForward.size(), 20000);
     QCOMPARE(d.words->lineEditDir->text(), folder.path());
