@@ -11,6 +11,7 @@ TestEnvironment::TestEnvironment()
 {
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     // Tests talk to servers they start themselves, never to a proxy of the machine.
     qunsetenv("http_proxy");
     qunsetenv("HTTP_PROXY");

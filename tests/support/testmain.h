@@ -17,6 +17,7 @@ public:
     void installLanguage();
     QTemporaryDir configHome;
     QTemporaryDir cacheHome;
+    QTemporaryDir dataHome;
 };
 
 // Rejects any modal dialog that stays unanswered for a few seconds and fails the test function in

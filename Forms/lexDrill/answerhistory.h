@@ -1,0 +1,81 @@
+#ifndef MEMORANT_ANSWERHISTORY_H
+#define MEMORANT_ANSWERHISTORY_H
+
+#include "reviewscheduler.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AnswerHistoryWriter;
+class QThread;
+
+// The learner's answers across sessions, kept in an SQLite database of the user's own, and the
+// review box of every (word, direction) answered so far.
+//
+// Recording returns at once: answers wait in memory and a thread of the history's own writes
+// them in one transaction at the end of every pass (or at flush()), with a synchronous commit, so
+// that a finished pass survives the program being killed or the machine losing power.
+//
+// The database: PRAGMA user_version is the schema version.
+//   answers(id INTEGER PRIMARY KEY, word TEXT, direction INTEGER, exercise INTEGER,
+//           right INTEGER, first INTEGER, time INTEGER, day INTEGER)
+//       time: milliseconds since the epoch, UTC; day: the learner's local Julian day number
+//   reviews(word TEXT, direction INTEGER, box INTEGER, due INTEGER, misses INTEGER,
+//           PRIMARY KEY(word, direction)) WITHOUT ROWID
+//       due: local Julian day number
+// Version 2 adds the indexes answers_day ON answers(day, first) and reviews_misses ON
+// reviews(misses) for the statistics.
+class AnswerHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Direction { Forward = 0, Back = 1 };
+    enum Exercise { Choice = 0, Recall = 1, Typing = 2 };
+    static constexpr int schemaVersion = 2;
+
+    using Clock = std::function<QDateTime()>;
+
+    explicit AnswerHistory(QObject *parent = nullptr);
+    // Writes what is still waiting, then stops the writer.
+    ~AnswerHistory() override;
+
+    // The database of userName in the per-user data folder; the name keeps only characters that
+    // are safe in a file name.
+    static QString defaultPath(const QString &userName);
+
+    // Opens (creating, migrating, or moving a damaged file aside) on the writer thread, and reads
+    // the review boxes. Returns at once; review() waits for the boxes when it is first called.
+    void open(const QString &path);
+    QString path() const;
+    // The local time; tests give a clock of their own before open().
+    void setClock(Clock clock);
+    QDateTime now() const;
+    // The learner's day for a time: its local Julian day number.
+    static qint64 dayOf(const QDateTime &time);
+
+    // One judged answer. Returns at once; the box of the word moves at once in memory.
+    void record(const QString &word, Direction direction, Exercise exercise, bool right,
+                bool firstAttempt);
+    // A pass has ended: the writer writes the waiting answers now. Returns at once.
+    void endPass();
+    // Waits until every answer recorded so far has been written, or could not be.
+    void flush();
+
+    // The box of a word; a new state when it was never answered or the history is not open.
+    ReviewState review(const QString &word, Direction direction) const;
+    // True when the history cannot keep new answers (a database of a later version).
+    bool isReadOnly() const;
+
+Q_SIGNALS:
+    // Something the user must be told, once per kind and session: the database was damaged and
+    // moved aside, it is of a later version, or answers cannot be saved.
+    void problem(const QString &text);
+};
+
+#endif
