@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make
   qt6-base-dev qt6-5compat-dev qt6-multimedia-dev qt6-tools-dev qt6-l10n-tools libgl-dev
-  qt6-charts-dev libqt6sql6-sqlite
+  qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   xvfb xauth openbox fonts-dejavu-core tinyproxy
   clang libclang-rt-14-dev clang-format
   libespeak-ng-dev espeak-ng-data pkg-config
