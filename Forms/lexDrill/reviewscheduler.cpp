@@ -16,9 +16,10 @@ ReviewState ReviewScheduler::next(const ReviewState &state, bool right, bool fir
         result.due = today + intervalDays(1);
         ++result.misses;
     } else if (firstAttempt) {
-        // A box out of range (a history written by hand or by a later version) counts as its
-        // nearest one.
-        result.box = std::clamp(state.box + 1, 1, boxes);
+        // A new word starts in the first box. A box out of range (a history written by hand or
+        // by a later version) counts as its nearest one.
+        result.box = std::clamp(state.box, 1, boxes) + 1;
+        result.box = std::min(result.box, boxes);
         result.due = today + intervalDays(result.box);
     }
     return result;

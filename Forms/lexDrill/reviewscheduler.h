@@ -18,7 +18,8 @@ struct ReviewState
     }
 };
 
-// Boxes of a Leitner system: a word answered right at the first attempt goes up a box and comes
+// Boxes of a Leitner system. A new word stands before the first box. A word answered right at the
+// first attempt goes up a box (a new one straight to the second) and comes
 // back after the box's interval; a wrong answer sends it back to the first box, due the next day.
 // Any other answer (right, but after a mistake in the same exercise) leaves it where it is.
 class ReviewScheduler
