@@ -26,11 +26,19 @@ QString AnswerHistory::path() const
     return {};
 }
 
-void AnswerHistory::setClock(Clock) {}
+namespace {
+AnswerHistory::Clock &clockOf()
+{
+    static AnswerHistory::Clock clock;
+    return clock;
+}
+}
+
+void AnswerHistory::setClock(Clock clock) { clockOf() = std::move(clock); }
 
 QDateTime AnswerHistory::now() const
 {
-    return QDateTime::currentDateTime();
+    return clockOf() ? clockOf()() : QDateTime::currentDateTime();
 }
 
 qint64 AnswerHistory::dayOf(const QDateTime &time)

@@ -43,6 +43,9 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     buttonRemember->setToolTip(tr("Начать упражнение \"Вспомнить\""));
     buttonWrite = new QPushButton(tr(" Написать "));
     buttonWrite->setToolTip(tr("Начать упражнение \"Написать\""));
+    buttonStatistics = new QPushButton(tr(" Статистика "));
+    buttonStatistics->setToolTip(
+        tr("Ответы по дням, слова по коробкам\nи слова с наибольшим числом ошибок"));
 
     tabWidget = new QTabWidget;
     pageSettings = new QWidget;
@@ -60,6 +63,8 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     layoutExercises->addWidget(buttonRemember);
     layoutExercises->addStretch();
     layoutExercises->addWidget(buttonWrite);
+    layoutExercises->addStretch();
+    layoutExercises->addWidget(buttonStatistics);
     layoutExercises->addStretch();
 
     layoutSettings->addStretch();
@@ -90,6 +95,7 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     connect(buttonSelect, &QPushButton::clicked, this, &LexDrill::wordsSelectStart);
     connect(buttonRemember, &QPushButton::clicked, this, &LexDrill::wordsRememberStart);
     connect(buttonWrite, &QPushButton::clicked, this, &LexDrill::wordsWriteStart);
+    connect(buttonStatistics, &QPushButton::clicked, this, &LexDrill::statisticsShow);
     connect(words, &Words::reloaded, wordsSelect, &WordsSelect::reset);
     connect(words, &Words::reloaded, wordsRemember, &WordsRemember::reset);
     connect(words, &Words::reloaded, wordsWrite, &WordsWrite::reset);
@@ -113,6 +119,18 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
     }
+}
+
+void LexDrill::hideEvent(QHideEvent *event)
+{
+    Form::hideEvent(event);
+    // The answers of a pass left half-way are written when the trainer is closed.
+    words->history->endPass();
+}
+
+void LexDrill::statisticsShow()
+{
+    words->answerHistory()->flush();
 }
 
 void LexDrill::showEvent(QShowEvent *event)

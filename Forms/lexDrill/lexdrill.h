@@ -8,6 +8,7 @@ class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class StatisticsWindow;
 class Words;
 class WordsRemember;
 class WordsSelect;
@@ -37,7 +38,10 @@ public:
     QPushButton *buttonWrite;
     QPushButton *buttonRemember;
     QPushButton *buttonSelect;
+    QPushButton *buttonStatistics;
     Words *words;
+    // Made at its first opening.
+    StatisticsWindow *statisticsWindow = nullptr;
 
     // Reads the dictionary folder of the last session again, when the setting asks for it, the
     // folder still exists and nothing is loaded or being chosen yet. True when it was read.
@@ -50,10 +54,13 @@ public Q_SLOTS:
     void wordsWriteStart();
     void wordsRememberStart();
     void wordsSelectStart();
+    // Writes the answers given so far and shows what the history holds.
+    void statisticsShow();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool shownBefore = false;

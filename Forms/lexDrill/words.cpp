@@ -35,14 +35,19 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 int Words::progressDelayMs = 500;
 int Words::eventIntervalMs = 40;
 
 Words::Words(Form *dialog, Environment **environment, QObject *parent)
-    : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward)
+    : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward),
+      history(new AnswerHistory(this))
 {
     buildControls();
+    connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
+    // The answers of a pass left half-way are kept too.
+    connect(qApp, &QCoreApplication::aboutToQuit, history, &AnswerHistory::flush);
 }
 
 Words::~Words()
@@ -153,9 +158,13 @@ void Words::buildControls()
     radioSortRandom->setChecked(true);
     radioSortForward = new QRadioButton(tr("В прямом направлении"));
     radioSortBack = new QRadioButton(tr("В обратном направлении"));
+    radioSortDue = new QRadioButton(tr("Сначала к повторению"));
+    radioSortDue->setToolTip(tr("Сначала слова, которые пора повторить,\n"
+                                "затем новые, затем остальные"));
     layoutSort->addWidget(radioSortRandom);
     layoutSort->addWidget(radioSortForward);
     layoutSort->addWidget(radioSortBack);
+    layoutSort->addWidget(radioSortDue);
     groupBoxSort->setLayout(layoutSort);
     layoutOptions->addStretch();
     layoutOptions->addWidget(groupBoxDirection);
@@ -337,6 +346,9 @@ bool Words::fillOrder()
     } else if (radioSortBack->isChecked()) {
         for (int i = 0; i < n; ++i)
             order.emplace_back(n - 1 - i, i);
+    } else if (radioSortDue->isChecked()) {
+        fillOrderDueFirst();
+        return true;
     } else {
         MessageBox box(dialog);
         box.showError(tr("Не предусмотренное программой сортировка слов\n"
@@ -349,6 +361,30 @@ bool Words::fillOrder()
         return a.first < b.first || (a.first == b.first && a.second > b.second);
     });
     return true;
+}
+
+void Words::fillOrderDueFirst()
+{
+    AnswerHistory *answers = answerHistory();
+    const AnswerHistory::Direction side = direction();
+    const qint64 today = AnswerHistory::dayOf(answers->now());
+    const int n = int(currentWords->size());
+    // (group, day, key): due words by their due day, new words by key, the rest by due day.
+    std::vector<std::tuple<int, qint64, int>> ranked;
+    ranked.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const ReviewState state = answers->review(currentWords->value(i)->word, side);
+        if (ReviewScheduler::isDue(state, today))
+            ranked.emplace_back(0, state.due, i);
+        else if (state.isNew())
+            ranked.emplace_back(1, 0, i);
+        else
+            ranked.emplace_back(2, state.due, i);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    // The rank is the sort key, so no two keys are equal.
+    for (int rank = 0; rank < n; ++rank)
+        order.emplace_back(rank, std::get<2>(ranked[rank]));
 }
 
 void Words::lexDrillSelect()
@@ -436,6 +472,7 @@ bool Words::wordsInit()
         }
     }
     passNumber = 0;
+    answerHistory();
     return true;
 }
 
@@ -488,8 +525,36 @@ Word *Words::currentWord() const
     return lastPosition < 0 ? nullptr : circle.value(position);
 }
 
-bool Words::wordDone(Word *word, bool missedNow)
+AnswerHistory *Words::answerHistory()
 {
+    if (!historyOpened)
+        openHistory(AnswerHistory::defaultPath(environment ? environment->userName : QString()));
+    return history;
+}
+
+void Words::openHistory(const QString &path)
+{
+    historyOpened = true;
+    history->open(path);
+}
+
+AnswerHistory::Direction Words::direction() const
+{
+    return currentWords == &wordsBack ? AnswerHistory::Back : AnswerHistory::Forward;
+}
+
+void Words::historyProblem(const QString &text)
+{
+    MessageBox box(dialog);
+    box.showWarning(tr("История ответов"), text);
+}
+
+bool Words::wordDone(Word *word, bool missedNow, AnswerHistory::Exercise exercise)
+{
+    // Right at the first attempt: never missed since the exercise started, so neither now nor in
+    // an earlier pass.
+    answerHistory()->record(word->word, direction(), exercise, !missedNow,
+                            !missedNow && !word->missed);
     if (missedNow) {
         word->repeatsLeft = 2;
         word->missed = true;
@@ -497,8 +562,10 @@ bool Words::wordDone(Word *word, bool missedNow)
         // Positions are not renumbered: the pass goes on with the next one.
         circle.remove(position);
     }
-    if (position == lastPosition)
+    if (position == lastPosition) {
+        history->endPass();
         return true;
+    }
     ++position;
     return false;
 }

@@ -1,6 +1,7 @@
 #ifndef MEMORANT_WORDS_H
 #define MEMORANT_WORDS_H
 
+#include "answerhistory.h"
 #include "dictionaryloader.h"
 
 #include <QHash>
@@ -51,9 +52,16 @@ public:
     // The word at position in the circle, the one on screen; null while the circle is empty.
     Word *currentWord() const;
     // Records the answer to the word at position, which is done: answered after a mistake it
-    // needs two more right answers, otherwise one less (and leaves the circle at none). Moves on
-    // to the next position; true when the pass is over and a new one must be built.
-    bool wordDone(Word *word, bool missedNow);
+    // needs two more right answers, otherwise one less (and leaves the circle at none). The answer
+    // goes into the learner's history, written when the pass is over. Moves on to the next
+    // position; true when the pass is over and a new one must be built.
+    bool wordDone(Word *word, bool missedNow, AnswerHistory::Exercise exercise);
+    // The learner's answers across sessions, opened at the first use, in the user's data folder
+    // unless openHistory() gave another file before.
+    AnswerHistory *answerHistory();
+    void openHistory(const QString &path);
+    // The direction of the table being practised.
+    AnswerHistory::Direction direction() const;
     // A load that takes longer than this many milliseconds shows its progress.
     static int progressDelayMs;
     // A long load lets the window repaint this often, in milliseconds: the files are parsed on
@@ -95,6 +103,7 @@ public:
     QRadioButton *radioSortRandom;
     QRadioButton *radioSortForward;
     QRadioButton *radioSortBack;
+    QRadioButton *radioSortDue;
 
     QHash<int, Word *> wordsForward;
     QHash<QString, int> wordsForwardByName;
@@ -115,6 +124,8 @@ public:
     QSoundEffect *sound = nullptr;
     // Synthesises the words that have no recording; made at the first such word.
     Speaker *speaker = nullptr;
+    // Made with the vocabulary, opened by answerHistory(); tests give it a clock before that.
+    AnswerHistory *history;
 
 Q_SIGNALS:
     void wordsShow(QString title, QHash<int, Word *> *words, bool learnOnly);
@@ -138,6 +149,10 @@ public Q_SLOTS:
 
 private:
     bool fillOrder();
+    // Words due for review first (most overdue first), then new words in the forward order, then
+    // the rest by the nearest due day.
+    void fillOrderDueFirst();
+    void historyProblem(const QString &text);
     // The number of dictionaries read, or -1 when the user stopped the load.
     int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops);
     // Tells the user which dictionaries were read only up to a broken line.
@@ -147,6 +162,7 @@ private:
     void wordSpeak(const QString &word);
 
     bool loading = false;
+    bool historyOpened = false;
 };
 
 #endif

@@ -122,7 +122,7 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
         stage = 2;
     } else {
         // "Надо повторить" takes the place of a wrong answer.
-        if (words->wordDone(word, buttonWords2ClickedIndex == 1))
+        if (words->wordDone(word, buttonWords2ClickedIndex == 1, AnswerHistory::Recall))
             circleInit();
         else
             refreshWord();

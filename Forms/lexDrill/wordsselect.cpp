@@ -129,7 +129,7 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
         return;
     textBrowser->clear();
     if (buttonWords2ClickedIndex == rightIndex) {
-        if (words->wordDone(word, words->wrongAnswer))
+        if (words->wordDone(word, words->wrongAnswer, AnswerHistory::Choice))
             circleInit();
         else
             refreshWord();

@@ -114,7 +114,7 @@ void WordsWrite::wordCheck()
         textBrowser->setPlainText(list + tr("Неверно\nПравильно - ") + hint);
         nearMiss = NearMiss::compare(entry, missing);
     } else if (enteredVariants.size() >= word->translations.size()) {
-        if (words->wordDone(word, words->wrongAnswer))
+        if (words->wordDone(word, words->wrongAnswer, AnswerHistory::Typing))
             circleInit();
         else
             refreshWord();

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void viewScrollsByKeys();
     void viewShowsTextAsItIs_data();
     void viewShowsTextAsItIs();
+    void dueFirst_data();
+    void dueFirst();
     void orderWithTies_data();
     void orderWithTies();
     void progress_data();
@@ -828,6 +830,76 @@ void TestWords::viewShowsTextAsItIs()
     QCOMPARE(cellText(table, 1, 0), text);
     QCOMPARE(cellText(table, 1, 1), QStringLiteral("w"));
     f.words->view->close();
+}
+
+void TestWords::dueFirst_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QList<int>>("selected");
+    // Due: w9 (18 days late), w3 (9), w7 (2), w1 (today); new: w0 w2 w4 w6; later: w5 w8.
+    QTest::addRow("all words") << "" << QList<int>{9, 3, 7, 1, 0, 2, 4, 6, 5, 8};
+    QTest::addRow("six words") << "6" << QList<int>{9, 3, 7, 1, 0, 2};
+    QTest::addRow("two words") << "2" << QList<int>{9, 3};
+}
+
+// "Сначала к повторению": the words due today or before, most overdue first, then the new words
+// in the forward order, then the rest by the nearest due day; the size takes them in that order.
+// The order is the same for a vocabulary started later on the same history.
+void TestWords::dueFirst()
+{
+    QFETCH(QString, size);
+    QFETCH(QList<int>, selected);
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("history.sqlite"));
+    const QDate today(2026, 3, 10);
+    QDateTime clock;
+    const auto open = [&](WordsFixture &f) {
+        f.words->history->setClock([&clock] { return clock; });
+        f.words->openHistory(path);
+    };
+    // The circle of the first pass in the chosen order, and the selection.
+    const auto firstPass = [&](WordsFixture &f) {
+        clock = QDateTime(today, QTime(9, 0));
+        f.folder.add("w.txt", numberedWords(10));
+        f.load();
+        f.words->radioSortDue->setChecked(true);
+        f.words->lineEditKolvo->setText(size);
+        f.words->wordsKolvoCheck();
+        QList<int> keys = selected;
+        std::sort(keys.begin(), keys.end());
+        QCOMPARE(f.selectedKeys(), keys);
+        QVERIFY(f.words->wordsInit());
+        f.words->lexDrillInit();
+        QCOMPARE(f.circleKeys(), selected);
+    };
+
+    {
+        WordsFixture f;
+        open(f);
+        const auto answer = [&](int daysAgo, const QString &word, bool right,
+                                AnswerHistory::Direction direction = AnswerHistory::Forward) {
+            clock = QDateTime(today.addDays(-daysAgo), QTime(12, 0));
+            f.words->history->record(word, direction, AnswerHistory::Choice, right, right);
+        };
+        answer(20, "w9", true);  // box 2, due 18 days ago
+        answer(10, "w3", false); // box 1, due 9 days ago
+        answer(3, "w7", false);  // due 2 days ago
+        answer(2, "w1", true);   // box 2, due today
+        answer(1, "w5", true);   // box 2, due tomorrow
+        answer(0, "w8", true);   // box 2, due in two days
+        // The same text in the other direction is another word.
+        answer(30, "w0", false, AnswerHistory::Back);
+        answer(30, "w2", true, AnswerHistory::Back);
+        f.words->history->endPass();
+        f.words->history->flush();
+        firstPass(f);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // A later start reads the same boxes from the file.
+    WordsFixture g;
+    open(g);
+    firstPass(g);
 }
 
 void TestWords::orderWithTies_data()
