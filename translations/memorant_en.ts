@@ -113,6 +113,16 @@
         <source>Написать</source>
         <translation>Type</translation>
     </message>
+    <message>
+        <source> Статистика </source>
+        <translation> Statistics </translation>
+    </message>
+    <message>
+        <source>Ответы по дням, слова по коробкам
+и слова с наибольшим числом ошибок</source>
+        <translation>Answers per day, words per box
+and the words missed most often</translation>
+    </message>
 </context>
 <context>
     <name>LoadProgressDialog</name>
@@ -383,7 +393,7 @@ Please contact the programmer</translation>
     </message>
     <message>
         <source>не произносить</source>
-        <translation>don't speak</translation>
+        <translation>don&apos;t speak</translation>
     </message>
     <message>
         <source>Автоматически: кириллица - русский голос, латиница - английский,
@@ -555,6 +565,20 @@ Right at the first attempt: </translation>
     <message>
         <source>Просмотр словаря, участвующего в упражнениях</source>
         <translation>Words in the exercises</translation>
+    </message>
+    <message>
+        <source>Сначала к повторению</source>
+        <translation>Due for review first</translation>
+    </message>
+    <message>
+        <source>Сначала слова, которые пора повторить,
+затем новые, затем остальные</source>
+        <translation>Words due for review first,
+then new words, then the rest</translation>
+    </message>
+    <message>
+        <source>История ответов</source>
+        <translation>Answer history</translation>
     </message>
 </context>
 <context>
