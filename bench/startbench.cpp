@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
         child.setProcessEnvironment(environment);
         child.setWorkingDirectory(home.filePath("bin/release"));
         QElapsedTimer clock;

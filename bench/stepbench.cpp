@@ -22,6 +22,9 @@ int main(int argc, char *argv[])
     // The pronunciations it makes go to a cache of its own, not the user's.
     QTemporaryDir cacheHome;
     qputenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit());
+    // So does the history of its answers.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     QApplication application(argc, argv);
     const int answers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3000;
     QList<int> sizes{10000, 1000000};

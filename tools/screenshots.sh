@@ -9,7 +9,7 @@ virtual_display_start
 rm -rf "$build/screenshots"
 # Every screen in Russian, then in English ("en-" in front of the names).
 for language in ru en; do
-  XDG_CONFIG_HOME="$build/tour-config" XDG_CACHE_HOME="$build/tour-cache" \
+  XDG_CONFIG_HOME="$build/tour-config" XDG_CACHE_HOME="$build/tour-cache" XDG_DATA_HOME="$build/tour-data" \
     "$build/tools/tour/tour" "$build/stage" "$build/screenshots" \
     "$build/tools/newsserver/newsserver" "$root/tools/newsitems.txt" "$language"
 done
