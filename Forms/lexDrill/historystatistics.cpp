@@ -1,0 +1,171 @@
+#include "historystatistics.h"
+
+#include "answerhistory.h"
+#include "reviewscheduler.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+// SQLite's primary result codes; the extended ones carry them in their low byte.
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteNotADatabase = 26;
+
+QString readProblem(const QSqlError &error)
+{
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known) & 0xff;
+    if (known && (code == sqliteBusy || code == sqliteLocked))
+        return HistoryStatistics::tr("файл занят другой программой");
+    if (known && (code == sqliteCorrupt || code == sqliteNotADatabase))
+        return HistoryStatistics::tr("файл повреждён или не является базой данных");
+    return HistoryStatistics::tr("ошибка чтения (%1)").arg(error.text());
+}
+
+} // namespace
+
+void HistoryStatistics::addError(const QString &text)
+{
+    if (error.split(QStringLiteral("; ")).contains(text))
+        return;
+    if (!error.isEmpty())
+        error += QStringLiteral("; ");
+    error += text;
+}
+
+HistoryStatistics HistoryStatistics::read(const QString &path, qint64 today)
+{
+    HistoryStatistics result;
+    const qint64 firstDay = today - dayCount + 1;
+    result.days.reserve(dayCount);
+    for (int i = 0; i < dayCount; ++i)
+        result.days.append({firstDay + i, 0, 0});
+
+    // The learner who never answered has no file yet, and reading must not make one.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return result;
+    if (!file.isFile()) {
+        result.addError(tr("это не файл"));
+        return result;
+    }
+    const QString driver = QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        result.addError(tr("нет драйвера баз данных SQLite"));
+        return result;
+    }
+
+    // A name of its own, so that statistics read on several threads, or while the history writes
+    // through its own connection, never share one.
+    const QString connection =
+        QStringLiteral("HistoryStatistics-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(driver, connection);
+        database.setDatabaseName(path);
+        // Read-only also means that SQLite never creates the file, should it vanish meanwhile;
+        // the timeout lets a pass being written finish instead of failing at once.
+        database.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (!database.open()) {
+            result.addError(readProblem(database.lastError()));
+        } else {
+            result.readFrom(database, today);
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+
+    // SQLite reads the header only at the first statement: this is where a file that is no
+    // database at all shows.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        addError(readProblem(query.lastError()));
+        return;
+    }
+    if (query.value(0).toLongLong() > AnswerHistory::schemaVersion)
+        addError(tr("она записана более новой версией программы"));
+
+    QSet<QString> tables;
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        addError(readProblem(query.lastError()));
+        return;
+    }
+    while (query.next())
+        tables.insert(query.value(0).toString());
+    const bool hasAnswers = tables.contains(QStringLiteral("answers"));
+    const bool hasReviews = tables.contains(QStringLiteral("reviews"));
+    if (!hasAnswers && !hasReviews)
+        addError(tr("в файле нет истории ответов"));
+    else if (!hasAnswers)
+        addError(tr("в файле нет самих ответов"));
+    else if (!hasReviews)
+        addError(tr("в файле нет коробок слов"));
+
+    if (hasAnswers) {
+        // Answered by the index on (day, first) alone, without touching the answers themselves.
+        query.prepare(QStringLiteral("SELECT day, count(*), sum(\"first\" = 1) FROM answers "
+                                     "WHERE day BETWEEN ? AND ? GROUP BY day"));
+        query.addBindValue(days.first().day);
+        query.addBindValue(days.last().day);
+        if (query.exec()) {
+            while (query.next()) {
+                const qint64 index = query.value(0).toLongLong() - days.first().day;
+                if (index < 0 || index >= days.size())
+                    continue;
+                days[index].answers = query.value(1).toInt();
+                days[index].firstRight = query.value(2).toInt();
+            }
+        } else {
+            addError(readProblem(query.lastError()));
+        }
+
+        if (query.exec(QStringLiteral("SELECT count(*) FROM answers")) && query.next())
+            answers = query.value(0).toLongLong();
+        else
+            addError(readProblem(query.lastError()));
+    }
+
+    if (hasReviews) {
+        query.prepare(
+            QStringLiteral("SELECT box, count(*), sum(due <= ?) FROM reviews GROUP BY box"));
+        query.addBindValue(today);
+        if (query.exec()) {
+            while (query.next()) {
+                // As the scheduler does, a box out of range counts as its nearest one.
+                const int box = std::clamp(query.value(0).toInt(), 1, ReviewScheduler::boxes);
+                const int count = query.value(1).toInt();
+                boxes[box - 1] += count;
+                words += count;
+                dueToday += query.value(2).toInt();
+            }
+        } else {
+            addError(readProblem(query.lastError()));
+        }
+
+        query.prepare(QStringLiteral("SELECT word, direction, misses FROM reviews WHERE misses > 0 "
+                                     "ORDER BY misses DESC, word, direction LIMIT ?"));
+        query.addBindValue(missedCount);
+        if (query.exec()) {
+            while (query.next())
+                mostMissed.append(
+                    {query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()});
+        } else {
+            addError(readProblem(query.lastError()));
+        }
+    }
+}
