@@ -15,6 +15,7 @@
 namespace {
 
 // SQLite's primary result codes; the extended ones carry them in their low byte.
+constexpr int sqliteError = 1; // among others, a table without the columns asked for
 constexpr int sqliteBusy = 5;
 constexpr int sqliteLocked = 6;
 constexpr int sqliteCorrupt = 11;
@@ -28,7 +29,9 @@ QString readProblem(const QSqlError &error)
         return HistoryStatistics::tr("файл занят другой программой");
     if (known && (code == sqliteCorrupt || code == sqliteNotADatabase))
         return HistoryStatistics::tr("файл повреждён или не является базой данных");
-    return HistoryStatistics::tr("ошибка чтения (%1)").arg(error.text());
+    if (known && code == sqliteError)
+        return HistoryStatistics::tr("таблицы в файле устроены иначе");
+    return HistoryStatistics::tr("ошибка чтения (%1)").arg(error.databaseText());
 }
 
 } // namespace
@@ -118,11 +121,10 @@ void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
 
     if (hasAnswers) {
         // Answered by the index on (day, first) alone, without touching the answers themselves.
-        query.prepare(QStringLiteral("SELECT day, count(*), sum(\"first\" = 1) FROM answers "
-                                     "WHERE day BETWEEN ? AND ? GROUP BY day"));
-        query.addBindValue(days.first().day);
-        query.addBindValue(days.last().day);
-        if (query.exec()) {
+        if (run(query,
+                QStringLiteral("SELECT day, count(*), sum(\"first\" = 1) FROM answers "
+                               "WHERE day BETWEEN ? AND ? GROUP BY day"),
+                {days.first().day, days.last().day})) {
             while (query.next()) {
                 const qint64 index = query.value(0).toLongLong() - days.first().day;
                 if (index < 0 || index >= days.size())
@@ -130,21 +132,15 @@ void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
                 days[index].answers = query.value(1).toInt();
                 days[index].firstRight = query.value(2).toInt();
             }
-        } else {
-            addError(readProblem(query.lastError()));
         }
-
-        if (query.exec(QStringLiteral("SELECT count(*) FROM answers")) && query.next())
+        if (run(query, QStringLiteral("SELECT count(*) FROM answers")) && query.next())
             answers = query.value(0).toLongLong();
-        else
-            addError(readProblem(query.lastError()));
     }
 
     if (hasReviews) {
-        query.prepare(
-            QStringLiteral("SELECT box, count(*), sum(due <= ?) FROM reviews GROUP BY box"));
-        query.addBindValue(today);
-        if (query.exec()) {
+        if (run(query,
+                QStringLiteral("SELECT box, count(*), sum(due <= ?) FROM reviews GROUP BY box"),
+                {today})) {
             while (query.next()) {
                 // As the scheduler does, a box out of range counts as its nearest one.
                 const int box = std::clamp(query.value(0).toInt(), 1, ReviewScheduler::boxes);
@@ -153,19 +149,27 @@ void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
                 words += count;
                 dueToday += query.value(2).toInt();
             }
-        } else {
-            addError(readProblem(query.lastError()));
         }
-
-        query.prepare(QStringLiteral("SELECT word, direction, misses FROM reviews WHERE misses > 0 "
-                                     "ORDER BY misses DESC, word, direction LIMIT ?"));
-        query.addBindValue(missedCount);
-        if (query.exec()) {
+        if (run(query,
+                QStringLiteral("SELECT word, direction, misses FROM reviews WHERE misses > 0 "
+                               "ORDER BY misses DESC, word, direction LIMIT ?"),
+                {missedCount})) {
             while (query.next())
                 mostMissed.append(
                     {query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()});
-        } else {
-            addError(readProblem(query.lastError()));
         }
     }
+}
+
+bool HistoryStatistics::run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    bool done = query.prepare(statement);
+    if (done) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done)
+        addError(readProblem(query.lastError()));
+    return done;
 }

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 // What the learner's answer history says at a glance: answers per day over the last month, words
 // per review box, the words missed most. A plain value, read from the database that AnswerHistory
@@ -54,6 +56,8 @@ public:
 
 private:
     void readFrom(const QSqlDatabase &database, qint64 today);
+    // Runs statement with values bound in order; notes the error when it fails.
+    bool run(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
     void addError(const QString &text);
 };
 

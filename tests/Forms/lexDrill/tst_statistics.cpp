@@ -249,7 +249,7 @@ void TestStatistics::badFile_data()
     QTest::addRow("tables of another layout")
         << database({"CREATE TABLE answers (x)", "CREATE TABLE reviews (y)",
                      "INSERT INTO answers VALUES (1)"})
-        << QStringLiteral("ошибка чтения") << qint64(1) << 0;
+        << QStringLiteral("таблицы в файле устроены иначе") << qint64(1) << 0;
     QTest::addRow("no reviews") << database({HistoryData::schema().at(0),
                                              "INSERT INTO answers (day) VALUES (1)",
                                              "INSERT INTO answers (day) VALUES (2)"})
@@ -295,8 +295,7 @@ void TestStatistics::badFile()
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
     const HistoryStatistics statistics = HistoryStatistics::read(path, today);
-    QVERIFY2(statistics.error.contains(error) && !statistics.error.isEmpty() == !error.isEmpty(),
-             qPrintable(statistics.error));
+    QCOMPARE(statistics.error, error);
     QCOMPARE(statistics.days.size(), 30);
     // -1: whatever survived of the file.
     if (answers >= 0)
