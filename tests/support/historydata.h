@@ -37,10 +37,11 @@ public:
     static QString write(const QString &path, const QList<Answer> &answers,
                          const QList<Review> &reviews, int version = AnswerHistory::schemaVersion);
 
-    // A new database at path of `answers` answers spread evenly over `days` days ending at today,
-    // on `words` words "word0", "word1"... in both directions, drawn by a fixed pseudo-random
-    // sequence: about 80 % right, most right answers at the first attempt (first = 1 only for a
-    // right answer). Each word's review row is what the review scheduler makes of its answers.
+    // A new database at path of `answers` answers (fewer than 2^24) spread evenly over `days` days
+    // ending at today, on `words` words "word0", "word1"... in both directions, drawn by a fixed
+    // pseudo-random formula: about 80 % right, most right answers at the first attempt (first = 1
+    // only for a right answer). Each word's review row is what the review scheduler makes of its
+    // answers.
     static QString generate(const QString &path, qint64 answers, int days, int words, qint64 today);
 
     // Runs statements, in order, on the database at path, creating it when it does not exist:

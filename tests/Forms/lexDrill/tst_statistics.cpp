@@ -1,5 +1,6 @@
 #include "historydata.h"
 #include "historystatistics.h"
+#include "reviewscheduler.h"
 #include "statisticswindow.h"
 #include "testmain.h"
 #include "trickytext.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -110,6 +113,7 @@ private Q_SLOTS:
     void badFile();
     void folderInPlaceOfTheFile();
     void generatedHistory();
+    void generatedReviewsFollowTheAnswers();
 
     void windowCounts();
     void windowChart();
@@ -353,6 +357,49 @@ void TestStatistics::generatedHistory()
     QCOMPARE(statistics.mostMissed.size(), 20);
     for (int i = 1; i < statistics.mostMissed.size(); ++i)
         QVERIFY(statistics.mostMissed.at(i - 1).misses >= statistics.mostMissed.at(i).misses);
+}
+
+// The generator makes the answers in SQL and the review rows in C++ from the same draws: replaying
+// the answers through the scheduler gives the review rows back.
+void TestStatistics::generatedReviewsFollowTheAnswers()
+{
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    const QString problem = HistoryData::generate(path, 3000, 10, 40, today);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QHash<QString, ReviewState> replayed, stored;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "replay");
+        database.setDatabaseName(path);
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY(query.exec("PRAGMA user_version") && query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
+        QVERIFY(query.exec("SELECT word, direction, \"right\", \"first\", day FROM answers "
+                           "ORDER BY id"));
+        int count = 0;
+        while (query.next()) {
+            ReviewState &state =
+                replayed[query.value(0).toString() + "/" + query.value(1).toString()];
+            state = ReviewScheduler::next(state, query.value(2).toBool(), query.value(3).toBool(),
+                                          query.value(4).toLongLong());
+            ++count;
+        }
+        QCOMPARE(count, 3000);
+        QVERIFY(query.exec("SELECT word, direction, box, due, misses FROM reviews"));
+        while (query.next())
+            stored[query.value(0).toString() + "/" + query.value(1).toString()] = {
+                query.value(2).toInt(), query.value(3).toLongLong(), query.value(4).toInt()};
+    }
+    QSqlDatabase::removeDatabase("replay");
+    for (auto it = replayed.begin(); it != replayed.end();) {
+        if (it->isNew())
+            it = replayed.erase(it);
+        else
+            ++it;
+    }
+    QVERIFY(stored.size() > 60);
+    QCOMPARE(stored, replayed);
 }
 
 void TestStatistics::windowCounts()
