@@ -184,6 +184,18 @@ void TestStatistics::mostMissed()
         actual
             << QStringLiteral("%1 %2 %3").arg(missed.word).arg(missed.direction).arg(missed.misses);
     QCOMPARE(actual, expected);
+
+    // Fewer missed words than the list holds: the words never missed stay out of it.
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    const QString problem = HistoryData::write(
+        path, {}, {{"kept", 0, 1, today, 0}, {"lost", 1, 1, today, 2}, {"known", 0, 5, today, 0}});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics few = HistoryStatistics::read(path, today);
+    QCOMPARE(few.mostMissed.size(), 1);
+    QCOMPARE(few.mostMissed.first().word, QStringLiteral("lost"));
+    QCOMPARE(few.mostMissed.first().direction, 1);
+    QCOMPARE(few.mostMissed.first().misses, 2);
 }
 
 void TestStatistics::readLeavesTheFileAlone()
