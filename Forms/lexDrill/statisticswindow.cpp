@@ -91,6 +91,7 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
     mostMissed->setSelectionMode(QAbstractItemView::SingleSelection);
     mostMissed->setSortingEnabled(false);
     mostMissed->verticalHeader()->hide();
+    mostMissed->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     mostMissed->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     mostMissed->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     mostMissed->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -159,8 +160,10 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
 
     auto *dayAxis = new QBarCategoryAxis;
     dayAxis->append(categories);
-    // Thirty dates side by side do not fit a window of ordinary width; upright they do.
+    // Thirty dates side by side do not fit a window of ordinary width; upright they do, once
+    // the chart stops shortening them to dots.
     dayAxis->setLabelsAngle(-90);
+    dayAxis->setTruncateLabels(false);
     chart->addAxis(dayAxis, Qt::AlignBottom);
     bars->attachAxis(dayAxis);
     firstRight->attachAxis(dayAxis);
