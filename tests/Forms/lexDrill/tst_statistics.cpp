@@ -112,6 +112,7 @@ private Q_SLOTS:
     void badFile_data();
     void badFile();
     void folderInPlaceOfTheFile();
+    void fileLockedByAWriter();
     void generatedHistory();
     void generatedReviewsFollowTheAnswers();
 
@@ -287,6 +288,19 @@ void TestStatistics::badFile_data()
         << history(99) << QStringLiteral("она записана более новой версией программы") << qint64(15)
         << 25;
     QTest::addRow("an earlier version") << history(1) << QString() << qint64(15) << 25;
+    // As the history keeps it, closed by its writer: no -wal and -shm files beside it.
+    QTest::addRow("a history written ahead") << [&] {
+        const QString path =
+            made.filePath(QStringLiteral("%1.sqlite").arg(entries(made.path()).size()));
+        QString problem = HistoryData::write(path, smallAnswers(), smallReviews());
+        if (problem.isEmpty())
+            problem = HistoryData::execute(path, {"PRAGMA journal_mode = WAL"});
+        if (problem.isEmpty() && contents(path).mid(18, 2) != QByteArray("\x02\x02", 2))
+            problem = QStringLiteral("not in WAL mode");
+        if (!problem.isEmpty())
+            qFatal("%s", qPrintable(problem));
+        return contents(path);
+    }() << QString() << qint64(15) << 25;
     QByteArray cut = history(2);
     cut.truncate(cut.size() / 2);
     QTest::addRow("cut in half") << cut << damaged << qint64(-1) << -1;
@@ -319,7 +333,15 @@ void TestStatistics::badFile()
     if (words >= 0)
         QCOMPARE(statistics.words, words);
     QCOMPARE(contents(path), bytes);
-    QCOMPARE(entries(bad.path()), QStringList{QStringLiteral("history.sqlite")});
+    // A database written ahead is read through the log and the shared index beside it, which
+    // SQLite makes when they are missing: an empty log, and nothing of the history.
+    QStringList files = entries(bad.path());
+    if (QTest::currentDataTag() == QLatin1String("a history written ahead")) {
+        QCOMPARE(QFileInfo(path + "-wal").size(), qint64(0));
+        files.removeOne("history.sqlite-wal");
+        files.removeOne("history.sqlite-shm");
+    }
+    QCOMPARE(files, QStringList{QStringLiteral("history.sqlite")});
 
     StatisticsWindow window;
     window.showHistory(statistics);
@@ -336,6 +358,29 @@ void TestStatistics::folderInPlaceOfTheFile()
     QCOMPARE(statistics.error, QStringLiteral("это не файл"));
     QCOMPARE(statistics.answers, qint64(0));
     QCOMPARE(entries(path), QStringList());
+}
+
+void TestStatistics::fileLockedByAWriter()
+{
+    QTemporaryDir locked;
+    const QString path = locked.filePath(QStringLiteral("history.sqlite"));
+    QVERIFY(QFile::copy(smallPath, path));
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer.setDatabaseName(path);
+        QVERIFY(writer.open());
+        QSqlQuery query(writer);
+        QVERIFY(query.exec("BEGIN EXCLUSIVE"));
+        const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+        QCOMPARE(statistics.error, QStringLiteral("файл занят другой программой"));
+        QCOMPARE(statistics.answers, qint64(0));
+        QVERIFY(query.exec("ROLLBACK"));
+        // Once the writer lets go, all of it is there again.
+        const HistoryStatistics again = HistoryStatistics::read(path, today);
+        QCOMPARE(again.error, QString());
+        QCOMPARE(again.answers, qint64(15));
+    }
+    QSqlDatabase::removeDatabase("writer");
 }
 
 void TestStatistics::generatedHistory()
