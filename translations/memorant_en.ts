@@ -64,6 +64,49 @@
     </message>
 </context>
 <context>
+    <name>HistoryStatistics</name>
+    <message>
+        <source>файл занят другой программой</source>
+        <translation>the file is in use by another program</translation>
+    </message>
+    <message>
+        <source>файл повреждён или не является базой данных</source>
+        <translation>the file is damaged or is not a database</translation>
+    </message>
+    <message>
+        <source>таблицы в файле устроены иначе</source>
+        <translation>the tables in the file have another layout</translation>
+    </message>
+    <message>
+        <source>ошибка чтения (%1)</source>
+        <translation>read error (%1)</translation>
+    </message>
+    <message>
+        <source>это не файл</source>
+        <translation>it is not a file</translation>
+    </message>
+    <message>
+        <source>нет драйвера баз данных SQLite</source>
+        <translation>the SQLite database driver is missing</translation>
+    </message>
+    <message>
+        <source>она записана более новой версией программы</source>
+        <translation>it was written by a newer version of the program</translation>
+    </message>
+    <message>
+        <source>в файле нет истории ответов</source>
+        <translation>the file holds no answer history</translation>
+    </message>
+    <message>
+        <source>в файле нет самих ответов</source>
+        <translation>the file holds no answers</translation>
+    </message>
+    <message>
+        <source>в файле нет коробок слов</source>
+        <translation>the file holds no word boxes</translation>
+    </message>
+</context>
+<context>
     <name>LexDrill</name>
     <message>
         <source>Учить слова</source>
@@ -400,6 +443,73 @@ Please contact the programmer</translation>
 другое письмо - голос этого письма, если он установлен</source>
         <translation>Automatic: Cyrillic gets a Russian voice, Latin an English one,
 other scripts the voice for that script, if installed</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsWindow</name>
+    <message>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Ответы за последние 30 дней</source>
+        <translation>Answers over the last 30 days</translation>
+    </message>
+    <message>
+        <source>Коробка %1</source>
+        <translation>Box %1</translation>
+    </message>
+    <message>
+        <source>К повторению сегодня</source>
+        <translation>Due today</translation>
+    </message>
+    <message>
+        <source>Всего ответов</source>
+        <translation>Answers in all</translation>
+    </message>
+    <message>
+        <source>Чаще всего ошибки</source>
+        <translation>Most often missed</translation>
+    </message>
+    <message>
+        <source>Слово</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>Направление</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Ошибок</source>
+        <translation>Mistakes</translation>
+    </message>
+    <message>
+        <source>Историю ответов не удалось прочитать полностью: %1</source>
+        <translation>The answer history could not be read in full: %1</translation>
+    </message>
+    <message>
+        <source>Ответов пока нет.</source>
+        <translation>No answers yet.</translation>
+    </message>
+    <message>
+        <source>Ответы</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>С первого раза, %</source>
+        <translation>Right the first time, %</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>прямое</source>
+        <translation>forward</translation>
+    </message>
+    <message>
+        <source>обратное</source>
+        <translation>back</translation>
     </message>
 </context>
 <context>

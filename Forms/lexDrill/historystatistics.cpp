@@ -1,0 +1,186 @@
+#include "historystatistics.h"
+
+#include "answerhistory.h"
+#include "reviewscheduler.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+// SQLite's primary result codes; the extended ones carry them in their low byte.
+constexpr int sqliteError = 1; // among others, a table without the columns asked for
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteNotADatabase = 26;
+
+QString readProblem(const QSqlError &error)
+{
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known) & 0xff;
+    if (known && (code == sqliteBusy || code == sqliteLocked))
+        return HistoryStatistics::tr("файл занят другой программой");
+    if (known && (code == sqliteCorrupt || code == sqliteNotADatabase))
+        return HistoryStatistics::tr("файл повреждён или не является базой данных");
+    if (known && code == sqliteError)
+        return HistoryStatistics::tr("таблицы в файле устроены иначе");
+    return HistoryStatistics::tr("ошибка чтения (%1)").arg(error.databaseText());
+}
+
+} // namespace
+
+void HistoryStatistics::addError(const QString &text)
+{
+    if (error.split(QStringLiteral("; ")).contains(text))
+        return;
+    if (!error.isEmpty())
+        error += QStringLiteral("; ");
+    error += text;
+}
+
+HistoryStatistics HistoryStatistics::read(const QString &path, qint64 today)
+{
+    HistoryStatistics result;
+    const qint64 firstDay = today - dayCount + 1;
+    result.days.reserve(dayCount);
+    for (int i = 0; i < dayCount; ++i)
+        result.days.append({firstDay + i, 0, 0});
+
+    // The learner who never answered has no file yet, and reading must not make one.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return result;
+    if (!file.isFile()) {
+        result.addError(tr("это не файл"));
+        return result;
+    }
+    const QString driver = QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        result.addError(tr("нет драйвера баз данных SQLite"));
+        return result;
+    }
+
+    // A name of its own, so that statistics read on several threads, or while the history writes
+    // through its own connection, never share one.
+    const QString connection =
+        QStringLiteral("HistoryStatistics-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(driver, connection);
+        database.setDatabaseName(path);
+        // Read-only also means that SQLite never creates the file, should it vanish meanwhile;
+        // the timeout lets a pass being written finish instead of failing at once.
+        database.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (!database.open()) {
+            result.addError(readProblem(database.lastError()));
+        } else {
+            result.readFrom(database, today);
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+
+    // SQLite reads the header only at the first statement: this is where a file that is no
+    // database at all shows.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        addError(readProblem(query.lastError()));
+        return;
+    }
+    if (query.value(0).toLongLong() > AnswerHistory::schemaVersion)
+        addError(tr("она записана более новой версией программы"));
+
+    QSet<QString> tables;
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        addError(readProblem(query.lastError()));
+        return;
+    }
+    while (query.next())
+        tables.insert(query.value(0).toString());
+    const bool hasAnswers = tables.contains(QStringLiteral("answers"));
+    const bool hasReviews = tables.contains(QStringLiteral("reviews"));
+    if (!hasAnswers && !hasReviews)
+        addError(tr("в файле нет истории ответов"));
+    else if (!hasAnswers)
+        addError(tr("в файле нет самих ответов"));
+    else if (!hasReviews)
+        addError(tr("в файле нет коробок слов"));
+
+    if (hasAnswers) {
+        // Two counts a day, each a search of the index on (day, first) that never touches the
+        // answers themselves. With a million answers this takes half the time of one pass over
+        // the days grouped, which evaluates an expression for every answer.
+        if (run(query,
+                QStringLiteral(
+                    "WITH RECURSIVE recent(day) AS "
+                    "(SELECT ? UNION ALL SELECT day + 1 FROM recent WHERE day < ?) "
+                    "SELECT day, (SELECT count(*) FROM answers WHERE answers.day = recent.day), "
+                    "(SELECT count(*) FROM answers "
+                    "WHERE answers.day = recent.day AND answers.\"first\" = 1) "
+                    "FROM recent"),
+                {days.first().day, days.last().day})) {
+            while (query.next()) {
+                const qint64 index = query.value(0).toLongLong() - days.first().day;
+                if (index < 0 || index >= days.size())
+                    continue;
+                days[index].answers = query.value(1).toInt();
+                days[index].firstRight = query.value(2).toInt();
+            }
+        }
+        if (run(query, QStringLiteral("SELECT count(*) FROM answers")) && query.next())
+            answers = query.value(0).toLongLong();
+    }
+
+    if (hasReviews) {
+        // One pass without sorting the words by box. As the scheduler does, a box out of range
+        // counts as its nearest one; what is no box at all counts in the first.
+        if (run(query,
+                QStringLiteral("SELECT count(*), sum(box = 2), sum(box = 3), sum(box = 4), "
+                               "sum(box >= 5), sum(due <= ?) FROM reviews"),
+                {today}) &&
+            query.next()) {
+            words = query.value(0).toInt();
+            int boxed = 0;
+            for (int box = 2; box <= ReviewScheduler::boxes; ++box) {
+                boxes[box - 1] = query.value(box - 1).toInt();
+                boxed += boxes[box - 1];
+            }
+            boxes[0] = words - boxed;
+            dueToday = query.value(5).toInt();
+        }
+        if (run(query,
+                QStringLiteral("SELECT word, direction, misses FROM reviews WHERE misses > 0 "
+                               "ORDER BY misses DESC, word, direction LIMIT ?"),
+                {missedCount})) {
+            while (query.next())
+                mostMissed.append(
+                    {query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()});
+        }
+    }
+}
+
+bool HistoryStatistics::run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    bool done = query.prepare(statement);
+    if (done) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done)
+        addError(readProblem(query.lastError()));
+    return done;
+}

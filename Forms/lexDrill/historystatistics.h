@@ -1,0 +1,64 @@
+#ifndef MEMORANT_HISTORYSTATISTICS_H
+#define MEMORANT_HISTORYSTATISTICS_H
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <array>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// What the learner's answer history says at a glance: answers per day over the last month, words
+// per review box, the words missed most. A plain value, read from the database that AnswerHistory
+// writes, through a read-only connection of its own, so that it can be read while the history is
+// being written and can never change the file.
+class HistoryStatistics
+{
+    Q_DECLARE_TR_FUNCTIONS(HistoryStatistics)
+
+public:
+    static constexpr int dayCount = 30;
+    static constexpr int missedCount = 20;
+
+    struct Day
+    {
+        qint64 day; // Julian day number
+        int answers;
+        int firstRight;
+    };
+    struct Missed
+    {
+        QString word;
+        int direction; // AnswerHistory::Direction
+        int misses;
+    };
+
+    // The last dayCount days up to and including today, oldest first, days without answers too.
+    QList<Day> days;
+    // Words per box, the first box first.
+    std::array<int, 5> boxes{};
+    // Words in a box that are due today or before.
+    int dueToday = 0;
+    // Words that have a box.
+    int words = 0;
+    // Answers ever recorded.
+    qint64 answers = 0;
+    // At most missedCount words missed at least once, the most missed first, ties by word.
+    QList<Missed> mostMissed;
+    // Why the history could not be read in full, for the user; empty when it could.
+    QString error;
+
+    // The history at path as of the day today. A file that does not exist is an empty history.
+    static HistoryStatistics read(const QString &path, qint64 today);
+
+private:
+    void readFrom(const QSqlDatabase &database, qint64 today);
+    // Runs statement with values bound in order; notes the error when it fails.
+    bool run(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
+    void addError(const QString &text);
+};
+
+#endif

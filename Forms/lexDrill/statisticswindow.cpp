@@ -1,0 +1,208 @@
+#include "statisticswindow.h"
+
+#include "answerhistory.h"
+#include "historystatistics.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QLabel *plainLabel(const QString &text = QString())
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A step of 1, 2 or 5 times a power of ten that divides 0..maximum into about five parts, so that
+// the axis of counts shows whole numbers only.
+qreal countStep(qreal maximum)
+{
+    const qreal rough = std::max<qreal>(1.0, maximum / 5.0);
+    const qreal power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const qreal factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough)
+            return factor * power;
+    }
+    return 10.0 * power;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(tr("Статистика"));
+
+    message = plainLabel();
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    message->hide();
+
+    chart = new QChart;
+    chart->setTitle(tr("Ответы за последние 30 дней"));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chartView = new QChartView(chart);
+    chartView->setObjectName(QStringLiteral("chart"));
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setMinimumHeight(320);
+
+    auto *counts = new QGridLayout;
+    const auto addCount = [&](int column, const QString &caption, const QString &name) {
+        QLabel *captionLabel = plainLabel(caption);
+        captionLabel->setAlignment(Qt::AlignCenter);
+        QLabel *number = plainLabel(QStringLiteral("0"));
+        number->setObjectName(name);
+        number->setAlignment(Qt::AlignCenter);
+        QFont font = number->font();
+        font.setBold(true);
+        number->setFont(font);
+        counts->addWidget(captionLabel, 0, column);
+        counts->addWidget(number, 1, column);
+        return number;
+    };
+    for (int box = 0; box < int(boxCounts.size()); ++box)
+        boxCounts[box] =
+            addCount(box, tr("Коробка %1").arg(box + 1), QStringLiteral("box%1Count").arg(box + 1));
+    dueTodayCount = addCount(5, tr("К повторению сегодня"), QStringLiteral("dueTodayCount"));
+    answersCount = addCount(6, tr("Всего ответов"), QStringLiteral("answersCount"));
+
+    QLabel *missedCaption = plainLabel(tr("Чаще всего ошибки"));
+    mostMissed = new QTableWidget(0, 3);
+    mostMissed->setObjectName(QStringLiteral("mostMissed"));
+    mostMissed->setHorizontalHeaderLabels({tr("Слово"), tr("Направление"), tr("Ошибок")});
+    mostMissed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mostMissed->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mostMissed->setSelectionMode(QAbstractItemView::SingleSelection);
+    mostMissed->setSortingEnabled(false);
+    mostMissed->verticalHeader()->hide();
+    mostMissed->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    mostMissed->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    mostMissed->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    mostMissed->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    mostMissed->setMinimumHeight(160);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(message);
+    layout->addWidget(chartView, 3);
+    layout->addLayout(counts);
+    layout->addWidget(missedCaption);
+    layout->addWidget(mostMissed, 2);
+    layout->addWidget(buttons);
+    setMinimumSize(720, 640);
+}
+
+void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
+{
+    QStringList lines;
+    if (!statistics.error.isEmpty())
+        lines << tr("Историю ответов не удалось прочитать полностью: %1").arg(statistics.error);
+    if (statistics.answers == 0)
+        lines << tr("Ответов пока нет.");
+    message->setText(lines.join(QLatin1Char('\n')));
+    message->setVisible(!lines.isEmpty());
+
+    showChart(statistics);
+    for (int box = 0; box < int(boxCounts.size()); ++box)
+        boxCounts[box]->setText(QString::number(statistics.boxes[box]));
+    dueTodayCount->setText(QString::number(statistics.dueToday));
+    answersCount->setText(QString::number(statistics.answers));
+    showMostMissed(statistics);
+}
+
+void StatisticsWindow::showChart(const HistoryStatistics &statistics)
+{
+    chart->removeAllSeries();
+    const auto axes = chart->axes();
+    for (QAbstractAxis *axis : axes) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+
+    auto *answers = new QBarSet(tr("Ответы"));
+    auto *firstRight = new QLineSeries;
+    firstRight->setName(tr("С первого раза, %"));
+    // A day without answers has no share at all: the line joins the days around it instead of
+    // falling to zero, and the points show which days it stands on.
+    firstRight->setPointsVisible(true);
+    QStringList categories;
+    int most = 0;
+    for (int i = 0; i < statistics.days.size(); ++i) {
+        const HistoryStatistics::Day &day = statistics.days.at(i);
+        answers->append(day.answers);
+        most = std::max(most, day.answers);
+        if (day.answers > 0)
+            firstRight->append(i, 100.0 * day.firstRight / day.answers);
+        categories << QDate::fromJulianDay(day.day).toString(QStringLiteral("dd.MM"));
+    }
+    auto *bars = new QBarSeries;
+    bars->append(answers);
+    chart->addSeries(bars);
+    chart->addSeries(firstRight);
+
+    auto *dayAxis = new QBarCategoryAxis;
+    dayAxis->append(categories);
+    // Thirty dates side by side do not fit a window of ordinary width; upright they do, once
+    // the chart stops shortening them to dots.
+    dayAxis->setLabelsAngle(-90);
+    dayAxis->setTruncateLabels(false);
+    chart->addAxis(dayAxis, Qt::AlignBottom);
+    bars->attachAxis(dayAxis);
+    firstRight->attachAxis(dayAxis);
+
+    auto *countAxis = new QValueAxis;
+    const qreal step = countStep(most);
+    countAxis->setRange(0, std::max<qreal>(step, std::ceil(most / step) * step));
+    countAxis->setTickType(QValueAxis::TicksDynamic);
+    countAxis->setTickAnchor(0);
+    countAxis->setTickInterval(step);
+    countAxis->setLabelFormat(QStringLiteral("%d"));
+    countAxis->setTitleText(tr("Ответы"));
+    chart->addAxis(countAxis, Qt::AlignLeft);
+    bars->attachAxis(countAxis);
+
+    auto *shareAxis = new QValueAxis;
+    shareAxis->setRange(0, 100);
+    shareAxis->setTickCount(6);
+    shareAxis->setLabelFormat(QStringLiteral("%d"));
+    shareAxis->setTitleText(tr("%"));
+    chart->addAxis(shareAxis, Qt::AlignRight);
+    firstRight->attachAxis(shareAxis);
+}
+
+void StatisticsWindow::showMostMissed(const HistoryStatistics &statistics)
+{
+    mostMissed->setRowCount(0);
+    mostMissed->setRowCount(int(statistics.mostMissed.size()));
+    for (int row = 0; row < statistics.mostMissed.size(); ++row) {
+        const HistoryStatistics::Missed &missed = statistics.mostMissed.at(row);
+        QString direction = QString::number(missed.direction);
+        if (missed.direction == AnswerHistory::Forward)
+            direction = tr("прямое");
+        else if (missed.direction == AnswerHistory::Back)
+            direction = tr("обратное");
+        auto *misses = new QTableWidgetItem(QString::number(missed.misses));
+        misses->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        mostMissed->setItem(row, 0, new QTableWidgetItem(missed.word));
+        mostMissed->setItem(row, 1, new QTableWidgetItem(direction));
+        mostMissed->setItem(row, 2, misses);
+    }
+}

@@ -1,0 +1,653 @@
+#include "historydata.h"
+#include "historystatistics.h"
+#include "reviewscheduler.h"
+#include "statisticswindow.h"
+#include "testmain.h"
+#include "trickytext.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const qint64 today = QDate(2026, 12, 16).toJulianDay();
+
+using Answer = HistoryData::Answer;
+using Review = HistoryData::Review;
+
+// count answers on day, the first `first` of them right at the first attempt, the others wrong.
+QList<Answer> answersOn(qint64 day, int count, int first)
+{
+    QList<Answer> answers;
+    for (int i = 0; i < count; ++i) {
+        Answer answer;
+        answer.word = QStringLiteral("w%1").arg(i);
+        answer.day = day;
+        answer.right = i < first;
+        answer.first = i < first;
+        answers << answer;
+    }
+    return answers;
+}
+
+// Fifteen answers: three the day before the last thirty days, two on the first of them, four ten
+// days ago, five today and one tomorrow (a clock put back).
+QList<Answer> smallAnswers()
+{
+    return answersOn(today - 30, 3, 3) + answersOn(today - 29, 2, 1) + answersOn(today - 10, 4, 3) +
+           answersOn(today, 5, 2) + answersOn(today + 1, 1, 1);
+}
+
+// Twenty-five words, twenty-two of them missed at least once.
+QList<Review> smallReviews()
+{
+    return {
+        {"w03", 0, 4, today - 1, 1}, {"zebra", 0, 1, today, 9},
+        {"w01", 0, 2, today, 1},     {"<b>x</b>", 0, 1, today - 3, 7},
+        {"w14", 0, 5, today + 1, 1}, {"apple", 1, 2, today + 1, 5},
+        {"w02", 0, 3, today + 1, 1}, {"apple", 0, 1, today, 5},
+        {"w04", 0, 5, today, 1},     {"mango", 0, 3, today + 2, 5},
+        {"w05", 0, 1, today + 1, 1}, {"&a", 1, 2, today, 3},
+        {"w06", 0, 2, today - 1, 1}, {"R&D", 0, 4, today - 1, 3},
+        {"w07", 0, 3, today, 1},     {"слово", 1, 5, today + 10, 2},
+        {"w08", 0, 4, today + 1, 1}, {"calm", 0, 5, today + 16, 0},
+        {"w09", 0, 5, today - 1, 1}, {"quiet", 1, 9, today - 5, 0},
+        {"w10", 0, 1, today, 1},     {"none", 0, 2, today + 4, 0},
+        {"w11", 0, 2, today + 1, 1}, {"w12", 0, 3, today - 1, 1},
+        {"w13", 0, 4, today, 1},
+    };
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QString cellText(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->data(Qt::DisplayRole).toString() : QStringLiteral("<no item>");
+}
+
+} // namespace
+
+// The statistics of the answer history: what is read from the database and how the window shows
+// it.
+class TestStatistics : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void days();
+    void boxes();
+    void mostMissed();
+    void readLeavesTheFileAlone();
+    void missingFile();
+    void badFile_data();
+    void badFile();
+    void folderInPlaceOfTheFile();
+    void fileLockedByAWriter();
+    void generatedHistory();
+    void generatedReviewsFollowTheAnswers();
+
+    void windowCounts();
+    void windowChart();
+    void windowMostMissed();
+    void windowShowsWordsAsWritten_data();
+    void windowShowsWordsAsWritten();
+    void windowMessage_data();
+    void windowMessage();
+    void windowShowsAgain();
+    void windowCloses();
+
+private:
+    QTemporaryDir folder;
+    QString smallPath;
+    HistoryStatistics small;
+};
+
+void TestStatistics::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    smallPath = folder.filePath(QStringLiteral("small.sqlite"));
+    const QString problem = HistoryData::write(smallPath, smallAnswers(), smallReviews());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    small = HistoryStatistics::read(smallPath, today);
+    QVERIFY2(small.error.isEmpty(), qPrintable(small.error));
+}
+
+void TestStatistics::days()
+{
+    QCOMPARE(small.days.size(), 30);
+    for (int i = 0; i < small.days.size(); ++i) {
+        const HistoryStatistics::Day &day = small.days.at(i);
+        QCOMPARE(day.day, today - 29 + i);
+        int answers = 0, firstRight = 0;
+        if (i == 0)
+            answers = 2, firstRight = 1;
+        else if (i == 19)
+            answers = 4, firstRight = 3;
+        else if (i == 29)
+            answers = 5, firstRight = 2;
+        QVERIFY2(day.answers == answers && day.firstRight == firstRight,
+                 qPrintable(QStringLiteral("day %1: %2 answers, %3 first right")
+                                .arg(i)
+                                .arg(day.answers)
+                                .arg(day.firstRight)));
+    }
+    // The days outside the window count among all the answers all the same.
+    QCOMPARE(small.answers, qint64(15));
+}
+
+void TestStatistics::boxes()
+{
+    // A box beyond the last counts in the last, as for the scheduler.
+    const std::array<int, 5> expected{5, 6, 4, 4, 6};
+    QCOMPARE(small.boxes, expected);
+    QCOMPARE(small.words, 25);
+    QCOMPARE(small.dueToday, 15);
+}
+
+void TestStatistics::mostMissed()
+{
+    QStringList expected{"zebra 0 9", "<b>x</b> 0 7", "apple 0 5", "apple 1 5",
+                         "mango 0 5", "&a 1 3",       "R&D 0 3",   "слово 1 2"};
+    for (int i = 1; i <= 12; ++i)
+        expected << QStringLiteral("w%1 0 1").arg(i, 2, 10, QLatin1Char('0'));
+    QStringList actual;
+    for (const HistoryStatistics::Missed &missed : small.mostMissed)
+        actual
+            << QStringLiteral("%1 %2 %3").arg(missed.word).arg(missed.direction).arg(missed.misses);
+    QCOMPARE(actual, expected);
+
+    // Fewer missed words than the list holds: the words never missed stay out of it.
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    const QString problem = HistoryData::write(
+        path, {}, {{"kept", 0, 1, today, 0}, {"lost", 1, 1, today, 2}, {"known", 0, 5, today, 0}});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics few = HistoryStatistics::read(path, today);
+    QCOMPARE(few.mostMissed.size(), 1);
+    QCOMPARE(few.mostMissed.first().word, QStringLiteral("lost"));
+    QCOMPARE(few.mostMissed.first().direction, 1);
+    QCOMPARE(few.mostMissed.first().misses, 2);
+}
+
+void TestStatistics::readLeavesTheFileAlone()
+{
+    const QByteArray before = contents(smallPath);
+    const QStringList filesBefore = entries(folder.path());
+    QVERIFY(!before.isEmpty());
+    HistoryStatistics::read(smallPath, today);
+    HistoryStatistics::read(smallPath, today + 40);
+    QCOMPARE(contents(smallPath), before);
+    QCOMPARE(entries(folder.path()), filesBefore);
+}
+
+void TestStatistics::missingFile()
+{
+    QTemporaryDir empty;
+    const QString path = empty.filePath(QStringLiteral("history.sqlite"));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.error, QString());
+    QCOMPARE(statistics.days.size(), 30);
+    QCOMPARE(statistics.days.first().day, today - 29);
+    QCOMPARE(statistics.days.last().day, today);
+    for (const HistoryStatistics::Day &day : statistics.days)
+        QVERIFY(day.answers == 0 && day.firstRight == 0);
+    QCOMPARE(statistics.boxes, (std::array<int, 5>{}));
+    QCOMPARE(statistics.dueToday, 0);
+    QCOMPARE(statistics.words, 0);
+    QCOMPARE(statistics.answers, qint64(0));
+    QVERIFY(statistics.mostMissed.isEmpty());
+    QCOMPARE(entries(empty.path()), QStringList());
+}
+
+void TestStatistics::badFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<qint64>("answers");
+    QTest::addColumn<int>("words");
+
+    const QString damaged = QStringLiteral("файл повреждён или не является базой данных");
+    const QString noHistory = QStringLiteral("в файле нет истории ответов");
+
+    QByteArray noise(8192, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char &c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = char(state >> 24);
+    }
+    QTest::addRow("random bytes") << noise << damaged << qint64(0) << 0;
+    QTest::addRow("random bytes after a database header")
+        << QByteArray("SQLite format 3\0", 16) + noise << damaged << qint64(0) << 0;
+    QTest::addRow("empty file") << QByteArray() << noHistory << qint64(0) << 0;
+    QTest::addRow("a dictionary") << QByteArray("word\tслово\n") << damaged << qint64(0) << 0;
+
+    QTemporaryDir made;
+    const auto database = [&](const QStringList &statements) {
+        const QString path =
+            made.filePath(QStringLiteral("%1.sqlite").arg(entries(made.path()).size()));
+        const QString problem = HistoryData::execute(path, statements);
+        if (!problem.isEmpty())
+            qFatal("%s", qPrintable(problem));
+        return contents(path);
+    };
+    QTest::addRow("a database without the tables")
+        << database({"CREATE TABLE notes (text TEXT)", "INSERT INTO notes VALUES ('x')"})
+        << noHistory << qint64(0) << 0;
+    QTest::addRow("tables of another layout")
+        << database({"CREATE TABLE answers (x)", "CREATE TABLE reviews (y)",
+                     "INSERT INTO answers VALUES (1)"})
+        << QStringLiteral("таблицы в файле устроены иначе") << qint64(1) << 0;
+    QTest::addRow("no reviews") << database({HistoryData::schema().at(0),
+                                             "INSERT INTO answers (day) VALUES (1)",
+                                             "INSERT INTO answers (day) VALUES (2)"})
+                                << QStringLiteral("в файле нет коробок слов") << qint64(2) << 0;
+    QTest::addRow("no answers") << database({HistoryData::schema().at(1),
+                                             "INSERT INTO reviews VALUES ('a', 0, 1, 1, 0)"})
+                                << QStringLiteral("в файле нет самих ответов") << qint64(0) << 1;
+
+    const auto history = [&](int version) {
+        const QString path =
+            made.filePath(QStringLiteral("%1.sqlite").arg(entries(made.path()).size()));
+        const QString problem = HistoryData::write(path, smallAnswers(), smallReviews(), version);
+        if (!problem.isEmpty())
+            qFatal("%s", qPrintable(problem));
+        return contents(path);
+    };
+    // What it can read, it shows, and says that there may be more.
+    QTest::addRow("a later version")
+        << history(99) << QStringLiteral("она записана более новой версией программы") << qint64(15)
+        << 25;
+    QTest::addRow("an earlier version") << history(1) << QString() << qint64(15) << 25;
+    // As the history keeps it, closed by its writer: no -wal and -shm files beside it.
+    QTest::addRow("a history written ahead") << [&] {
+        const QString path =
+            made.filePath(QStringLiteral("%1.sqlite").arg(entries(made.path()).size()));
+        QString problem = HistoryData::write(path, smallAnswers(), smallReviews());
+        if (problem.isEmpty())
+            problem = HistoryData::execute(path, {"PRAGMA journal_mode = WAL"});
+        if (problem.isEmpty() && contents(path).mid(18, 2) != QByteArray("\x02\x02", 2))
+            problem = QStringLiteral("not in WAL mode");
+        if (!problem.isEmpty())
+            qFatal("%s", qPrintable(problem));
+        return contents(path);
+    }() << QString() << qint64(15) << 25;
+    QByteArray cut = history(2);
+    cut.truncate(cut.size() / 2);
+    QTest::addRow("cut in half") << cut << damaged << qint64(-1) << -1;
+    QByteArray scrambled = history(2);
+    for (int i = 4096; i < scrambled.size(); i += 7)
+        scrambled[i] = char(scrambled[i] ^ 0x5a);
+    QTest::addRow("pages scrambled") << scrambled << damaged << qint64(-1) << -1;
+}
+
+void TestStatistics::badFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(qint64, answers);
+    QFETCH(int, words);
+
+    QTemporaryDir bad;
+    const QString path = bad.filePath(QStringLiteral("history.sqlite"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.error, error);
+    QCOMPARE(statistics.days.size(), 30);
+    // -1: whatever survived of the file.
+    if (answers >= 0)
+        QCOMPARE(statistics.answers, answers);
+    if (words >= 0)
+        QCOMPARE(statistics.words, words);
+    QCOMPARE(contents(path), bytes);
+    // A database written ahead is read through the log and the shared index beside it, which
+    // SQLite makes when they are missing: an empty log, and nothing of the history.
+    QStringList files = entries(bad.path());
+    if (QTest::currentDataTag() == QLatin1String("a history written ahead")) {
+        QCOMPARE(QFileInfo(path + "-wal").size(), qint64(0));
+        files.removeOne("history.sqlite-wal");
+        files.removeOne("history.sqlite-shm");
+    }
+    QCOMPARE(files, QStringList{QStringLiteral("history.sqlite")});
+
+    StatisticsWindow window;
+    window.showHistory(statistics);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void TestStatistics::folderInPlaceOfTheFile()
+{
+    QTemporaryDir parent;
+    const QString path = parent.filePath(QStringLiteral("history.sqlite"));
+    QVERIFY(QDir().mkdir(path));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.error, QStringLiteral("это не файл"));
+    QCOMPARE(statistics.answers, qint64(0));
+    QCOMPARE(entries(path), QStringList());
+}
+
+void TestStatistics::fileLockedByAWriter()
+{
+    QTemporaryDir locked;
+    const QString path = locked.filePath(QStringLiteral("history.sqlite"));
+    QVERIFY(QFile::copy(smallPath, path));
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer.setDatabaseName(path);
+        QVERIFY(writer.open());
+        QSqlQuery query(writer);
+        QVERIFY(query.exec("BEGIN EXCLUSIVE"));
+        const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+        QCOMPARE(statistics.error, QStringLiteral("файл занят другой программой"));
+        QCOMPARE(statistics.answers, qint64(0));
+        QVERIFY(query.exec("ROLLBACK"));
+        // Once the writer lets go, all of it is there again.
+        const HistoryStatistics again = HistoryStatistics::read(path, today);
+        QCOMPARE(again.error, QString());
+        QCOMPARE(again.answers, qint64(15));
+    }
+    QSqlDatabase::removeDatabase("writer");
+}
+
+void TestStatistics::generatedHistory()
+{
+    const qint64 answers = 20000;
+    const int days = 60, words = 500;
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    const QString problem = HistoryData::generate(path, answers, days, words, today);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QVERIFY2(statistics.error.isEmpty(), qPrintable(statistics.error));
+    QCOMPARE(statistics.answers, answers);
+    // Both directions of nearly every word have been answered and boxed.
+    QVERIFY2(statistics.words > 2 * words * 9 / 10 && statistics.words <= 2 * words,
+             qPrintable(QString::number(statistics.words)));
+    int boxed = 0;
+    for (const int count : statistics.boxes)
+        boxed += count;
+    QCOMPARE(boxed, statistics.words);
+    // The answers are spread evenly, oldest first: the last thirty days hold the second half.
+    int recent = 0, firstRight = 0;
+    for (const HistoryStatistics::Day &day : statistics.days) {
+        QVERIFY(day.answers >= answers / days && day.answers <= answers / days + 1);
+        recent += day.answers;
+        firstRight += day.firstRight;
+    }
+    QCOMPARE(recent, int(answers / 2));
+    QVERIFY2(firstRight > recent / 2 && firstRight < recent * 9 / 10,
+             qPrintable(QString::number(firstRight)));
+    QCOMPARE(statistics.mostMissed.size(), 20);
+    for (int i = 1; i < statistics.mostMissed.size(); ++i)
+        QVERIFY(statistics.mostMissed.at(i - 1).misses >= statistics.mostMissed.at(i).misses);
+}
+
+// The generator makes the answers in SQL and the review rows in C++ from the same draws: replaying
+// the answers through the scheduler gives the review rows back.
+void TestStatistics::generatedReviewsFollowTheAnswers()
+{
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    const QString problem = HistoryData::generate(path, 3000, 10, 40, today);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QHash<QString, ReviewState> replayed, stored;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "replay");
+        database.setDatabaseName(path);
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY(query.exec("PRAGMA user_version") && query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
+        QVERIFY(query.exec("SELECT word, direction, \"right\", \"first\", day FROM answers "
+                           "ORDER BY id"));
+        int count = 0;
+        while (query.next()) {
+            ReviewState &state =
+                replayed[query.value(0).toString() + "/" + query.value(1).toString()];
+            state = ReviewScheduler::next(state, query.value(2).toBool(), query.value(3).toBool(),
+                                          query.value(4).toLongLong());
+            ++count;
+        }
+        QCOMPARE(count, 3000);
+        QVERIFY(query.exec("SELECT word, direction, box, due, misses FROM reviews"));
+        while (query.next())
+            stored[query.value(0).toString() + "/" + query.value(1).toString()] = {
+                query.value(2).toInt(), query.value(3).toLongLong(), query.value(4).toInt()};
+    }
+    QSqlDatabase::removeDatabase("replay");
+    for (auto it = replayed.begin(); it != replayed.end();) {
+        if (it->isNew())
+            it = replayed.erase(it);
+        else
+            ++it;
+    }
+    QVERIFY(stored.size() > 60);
+    QCOMPARE(stored, replayed);
+}
+
+void TestStatistics::windowCounts()
+{
+    StatisticsWindow window;
+    window.showHistory(small);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Статистика"));
+    const QStringList names{"box1Count", "box2Count",     "box3Count",   "box4Count",
+                            "box5Count", "dueTodayCount", "answersCount"};
+    const QStringList expected{"5", "6", "4", "4", "6", "15", "15"};
+    for (int i = 0; i < names.size(); ++i) {
+        auto *label = window.findChild<QLabel *>(names.at(i));
+        QVERIFY2(label, qPrintable(names.at(i)));
+        QCOMPARE(label->text(), expected.at(i));
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.findChild<QLabel *>(QStringLiteral("message"))->isVisible());
+}
+
+void TestStatistics::windowChart()
+{
+    StatisticsWindow window;
+    window.showHistory(small);
+    auto *view = window.findChild<QChartView *>(QStringLiteral("chart"));
+    QVERIFY(view);
+    QChart *chart = view->chart();
+    QCOMPARE(chart->title(), QStringLiteral("Ответы за последние 30 дней"));
+    QBarSeries *bars = nullptr;
+    QLineSeries *line = nullptr;
+    const auto series = chart->series();
+    for (QAbstractSeries *one : series) {
+        if (auto *b = qobject_cast<QBarSeries *>(one))
+            bars = b;
+        if (auto *l = qobject_cast<QLineSeries *>(one))
+            line = l;
+    }
+    QVERIFY(bars && line);
+    QCOMPARE(bars->count(), 1);
+    const QBarSet *set = bars->barSets().first();
+    QCOMPARE(set->label(), QStringLiteral("Ответы"));
+    QCOMPARE(set->count(), 30);
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(set->at(i), qreal(small.days.at(i).answers));
+
+    // Days without answers have no share at all.
+    QCOMPARE(line->name(), QStringLiteral("С первого раза, %"));
+    const QList<QPointF> expected{{0, 50}, {19, 75}, {29, 40}};
+    QCOMPARE(line->points(), expected);
+
+    const auto axes = chart->axes(Qt::Horizontal);
+    QCOMPARE(axes.size(), 1);
+    auto *dayAxis = qobject_cast<QBarCategoryAxis *>(axes.first());
+    QVERIFY(dayAxis);
+    QCOMPARE(dayAxis->count(), 30);
+    QCOMPARE(dayAxis->at(0), QStringLiteral("17.11"));
+    QCOMPARE(dayAxis->at(29), QStringLiteral("16.12"));
+    QCOMPARE(chart->legend()->alignment(), Qt::AlignBottom);
+    QVERIFY(view->renderHints().testFlag(QPainter::Antialiasing));
+}
+
+void TestStatistics::windowMostMissed()
+{
+    StatisticsWindow window;
+    window.showHistory(small);
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("mostMissed"));
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Слово"));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Направление"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Ошибок"));
+    QCOMPARE(table->rowCount(), 20);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const QStringList expected{"zebra|прямое|9",   "<b>x</b>|прямое|7", "apple|прямое|5",
+                               "apple|обратное|5", "mango|прямое|5",    "&a|обратное|3",
+                               "R&D|прямое|3",     "слово|обратное|2"};
+    for (int row = 0; row < expected.size(); ++row) {
+        const QString shown =
+            cellText(table, row, 0) + "|" + cellText(table, row, 1) + "|" + cellText(table, row, 2);
+        QCOMPARE(shown, expected.at(row));
+    }
+    QCOMPARE(cellText(table, 19, 0), QStringLiteral("w12"));
+}
+
+void TestStatistics::windowShowsWordsAsWritten_data()
+{
+    TrickyText::addRows();
+}
+
+void TestStatistics::windowShowsWordsAsWritten()
+{
+    QFETCH(QString, text);
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    const QString problem =
+        HistoryData::write(path, answersOn(today, 1, 0), {{text, 1, 1, today + 1, 4}});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.mostMissed.size(), 1);
+    QCOMPARE(statistics.mostMissed.first().word, text);
+
+    StatisticsWindow window;
+    window.showHistory(statistics);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("mostMissed"));
+    QCOMPARE(cellText(table, 0, 0), text);
+    // No label of the window takes the word for markup or a shortcut.
+    const auto labels = window.findChildren<QLabel *>();
+    for (const QLabel *label : labels)
+        QVERIFY(!label->text().contains(text) || label->textFormat() == Qt::PlainText);
+}
+
+void TestStatistics::windowMessage_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<qint64>("answers");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("all read") << QString() << qint64(3) << QString();
+    QTest::addRow("no answers yet") << QString() << qint64(0) << "Ответов пока нет.";
+    QTest::addRow("partly read")
+        << "она записана более новой версией программы" << qint64(3)
+        << "Историю ответов не удалось прочитать полностью: она записана более новой версией "
+           "программы";
+    QTest::addRow("nothing read") << "<b>файл</b> & всё" << qint64(0)
+                                  << "Историю ответов не удалось прочитать полностью: <b>файл</b> "
+                                     "& всё\nОтветов пока нет.";
+}
+
+void TestStatistics::windowMessage()
+{
+    QFETCH(QString, error);
+    QFETCH(qint64, answers);
+    QFETCH(QString, message);
+    HistoryStatistics statistics = small;
+    statistics.error = error;
+    statistics.answers = answers;
+    StatisticsWindow window;
+    window.showHistory(statistics);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *label = window.findChild<QLabel *>(QStringLiteral("message"));
+    QVERIFY(label);
+    QCOMPARE(label->isVisible(), !message.isEmpty());
+    if (!message.isEmpty()) {
+        QCOMPARE(label->text(), message);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+}
+
+void TestStatistics::windowShowsAgain()
+{
+    StatisticsWindow window;
+    window.showHistory(small);
+    HistoryStatistics other = HistoryStatistics::read(QString(), today + 1);
+    other.answers = 7;
+    other.boxes = {1, 0, 0, 0, 0};
+    other.days[29].answers = 7;
+    window.showHistory(other);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("box1Count"))->text(), QStringLiteral("1"));
+    QCOMPARE(window.findChild<QTableWidget *>(QStringLiteral("mostMissed"))->rowCount(), 0);
+    QChart *chart = window.findChild<QChartView *>(QStringLiteral("chart"))->chart();
+    QCOMPARE(chart->series().size(), 2);
+    QCOMPARE(chart->axes().size(), 3);
+    const QBarSet *set = qobject_cast<QBarSeries *>(chart->series().first())->barSets().first();
+    QCOMPARE(set->count(), 30);
+    QCOMPARE(set->at(29), 7.0);
+    QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).first())->at(29),
+             QStringLiteral("17.12"));
+}
+
+void TestStatistics::windowCloses()
+{
+    StatisticsWindow window;
+    window.showHistory(small);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.minimumWidth() >= 600 && window.minimumHeight() >= 500);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *buttons = window.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QPushButton *close = buttons->button(QDialogButtonBox::Close);
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("Закрыть"));
+    close->click();
+    QVERIFY(!window.isVisible());
+}
+
+MEMORANT_TEST_MAIN(TestStatistics)
+#include "tst_statistics.moc"
