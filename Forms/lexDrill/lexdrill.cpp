@@ -1,8 +1,10 @@
 #include "lexdrill.h"
 
 #include "environment.h"
+#include "historystatistics.h"
 #include "pagescrollarea.h"
 #include "settingkeys.h"
+#include "statisticswindow.h"
 #include "words.h"
 #include "wordsremember.h"
 #include "wordsselect.h"
@@ -130,7 +132,15 @@ void LexDrill::hideEvent(QHideEvent *event)
 
 void LexDrill::statisticsShow()
 {
-    words->answerHistory()->flush();
+    AnswerHistory *history = words->answerHistory();
+    history->flush();
+    if (!statisticsWindow)
+        statisticsWindow = new StatisticsWindow(this);
+    statisticsWindow->showHistory(
+        HistoryStatistics::read(history->path(), AnswerHistory::dayOf(history->now())));
+    statisticsWindow->show();
+    statisticsWindow->raise();
+    statisticsWindow->activateWindow();
 }
 
 void LexDrill::showEvent(QShowEvent *event)

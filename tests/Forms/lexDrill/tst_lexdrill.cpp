@@ -1,5 +1,8 @@
+#include "answerdriver.h"
+#include "historystatistics.h"
 #include "modalanswerer.h"
 #include "myfunctions.h"
+#include "statisticswindow.h"
 #include "testmain.h"
 #include "trainerfixture.h"
 #include "wordsremember.h"
@@ -45,6 +48,8 @@ private Q_SLOTS:
     void nothingStartsDuringALoad();
     void lastFolderShowsTheProgressOfALongLoad();
     void arrowsMoveTheFocusAndThePageFollows();
+    void statisticsCountTheAnswersOfThePassUnderWay();
+    void closingWritesThePassUnderWay();
 };
 
 namespace {
@@ -711,3 +716,61 @@ void TestLexDrill::arrowsMoveTheFocusAndThePageFollows()
 
 MEMORANT_TEST_MAIN(TestLexDrill)
 #include "tst_lexdrill.moc"
+
+// The statistics button shows the answers given so far, the ones of a pass still under way too.
+void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
+{
+    TrainerFixture f;
+    QVERIFY(f.active);
+    QTemporaryDir data;
+    f.words->openHistory(data.filePath(QStringLiteral("history.sqlite")));
+    f.load("a\tx\nb\ty\nc\tz\n");
+    f.dialog->buttonSelect->click();
+    AnswerDriver driver(f.dialog.get());
+    driver.answer(false);
+    driver.answer(true); // a: missed
+    driver.answer(true); // b: right at once
+    QVERIFY(driver.running());
+
+    f.dialog->buttonStatistics->click();
+    StatisticsWindow *window = f.dialog->statisticsWindow;
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    const auto shown = [window](const char *name) {
+        auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(none)");
+    };
+    QCOMPARE(shown("answersCount"), QStringLiteral("2"));
+    QCOMPARE(shown("box1Count"), QStringLiteral("1"));
+    QCOMPARE(shown("box2Count"), QStringLiteral("1"));
+    // The exercise goes on where it was.
+    QVERIFY(driver.running());
+    QCOMPARE(f.current()->word, QStringLiteral("c"));
+
+    // Opened again, the same window shows the answers since.
+    driver.answer(true);
+    f.dialog->buttonStatistics->click();
+    QCOMPARE(f.dialog->statisticsWindow, window);
+    QCOMPARE(shown("answersCount"), QStringLiteral("3"));
+    QCOMPARE(shown("box2Count"), QStringLiteral("2"));
+    window->close();
+}
+
+// Answers of a pass left half-way are written when the trainer is closed, without waiting for
+// the end of the program.
+void TestLexDrill::closingWritesThePassUnderWay()
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("history.sqlite"));
+    TrainerFixture f;
+    QVERIFY(f.active);
+    f.words->openHistory(path);
+    f.load("a\tx\nb\ty\nc\tz\n");
+    f.dialog->buttonSelect->click();
+    AnswerDriver driver(f.dialog.get());
+    driver.answer(true);
+    driver.answer(true);
+    QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
+    QVERIFY(!f.dialog->isVisible());
+    QTRY_COMPARE(HistoryStatistics::read(path, QDate::currentDate().toJulianDay()).answers, 2);
+}
