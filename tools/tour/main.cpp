@@ -3,6 +3,8 @@
 //   tour <staged tree> <output folder> <news server program> <news items file> [language]
 // The language is a code of InterfaceLanguage, Russian when absent; the pictures of another
 // language are named with its code in front ("en-01-news.png").
+#include "answerhistory.h"
+#include "historydata.h"
 #include "interfacelanguage.h"
 #include "memorant.h"
 #include "modalanswerer.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +107,55 @@ QList<QPushButton *> answers(QWidget *page)
             result << b;
     return result;
 }
+// A learner's answers over the last two months on the words of the sample dictionaries, where
+// the program keeps the history of the tour's user.
+void writeHistory(const QString &dictionaries)
+{
+    QList<QPair<QString, QString>> pairs;
+    QDirIterator files(dictionaries, {QStringLiteral("*.txt")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QStringList paths;
+    while (files.hasNext())
+        paths << files.next();
+    paths.sort();
+    for (const QString &path : std::as_const(paths)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QStringList columns = line.split(QLatin1Char('\t'));
+            if (columns.size() == 2)
+                pairs.append({columns[0].section(QLatin1Char(';'), 0, 0).trimmed(),
+                              columns[1].section(QLatin1Char(';'), 0, 0).trimmed()});
+        }
+    }
+    const QString path = AnswerHistory::defaultPath(QStringLiteral("tour"));
+    QDir().mkpath(QFileInfo(path).path());
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    const qint64 today = QDate::currentDate().toJulianDay();
+    QString problem = HistoryData::generate(path, 6000, 60, int(pairs.size()), today);
+    // The generator names its words "word0", "word1"...: the words of the dictionaries instead.
+    QStringList renames;
+    const auto quoted = [](QString text) {
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
+    };
+    for (qsizetype i = 0; i < pairs.size(); ++i)
+        for (const char *table : {"answers", "reviews"})
+            for (int direction = 0; direction < 2; ++direction)
+                renames << QStringLiteral("UPDATE %1 SET word = %2 WHERE word = 'word%3' AND "
+                                          "direction = %4")
+                               .arg(table, quoted(direction ? pairs[i].second : pairs[i].first))
+                               .arg(i)
+                               .arg(direction);
+    if (problem.isEmpty())
+        problem = HistoryData::execute(path, renames);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "tour: no history: %s\n", qPrintable(problem));
+        ++failures;
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,6 +202,8 @@ int main(int argc, char *argv[])
     store.clear();
     store.setValue(SettingKeys::language, language);
     store.sync();
+
+    writeHistory(stage + QStringLiteral("/dictionaries"));
 
     {
         auto window = std::make_unique<Memorant>();
@@ -276,6 +331,12 @@ int main(int argc, char *argv[])
         shoot("10-dictionary-view");
         if (QWidget *view = QApplication::activeModalWidget())
             view->close();
+
+        // Two months of answers on the words of the sample dictionaries.
+        click(trainer, ui("LexDrill", " Статистика "));
+        shoot("14-statistics");
+        if (QWidget *statistics = QApplication::activeWindow(); statistics != window.get())
+            statistics->close();
 
         window->doSettings();
         shoot("11-settings-plugin");
