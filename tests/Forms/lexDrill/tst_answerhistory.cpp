@@ -380,7 +380,7 @@ void TestAnswerHistory::busyDatabase()
     QCOMPARE(problems.count(), 0);
 }
 
-enum BadFile { RandomBytes, ShortText, DamagedPages, EmptyFile, LaterVersion, FirstVersion };
+enum BadFile { RandomBytes, OneByte, DamagedPages, EmptyFile, LaterVersion, FirstVersion };
 
 void TestAnswerHistory::badFiles_data()
 {
@@ -393,7 +393,7 @@ void TestAnswerHistory::badFiles_data()
     const QString damaged = QStringLiteral(
         "Файл истории ответов повреждён.\nОн сохранён как %1, начата новая история.");
     QTest::addRow("random bytes") << int(RandomBytes) << damaged << true << false << 0;
-    QTest::addRow("a few bytes of text") << int(ShortText) << damaged << true << false << 0;
+    QTest::addRow("one byte") << int(OneByte) << damaged << true << false << 0;
     QTest::addRow("damaged pages") << int(DamagedPages) << damaged << true << false << 0;
     QTest::addRow("empty file") << int(EmptyFile) << QString() << false << false << 0;
     QTest::addRow("later version")
@@ -420,8 +420,8 @@ void TestAnswerHistory::badFiles()
         QRandomGenerator random(42);
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
         QVERIFY(writeFile(path, bytes));
-    } else if (file == ShortText) {
-        QVERIFY(writeFile(path, "my notes\n"));
+    } else if (file == OneByte) {
+        QVERIFY(writeFile(path, "x"));
     } else if (file == EmptyFile) {
         QVERIFY(writeFile(path, QByteArray()));
     } else {
