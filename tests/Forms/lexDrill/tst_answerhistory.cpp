@@ -538,6 +538,11 @@ void TestAnswerHistory::cannotSave()
 
     AnswerHistory history;
     QSignalSpy problems(&history, &AnswerHistory::problem);
+    // The program shows it in a message box, which only its own thread may do.
+    QList<QThread *> told;
+    QObject::connect(
+        &history, &AnswerHistory::problem, this, [&told] { told << QThread::currentThread(); },
+        Qt::DirectConnection);
     history.open(path);
     QVERIFY(!history.isReadOnly());
     for (int pass = 0; pass < 3; ++pass) {
@@ -549,6 +554,7 @@ void TestAnswerHistory::cannotSave()
     // The exercises go on with the boxes in memory.
     QCOMPARE(history.review(QStringLiteral("word"), AnswerHistory::Forward).misses, 3);
     QCOMPARE(problems.count(), 1);
+    QCOMPARE(told, QList<QThread *>{QThread::currentThread()});
     const QString text = problems.at(0).at(0).toString();
     const QString head = QStringLiteral("Историю ответов не удаётся сохранить:\n");
     const QString tail = QStringLiteral("\nУпражнения можно продолжать.");
