@@ -560,6 +560,18 @@ void TestAnswerHistory::cannotSave()
     const QString tail = QStringLiteral("\nУпражнения можно продолжать.");
     QVERIFY2(text.startsWith(head) && text.endsWith(tail), qPrintable(text));
     QVERIFY2(text.size() > head.size() + tail.size(), qPrintable(text));
+
+    // Once the way is clear, the answers kept meanwhile are written, the oldest first.
+    const QString obstacle = folder.filePath(inTheWay);
+    QVERIFY(QFileInfo(obstacle).isDir() ? QDir(obstacle).removeRecursively()
+                                        : QFile::remove(obstacle));
+    history.record(QStringLiteral("word"), AnswerHistory::Forward, AnswerHistory::Recall, true,
+                   true);
+    history.flush();
+    QCOMPARE(rows(path, QStringLiteral("SELECT right FROM answers ORDER BY id")),
+             QStringList({"0", "0", "0", "1"}));
+    QCOMPARE(rows(path, QStringLiteral("SELECT box, misses FROM reviews")), QStringList{"2|3"});
+    QCOMPARE(problems.count(), 1);
 }
 
 void TestAnswerHistory::defaultPath_data()
