@@ -156,6 +156,7 @@ private Q_SLOTS:
     void killedBetweenPasses();
     void twoProgramsAtOnce();
     void busyDatabase();
+    void refusedWrite();
     void badFiles_data();
     void badFiles();
     void cannotSave_data();
@@ -378,6 +379,44 @@ void TestAnswerHistory::busyDatabase()
     QCOMPARE(rows(path, QStringLiteral("SELECT word, misses FROM reviews ORDER BY word")),
              QStringList({"one|1", "three|0", "two|0"}));
     QCOMPARE(problems.count(), 0);
+}
+
+void TestAnswerHistory::refusedWrite()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    AnswerHistory history;
+    QSignalSpy problems(&history, &AnswerHistory::problem);
+    history.open(path);
+    QVERIFY(!history.isReadOnly());
+    // The database refuses the second answer of the pass, after the first one is in.
+    const QString other = openConnection(path);
+    QVERIFY(execute(other, {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON answers WHEN "
+                                           "NEW.word = 'two' BEGIN SELECT RAISE(ABORT, 'no room "
+                                           "for two'); END")}));
+    for (const QString &word : {QStringLiteral("one"), QStringLiteral("two")})
+        history.record(word, AnswerHistory::Forward, AnswerHistory::Typing, false, true);
+    history.endPass();
+    history.record(QStringLiteral("three"), AnswerHistory::Forward, AnswerHistory::Typing, true,
+                   true);
+    history.flush();
+    history.flush();
+    // Nothing of the pass is half written.
+    QCOMPARE(rowsOn(other, QStringLiteral("SELECT count(*) FROM answers")), QStringList{"0"});
+    QCOMPARE(rowsOn(other, QStringLiteral("SELECT count(*) FROM reviews")), QStringList{"0"});
+    QCOMPARE(problems.count(), 1);
+    QCOMPARE(problems.at(0).at(0).toString(),
+             QStringLiteral("Историю ответов не удаётся сохранить:\nno room for two\nУпражнения "
+                            "можно продолжать."));
+
+    QVERIFY(execute(other, {QStringLiteral("DROP TRIGGER refuse")}));
+    closeConnection(other);
+    history.flush();
+    QCOMPARE(rows(path, QStringLiteral("SELECT word, right FROM answers ORDER BY id")),
+             QStringList({"one|0", "two|0", "three|1"}));
+    QCOMPARE(rows(path, QStringLiteral("SELECT word, box, misses FROM reviews ORDER BY word")),
+             QStringList({"one|1|1", "three|2|0", "two|1|1"}));
+    QCOMPARE(problems.count(), 1);
 }
 
 enum BadFile { RandomBytes, OneByte, DamagedPages, EmptyFile, LaterVersion, FirstVersion };
