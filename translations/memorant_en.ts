@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>AnswerHistory</name>
+    <message>
+        <source>Файл истории ответов повреждён.
+Он сохранён как %1, начата новая история.</source>
+        <translation>The answer history file is damaged.
+It has been kept as %1, a new history has been started.</translation>
+    </message>
+    <message>
+        <source>История ответов записана более новой версией программы.
+Она открыта только для чтения, новые ответы не сохраняются.</source>
+        <translation>The answer history was written by a newer version of the program.
+It is open read-only, new answers are not saved.</translation>
+    </message>
+    <message>
+        <source>Историю ответов не удаётся сохранить:
+%1
+Упражнения можно продолжать.</source>
+        <translation>The answer history cannot be saved:
+%1
+The exercises can go on.</translation>
+    </message>
+</context>
+<context>
     <name>DictionaryLoader</name>
     <message>
         <source>;</source>

@@ -1,68 +1,161 @@
 #include "answerhistory.h"
 
-// Placeholder until the database is written: keeps the boxes in memory only.
+#include "answerhistorywriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
 
 namespace {
-QHash<QString, ReviewState> &states()
-{
-    static QHash<QString, ReviewState> all;
-    return all;
-}
+// Long enough for any name a person has, short enough that the file name with its suffixes stays
+// within what a file system allows.
+constexpr int longestName = 64;
 } // namespace
 
-AnswerHistory::AnswerHistory(QObject *parent) : QObject(parent) {}
-
-AnswerHistory::~AnswerHistory() = default;
-
-QString AnswerHistory::defaultPath(const QString &)
+AnswerHistory::AnswerHistory(QObject *parent)
+    : QObject(parent), writerThread(std::make_unique<QThread>()),
+      writer(std::make_unique<AnswerHistoryWriter>())
 {
-    return {};
+    writerThread->setObjectName(QStringLiteral("answer history"));
+    writer->moveToThread(writerThread.get());
+    connect(
+        writer.get(), &AnswerHistoryWriter::problem, this,
+        [this](int kind, const QString &detail) { report(kind, detail); }, Qt::QueuedConnection);
+    writerThread->start();
 }
 
-void AnswerHistory::open(const QString &) {}
+AnswerHistory::~AnswerHistory()
+{
+    AnswerHistoryWriter *w = writer.get();
+    waitForWriter([w] {
+        w->write();
+        w->close();
+    });
+    writerThread->quit();
+    writerThread->wait();
+    // Its thread has ended, so nothing of it runs any more.
+    writer.reset();
+}
+
+QString AnswerHistory::defaultPath(const QString &userName)
+{
+    QString name;
+    for (const QChar c : userName.left(longestName)) {
+        const bool safe =
+            c.isLetter() || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('_');
+        name += safe ? c : QLatin1Char('_');
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("user");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/history-") + name + QStringLiteral(".sqlite");
+}
+
+void AnswerHistory::open(const QString &path)
+{
+    filePath = path;
+    writer->beginOpen();
+    AnswerHistoryWriter *w = writer.get();
+    const QDateTime at = now();
+    const int timeout = busyTimeout;
+    QMetaObject::invokeMethod(
+        w, [w, path, at, timeout] { w->open(path, at, timeout); }, Qt::QueuedConnection);
+}
 
 QString AnswerHistory::path() const
 {
-    return {};
+    return filePath;
 }
 
-namespace {
-AnswerHistory::Clock &clockOf()
+void AnswerHistory::setClock(Clock clock)
 {
-    static AnswerHistory::Clock clock;
-    return clock;
+    currentClock = std::move(clock);
 }
-}
-
-void AnswerHistory::setClock(Clock clock) { clockOf() = std::move(clock); }
 
 QDateTime AnswerHistory::now() const
 {
-    return clockOf() ? clockOf()() : QDateTime::currentDateTime();
+    return currentClock ? currentClock() : QDateTime::currentDateTime();
 }
 
 qint64 AnswerHistory::dayOf(const QDateTime &time)
 {
-    return time.date().toJulianDay();
+    return time.toLocalTime().date().toJulianDay();
 }
 
-void AnswerHistory::record(const QString &word, Direction direction, Exercise, bool right,
+void AnswerHistory::record(const QString &word, Direction direction, Exercise exercise, bool right,
                            bool firstAttempt)
 {
-    const QString key = QString::number(direction) + word;
-    states()[key] = ReviewScheduler::next(states().value(key), right, firstAttempt, dayOf(now()));
+    const QDateTime time = now();
+    AnswerHistoryWriter::Answer answer;
+    answer.word = word;
+    answer.direction = direction;
+    answer.exercise = exercise;
+    answer.right = right;
+    answer.firstAttempt = firstAttempt;
+    answer.time = time.toMSecsSinceEpoch();
+    answer.day = dayOf(time);
+    writer->append(answer);
 }
 
-void AnswerHistory::endPass() {}
+void AnswerHistory::endPass()
+{
+    AnswerHistoryWriter *w = writer.get();
+    QMetaObject::invokeMethod(
+        w, [w] { w->write(); }, Qt::QueuedConnection);
+}
 
-void AnswerHistory::flush() {}
+void AnswerHistory::flush()
+{
+    AnswerHistoryWriter *w = writer.get();
+    waitForWriter([w] { w->write(); });
+    // What went wrong meanwhile is told now, not at some later turn of the event loop.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
 
 ReviewState AnswerHistory::review(const QString &word, Direction direction) const
 {
-    return states().value(QString::number(direction) + word);
+    return writer->review(word, direction);
 }
 
 bool AnswerHistory::isReadOnly() const
 {
-    return false;
+    return writer->isReadOnly();
+}
+
+void AnswerHistory::setBusyTimeout(int milliseconds)
+{
+    busyTimeout = milliseconds;
+}
+
+void AnswerHistory::report(int kind, const QString &detail)
+{
+    if (told.contains(kind))
+        return;
+    told.insert(kind);
+    switch (kind) {
+    case AnswerHistoryWriter::Damaged:
+        emit problem(
+            tr("Файл истории ответов повреждён.\nОн сохранён как %1, начата новая история.")
+                .arg(QDir::toNativeSeparators(detail)));
+        break;
+    case AnswerHistoryWriter::Newer:
+        emit problem(tr("История ответов записана более новой версией программы.\nОна открыта "
+                        "только для чтения, новые ответы не сохраняются."));
+        break;
+    default:
+        emit problem(tr("Историю ответов не удаётся сохранить:\n%1\nУпражнения можно продолжать.")
+                         .arg(detail));
+        break;
+    }
+}
+
+void AnswerHistory::waitForWriter(const std::function<void()> &task)
+{
+    // A blocking call from the writer's own thread would wait for itself.
+    if (QThread::currentThread() == writerThread.get())
+        task();
+    else
+        QMetaObject::invokeMethod(writer.get(), task, Qt::BlockingQueuedConnection);
 }

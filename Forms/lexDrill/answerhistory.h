@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -72,10 +73,26 @@ public:
     // True when the history cannot keep new answers (a database of a later version).
     bool isReadOnly() const;
 
+    // How long a write waits for another program that holds the database before it gives up until
+    // the next pass; tests shorten it. Before open().
+    void setBusyTimeout(int milliseconds);
+
 Q_SIGNALS:
     // Something the user must be told, once per kind and session: the database was damaged and
     // moved aside, it is of a later version, or answers cannot be saved.
     void problem(const QString &text);
+
+private:
+    void report(int kind, const QString &detail);
+    // Runs task on the writer's thread and waits for it.
+    void waitForWriter(const std::function<void()> &task);
+
+    Clock currentClock;
+    QString filePath;
+    int busyTimeout = 3000;
+    QSet<int> told;
+    std::unique_ptr<QThread> writerThread;
+    std::unique_ptr<AnswerHistoryWriter> writer;
 };
 
 #endif

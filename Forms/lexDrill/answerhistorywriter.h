@@ -1,0 +1,99 @@
+#ifndef MEMORANT_ANSWERHISTORYWRITER_H
+#define MEMORANT_ANSWERHISTORYWRITER_H
+
+#include "reviewscheduler.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QWaitCondition>
+
+#include <deque>
+#include <vector>
+
+class QSqlError;
+
+// The database side of the answer history. It lives on the history's own thread, where it opens
+// the database, reads the review boxes and writes the answers that wait; only open(), write() and
+// close() touch SQL and they run on that thread alone. The queue and the boxes are shared with the
+// history's thread under one mutex that is never held during SQL, so recording never waits.
+class AnswerHistoryWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Answer
+    {
+        QString word;
+        int direction = 0;
+        int exercise = 0;
+        bool right = false;
+        bool firstAttempt = false;
+        qint64 time = 0; // milliseconds since the epoch, UTC
+        qint64 day = 0;
+    };
+    enum Problem { Damaged, Newer, CannotSave };
+    // Answers kept while they cannot be written; beyond that the oldest go.
+    static constexpr int maximumWaiting = 1000000;
+
+    explicit AnswerHistoryWriter(QObject *parent = nullptr);
+    ~AnswerHistoryWriter() override;
+
+    // Any thread.
+    void append(const Answer &answer);
+    // Called before open() is queued, so that review() waits for the boxes it reads.
+    void beginOpen();
+    ReviewState review(const QString &word, int direction);
+    bool isReadOnly();
+
+    // The writer's thread.
+    void open(const QString &path, const QDateTime &now, int busyTimeout);
+    void write();
+    void close();
+
+Q_SIGNALS:
+    // kind is a Problem; detail the file's new name or the database's error text.
+    void problem(int kind, const QString &detail);
+
+private:
+    using Key = QPair<QString, int>;
+    using States = QHash<Key, ReviewState>;
+
+    bool connectDatabase();
+    bool openConnection(bool readOnlyConnection, QSqlError &error);
+    void closeConnection();
+    void becomeReadOnly();
+    bool prepare(QSqlError &error);
+    bool hasHeader() const;
+    bool isDamaged(QSqlError &error);
+    bool moveAside();
+    bool migrate(bool &later, QSqlError &error);
+    bool store(const std::deque<Answer> &batch, QSqlError &error);
+    States readStates();
+    void finishLoading(const States &found, bool keepKnown);
+    void giveBack(std::deque<Answer> &batch);
+    void failed(const QSqlError &error);
+
+    // Shared with the history's thread.
+    QMutex mutex;
+    QWaitCondition loaded;
+    std::deque<Answer> queue;
+    States states;
+    std::vector<Answer> recordedWhileLoading;
+    bool loading = false;
+    bool readOnly = false;
+
+    // The writer's thread only.
+    QString filePath;
+    QDateTime openedAt;
+    int busyTimeout = 3000;
+    QString baseName;
+    QString connectionName;
+    int connections = 0;
+    bool connected = false;
+};
+
+#endif
