@@ -66,6 +66,9 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
     const auto addCount = [&](int column, const QString &caption, const QString &name) {
         QLabel *captionLabel = plainLabel(caption);
         captionLabel->setAlignment(Qt::AlignCenter);
+        // Long captions take two lines in a large font rather than being cut.
+        captionLabel->setWordWrap(true);
+        counts->setColumnStretch(column, 1);
         QLabel *number = plainLabel(QStringLiteral("0"));
         number->setObjectName(name);
         number->setAlignment(Qt::AlignCenter);

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -112,6 +113,8 @@ QList<QPushButton *> answers(QWidget *page)
 void writeHistory(const QString &dictionaries)
 {
     QList<QPair<QString, QString>> pairs;
+    QSet<QString> words;
+    QSet<QString> translations;
     QDirIterator files(dictionaries, {QStringLiteral("*.txt")}, QDir::Files,
                        QDirIterator::Subdirectories);
     QStringList paths;
@@ -124,9 +127,16 @@ void writeHistory(const QString &dictionaries)
             continue;
         for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
             const QStringList columns = line.split(QLatin1Char('\t'));
-            if (columns.size() == 2)
-                pairs.append({columns[0].section(QLatin1Char(';'), 0, 0).trimmed(),
-                              columns[1].section(QLatin1Char(';'), 0, 0).trimmed()});
+            if (columns.size() != 2)
+                continue;
+            // A word of each direction once.
+            const QString word = columns[0].section(QLatin1Char(';'), 0, 0).trimmed();
+            const QString translation = columns[1].section(QLatin1Char(';'), 0, 0).trimmed();
+            if (!words.contains(word) && !translations.contains(translation)) {
+                words.insert(word);
+                translations.insert(translation);
+                pairs.append({word, translation});
+            }
         }
     }
     const QString path = AnswerHistory::defaultPath(QStringLiteral("tour"));
@@ -334,7 +344,7 @@ int main(int argc, char *argv[])
 
         // Two months of answers on the words of the sample dictionaries.
         click(trainer, ui("LexDrill", " Статистика "));
-        shoot("14-statistics");
+        shoot("16-statistics");
         if (QWidget *statistics = QApplication::activeWindow(); statistics != window.get())
             statistics->close();
 
