@@ -44,7 +44,7 @@ void TestEndToEnd::sampleDictionariesToTheEnd()
     Memorant window;
     ModalAnswerer answerer;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     QVERIFY(answerer.seen.isEmpty());
 
     QWidget *trainer = window.lexDrillWindow;
@@ -129,7 +129,7 @@ void TestEndToEnd::escapeHidesTheFrame()
                        "/\n");
     Memorant window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     QWidget *trainer = window.lexDrillWindow;
     auto *frame = qobject_cast<QMdiSubWindow *>(trainer->parentWidget());
     QVERIFY(frame && frame->isVisible());

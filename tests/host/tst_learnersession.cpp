@@ -108,7 +108,7 @@ bool TestLearnerSession::start()
     window = std::make_unique<Memorant>();
     window->show();
     trainer = window->lexDrillWindow;
-    if (!trainer || !QTest::qWaitForWindowActive(window.get()))
+    if (!trainer || !QTest::qWaitForWindowActive(window.get(), windowTimeoutMs))
         return false;
     tabs = trainer->findChild<QTabWidget *>();
     return tabs;
@@ -124,7 +124,7 @@ void TestLearnerSession::load(const QString &path)
             radio->click();
     // The offscreen platform leaves no window active when the folder dialog closes.
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowTimeoutMs));
 }
 
 QPushButton *TestLearnerSession::button(const QString &text) const
@@ -444,7 +444,7 @@ void TestLearnerSession::lastFolderAtStart()
     // Not while the host starts: the main window comes first.
     readFields();
     QCOMPARE(fields.join(QLatin1Char('|')), QStringLiteral("||||"));
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowTimeoutMs));
     QTest::qWait(50);
     readFields();
     if (loaded)

@@ -198,7 +198,7 @@ void TestMainWindow::exitCloses()
     HostTree tree;
     Memorant window;
     window.QWidget::show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     window.actionExit->trigger();
     QVERIFY(!window.isVisible());
 }

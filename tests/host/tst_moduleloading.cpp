@@ -49,7 +49,7 @@ std::unique_ptr<Memorant> shownWindow()
 {
     auto window = std::make_unique<Memorant>();
     window->QWidget::show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window.get(), windowTimeoutMs))
         return nullptr;
     return window;
 }

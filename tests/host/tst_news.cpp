@@ -162,7 +162,7 @@ void TestNews::shownOverTheMainWindow()
     window.setWindowState(Qt::WindowNoState);
     window.QWidget::show();
     window.resize(800, 601);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     QTRY_COMPARE(window.height(), 601);
     window.newsShow(QStringLiteral("<table border><tr><td>x</td></tr></table>"));
     News *news = newsDialog(&window);
@@ -211,7 +211,7 @@ void TestNews::links()
     News news(QStringLiteral("<p>Before <a href=\"%1\">the link</a> after</p>").arg(link),
               &environment);
     news.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&news));
+    QVERIFY(QTest::qWaitForWindowExposed(&news, windowTimeoutMs));
     const QUrl source = news.browser->source();
     const QString text = news.browser->toPlainText();
 
@@ -300,7 +300,7 @@ void TestNews::loadsNothing()
     environment.settings = new QSettings(QStringLiteral("Memorant"), QStringLiteral("tester"));
     News news(QString(html).replace(QStringLiteral("%FOLDER%"), folder.path()), &environment);
     news.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&news));
+    QVERIFY(QTest::qWaitForWindowExposed(&news, windowTimeoutMs));
     // Painting draws every image there is.
     news.grab();
     QCoreApplication::processEvents();

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// How long a test waits for a window to come up or be activated: a sanitizer build on a busy
+// machine takes seconds for what a plain build does at once.
+constexpr int windowTimeoutMs = 30000;
+
 // Every test process keeps its settings store and its caches in folders of its own, never in the
 // user's, and runs on a Russian desktop. Made before the application object.
 class TestEnvironment

@@ -6,6 +6,7 @@
 #include "lexdrill.h"
 #include "moduletable.h"
 #include "temporaryenvironment.h"
+#include "testmain.h"
 #include "word.h"
 #include "words.h"
 
@@ -29,7 +30,7 @@ struct TrainerFixture : TemporaryEnvironment
         dialog->resize(800, 600);
         dialog->show();
         dialog->activateWindow();
-        active = QTest::qWaitForWindowActive(dialog.get());
+        active = QTest::qWaitForWindowActive(dialog.get(), windowTimeoutMs);
     }
 
     void load(const QByteArray &dictionary)

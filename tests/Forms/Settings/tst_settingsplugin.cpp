@@ -78,7 +78,7 @@ QVariant TestSettingsPlugin::stored(const QString &key)
 void TestSettingsPlugin::open(Memorant &window)
 {
     window.QWidget::show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     window.actionSettings->trigger();
     dialog = window.settingsWindow;
     QVERIFY(dialog);

@@ -95,7 +95,7 @@ void TestForm::keys()
         layout->addWidget(edits.last());
     }
     form.QDialog::show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, windowTimeoutMs));
     edits[1]->setFocus();
     QTest::keyClick(edits[1], Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(form.isVisible(), open);
@@ -131,7 +131,7 @@ void TestForm::closeQuestion()
     form.changed = changed;
     form.saveWorks = saveWorks;
     form.QDialog::show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, windowTimeoutMs));
     ModalAnswerer answerer;
     if (answer == QLatin1String("Escape"))
         answerer.pressKey(Qt::Key_Escape);
@@ -168,7 +168,7 @@ void TestForm::showInWorkspace()
     auto *area = new QMdiArea;
     window.setCentralWidget(area);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
 
     auto *form = new Form(&environmentPointer, &tablePointer);
     QMdiSubWindow *sub = area->addSubWindow(form);

@@ -92,14 +92,14 @@ void TestModule::showWindowShowsAHiddenWindow()
     QVERIFY(window);
     window->move(40, 30);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, windowTimeoutMs));
     const QPoint place = window->pos();
     window->close();
     QVERIFY(!window->isVisible());
     QVERIFY(module->showWindow());
     QVERIFY(window->isVisible());
     QCOMPARE(window->pos(), place);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, windowTimeoutMs));
 }
 
 MEMORANT_TEST_MAIN(TestModule)

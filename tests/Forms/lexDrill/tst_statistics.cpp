@@ -346,7 +346,7 @@ void TestStatistics::badFile()
     StatisticsWindow window;
     window.showHistory(statistics);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
 }
 
 void TestStatistics::folderInPlaceOfTheFile()
@@ -473,7 +473,7 @@ void TestStatistics::windowCounts()
         QCOMPARE(label->text(), expected.at(i));
     }
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("message"))->isVisible());
 }
 
@@ -561,7 +561,7 @@ void TestStatistics::windowShowsWordsAsWritten()
     StatisticsWindow window;
     window.showHistory(statistics);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("mostMissed"));
     QCOMPARE(cellText(table, 0, 0), text);
     // No label of the window takes the word for markup or a shortcut.
@@ -597,7 +597,7 @@ void TestStatistics::windowMessage()
     StatisticsWindow window;
     window.showHistory(statistics);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     auto *label = window.findChild<QLabel *>(QStringLiteral("message"));
     QVERIFY(label);
     QCOMPARE(label->isVisible(), !message.isEmpty());
@@ -633,13 +633,13 @@ void TestStatistics::windowCloses()
     StatisticsWindow window;
     window.showHistory(small);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     QVERIFY(window.minimumWidth() >= 600 && window.minimumHeight() >= 500);
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     auto *buttons = window.findChild<QDialogButtonBox *>();
     QVERIFY(buttons);
     QPushButton *close = buttons->button(QDialogButtonBox::Close);

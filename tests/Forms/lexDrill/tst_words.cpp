@@ -791,7 +791,7 @@ void TestWords::viewScrollsByKeys()
     f.load();
     f.words->buttonForwardShow->click();
     QTableView *table = f.words->view->tableWords;
-    QVERIFY(QTest::qWaitForWindowExposed(f.words->view));
+    QVERIFY(QTest::qWaitForWindowExposed(f.words->view, windowTimeoutMs));
     QScrollBar *bar = table->verticalScrollBar();
     QVERIFY(bar->maximum() > bar->pageStep());
     for (const int key : keys)
