@@ -1,6 +1,7 @@
 #include "answerhistorywriter.h"
 
 #include "answerhistory.h"
+#include "sqliteresult.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -17,27 +18,6 @@
 namespace {
 
 QAtomicInt writers;
-
-// SQLite's primary result codes.
-constexpr int sqliteCorrupt = 11;
-constexpr int sqliteBusy = 5;
-constexpr int sqliteLocked = 6;
-constexpr int sqliteNotADatabase = 26;
-
-int resultCode(const QSqlError &error)
-{
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    // An extended result code keeps the primary one in its low byte.
-    return ok ? code & 0xff : -1;
-}
-
-// Another program holds the database beyond the busy timeout: it lets go soon.
-bool isBusy(const QSqlError &error)
-{
-    const int code = resultCode(error);
-    return code == sqliteBusy || code == sqliteLocked;
-}
 
 QString errorText(const QSqlError &error)
 {
@@ -280,8 +260,7 @@ bool AnswerHistoryWriter::isDamaged(QSqlError &error)
     if (check.exec(QStringLiteral("PRAGMA quick_check")) && check.next())
         return check.value(0).toString() != QLatin1String("ok");
     error = check.lastError();
-    const int code = resultCode(error);
-    if (code == sqliteNotADatabase || code == sqliteCorrupt) {
+    if (SqliteResult::isDamaged(error)) {
         error = QSqlError();
         return true;
     }
@@ -484,7 +463,7 @@ void AnswerHistoryWriter::giveBack(std::deque<Answer> &batch)
 
 void AnswerHistoryWriter::failed(const QSqlError &error)
 {
-    if (isBusy(error))
+    if (SqliteResult::isBusy(error))
         return;        // tried again at the next pass
     closeConnection(); // the next attempt starts from a fresh connection
     emit problem(CannotSave, errorText(error));

@@ -2,6 +2,7 @@
 
 #include "answerhistory.h"
 #include "reviewscheduler.h"
+#include "sqliteresult.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -14,22 +15,13 @@
 
 namespace {
 
-// SQLite's primary result codes; the extended ones carry them in their low byte.
-constexpr int sqliteError = 1; // among others, a table without the columns asked for
-constexpr int sqliteBusy = 5;
-constexpr int sqliteLocked = 6;
-constexpr int sqliteCorrupt = 11;
-constexpr int sqliteNotADatabase = 26;
-
 QString readProblem(const QSqlError &error)
 {
-    bool known = false;
-    const int code = error.nativeErrorCode().toInt(&known) & 0xff;
-    if (known && (code == sqliteBusy || code == sqliteLocked))
+    if (SqliteResult::isBusy(error))
         return HistoryStatistics::tr("файл занят другой программой");
-    if (known && (code == sqliteCorrupt || code == sqliteNotADatabase))
+    if (SqliteResult::isDamaged(error))
         return HistoryStatistics::tr("файл повреждён или не является базой данных");
-    if (known && code == sqliteError)
+    if (SqliteResult::primaryCode(error) == SqliteResult::Error)
         return HistoryStatistics::tr("таблицы в файле устроены иначе");
     return HistoryStatistics::tr("ошибка чтения (%1)").arg(error.databaseText());
 }

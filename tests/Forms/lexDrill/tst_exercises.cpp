@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -622,26 +623,23 @@ void TestExercises::answersRecorded()
     db.setDatabaseName(path);
     QVERIFY(db.open());
     QStringList rows;
-    {
+    // Each row as its values separated by spaces.
+    const auto read = [&db, &rows](const QString &statement) {
         QSqlQuery query(db);
-        QVERIFY(
-            query.exec(QStringLiteral("SELECT word, direction, exercise, right, first, time, day "
-                                      "FROM answers ORDER BY id")));
+        if (!query.exec(statement))
+            return false;
         while (query.next()) {
             QStringList row;
-            for (int column = 0; column < 7; ++column)
+            for (int column = 0; column < query.record().count(); ++column)
                 row << query.value(column).toString();
             rows << row.join(QLatin1Char(' '));
         }
-        QVERIFY(query.exec(QStringLiteral("SELECT word, direction, box, due, misses FROM reviews "
-                                          "ORDER BY word")));
-        while (query.next()) {
-            QStringList row;
-            for (int column = 0; column < 5; ++column)
-                row << query.value(column).toString();
-            rows << row.join(QLatin1Char(' '));
-        }
-    }
+        return true;
+    };
+    QVERIFY(read(QStringLiteral("SELECT word, direction, exercise, right, first, time, day "
+                                "FROM answers ORDER BY id")));
+    QVERIFY(read(QStringLiteral("SELECT word, direction, box, due, misses FROM reviews "
+                                "ORDER BY word")));
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
