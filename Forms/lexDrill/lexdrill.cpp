@@ -190,6 +190,16 @@ LexDrill::~LexDrill()
     delete words;
 }
 
+int LexDrill::progressDelayMs() const
+{
+    return Words::progressDelayMs;
+}
+
+void LexDrill::setProgressDelayMs(int delay)
+{
+    Words::progressDelayMs = delay;
+}
+
 void LexDrill::show()
 {
     words->buttonDir->setFocus(Qt::OtherFocusReason);

@@ -18,6 +18,9 @@ class WordsWrite;
 class LexDrill : public Form
 {
     Q_OBJECT
+    // How long a load runs before its progress box shows, in milliseconds. The trainer lives in a
+    // plug-in of its own, so a program that loads it reaches the delay only through this property.
+    Q_PROPERTY(int progressDelayMs READ progressDelayMs WRITE setProgressDelayMs)
 
 public:
     LexDrill(Environment **environment, ModuleTable **table, QWidget *parent = nullptr);
@@ -48,6 +51,8 @@ public:
     bool openLastFolder();
     // Shows the tab step tabs after the current one (before it when negative), round the ends.
     void switchTab(int step);
+    int progressDelayMs() const;
+    void setProgressDelayMs(int delay);
 
 public Q_SLOTS:
     void show();

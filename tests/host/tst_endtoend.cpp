@@ -91,10 +91,9 @@ void TestEndToEnd::sampleDictionariesToTheEnd()
 
 void TestEndToEnd::quitWhileLoading()
 {
-    // A folder large enough for the load to show its progress.
     DictionaryFolder folder;
-    const QByteArray lines = numberedWords(40000);
-    for (int i = 0; i < 10; ++i)
+    const QByteArray lines = numberedWords(10000);
+    for (int i = 0; i < 4; ++i)
         folder.add(QStringLiteral("%1.txt").arg(i), lines);
 
     HostTree tree;
@@ -105,6 +104,14 @@ void TestEndToEnd::quitWhileLoading()
     window->show();
     QWidget *trainer = window->lexDrillWindow;
     QVERIFY(trainer);
+    // The progress shows from the first moment of the load, however fast the machine reads.
+    const QVariant delay = trainer->property("progressDelayMs");
+    QVERIFY(delay.isValid());
+    QVERIFY(trainer->setProperty("progressDelayMs", 0));
+    const auto restore = qScopeGuard([delay, target = QPointer<QWidget>(trainer)] {
+        if (target)
+            target->setProperty("progressDelayMs", delay);
+    });
     answerer.pressButton(QStringLiteral("OK"));
     answerer.chooseFolder(folder.path());
     // The user quits while the progress is shown.
@@ -119,6 +126,7 @@ void TestEndToEnd::quitWhileLoading()
     // The load ran to its end and the exercise started; then everything goes away cleanly.
     auto *tabs = trainer->findChild<QTabWidget *>();
     QCOMPARE(tabs->currentIndex(), 1);
+    trainer->setProperty("progressDelayMs", delay);
     window.reset();
 }
 

@@ -434,6 +434,14 @@ void TestLearnerSession::lastFolderAtStart()
     window->show();
     trainer = window->lexDrillWindow;
     QVERIFY(trainer);
+    // The folder is read after the window shows; a stall of the machine must not bring up the
+    // progress box, which would take the focus.
+    const QVariant delay = trainer->property("progressDelayMs");
+    QVERIFY(trainer->setProperty("progressDelayMs", INT_MAX));
+    const auto restore = qScopeGuard([delay, target = QPointer<QWidget>(trainer)] {
+        if (target)
+            target->setProperty("progressDelayMs", delay);
+    });
     tabs = trainer->findChild<QTabWidget *>();
     QStringList fields;
     const auto readFields = [&] {
@@ -459,6 +467,7 @@ void TestLearnerSession::lastFolderAtStart()
         QCOMPARE(radio->isChecked(), on);
     }
     // Still focused where the learner starts.
+    QVERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->property("text").toString(),
              QStringLiteral(" Обзор ... "));
     if (loaded) {

@@ -16,6 +16,17 @@ ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
 {
     connect(&timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     timer.start(10);
+    qApp->installEventFilter(this);
+}
+
+bool ModalAnswerer::eventFilter(QObject *watched, QEvent *event)
+{
+    // A load may be over before the timer comes round again: a progress box that the test waits
+    // for is looked at as soon as the event loop turns.
+    if (event->type() == QEvent::Show && !progressAnswers.isEmpty() &&
+        qobject_cast<QProgressDialog *>(watched))
+        QMetaObject::invokeMethod(this, &ModalAnswerer::poll, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void ModalAnswerer::pressButton(const QString &text)

@@ -9,12 +9,15 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "testmain.h"
+
 #include <functional>
 
 // Answers the modal dialogs a test provokes, in the order they appear, and records what each one
 // showed. A dialog with no answer queued is rejected, so a test never blocks on one. A progress box
 // waits for no answer and comes only when work is slow, so it is left alone, and not recorded,
-// unless the test queued something for it with onProgress().
+// unless the test queued something for it with onProgress(). Such a box is answered at the first
+// turn of the event loop after it shows, however fast the work behind it goes.
 class ModalAnswerer : public QObject
 {
     Q_OBJECT
@@ -46,9 +49,12 @@ public:
     void cancel();
 
     // Waits (processing events) until count dialogs have been answered; false on time-out.
-    bool waitForCount(int count, int timeoutMs = 5000);
+    bool waitForCount(int count, int timeoutMs = windowTimeoutMs);
 
     QList<Seen> seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void poll();

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 // The trainer dialog on its own, shown, with a temporary environment and dictionary folder.
@@ -24,6 +25,9 @@ struct TrainerFixture : TemporaryEnvironment
 {
     TrainerFixture()
     {
+        // A load never shows its progress unless the test asks for it (a delay of 0): a stall
+        // of the machine would otherwise bring up a box and take the focus from the dialog.
+        Words::progressDelayMs = std::numeric_limits<int>::max();
         dialog = std::make_unique<LexDrill>(&environmentPointer, &tablePointer);
         words = dialog->words;
         words->radioSortForward->setChecked(true);
@@ -48,6 +52,9 @@ struct TrainerFixture : TemporaryEnvironment
     // The word being asked now.
     Word *current() const { return words->currentWord(); }
 
+    ~TrainerFixture() { Words::progressDelayMs = savedDelay; }
+
+    const int savedDelay = Words::progressDelayMs;
     std::unique_ptr<LexDrill> dialog;
     Words *words;
     DictionaryFolder folder;

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 // A vocabulary on a dialog of its own, with its settings-tab blocks on a page as the trainer
@@ -25,6 +26,9 @@ struct WordsFixture : TemporaryEnvironment
 {
     WordsFixture()
     {
+        // A load never shows its progress unless the test asks for it (a delay of 0): a stall
+        // of the machine would otherwise bring up a box and take the focus from the dialog.
+        Words::progressDelayMs = std::numeric_limits<int>::max();
         dialog = std::make_unique<Form>(&environmentPointer, &tablePointer);
         words = new Words(dialog.get(), &environmentPointer, dialog.get());
         auto *page = new QWidget(dialog.get());
@@ -58,6 +62,9 @@ struct WordsFixture : TemporaryEnvironment
         return keys;
     }
 
+    ~WordsFixture() { Words::progressDelayMs = savedDelay; }
+
+    const int savedDelay = Words::progressDelayMs;
     std::unique_ptr<Form> dialog;
     Words *words;
     DictionaryFolder folder;
