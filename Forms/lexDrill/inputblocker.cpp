@@ -1,10 +1,10 @@
 #include "inputblocker.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
-InputBlocker::InputBlocker()
+InputBlocker::InputBlocker() : modalBefore(QApplication::activeModalWidget())
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -56,6 +56,12 @@ bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
         return false;
     const auto *widget = static_cast<QWidget *>(watched);
     if (allowed && (widget == allowed || allowed->isAncestorOf(widget)))
+        return false;
+    // A box that opens meanwhile (a warning queued from another thread) waits for its answer in
+    // an event loop of its own: it must take input, or nothing could ever close it. Being
+    // modal, it keeps the input from everything else by itself.
+    if (QWidget *modal = QApplication::activeModalWidget();
+        modal && modal != modalBefore && modal == widget->window())
         return false;
     // A close event left accepted would still close the window.
     event->ignore();

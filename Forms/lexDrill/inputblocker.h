@@ -8,7 +8,7 @@ class QWidget;
 
 // While it exists, no user input reaches the application except one window chosen with allow():
 // the keyboard, the mouse and shortcuts are dropped, as if that window were modal from the first
-// moment, even before it is shown.
+// moment, even before it is shown. A modal box that opens meanwhile takes input as modal boxes do.
 class InputBlocker : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,8 @@ protected:
 
 private:
     QPointer<QWidget> allowed;
+    // The modal window that was up already, if any: it stays blocked with the rest.
+    QPointer<QWidget> modalBefore;
 };
 
 #endif
