@@ -489,6 +489,7 @@ void Words::lexDrillInit()
     }
     position = 0;
     lastPosition = m - 1;
+    circleTable = currentWords;
     ++passNumber;
 }
 
@@ -553,7 +554,7 @@ bool Words::wordDone(Word *word, bool missedNow, AnswerHistory::Exercise exercis
 {
     // Right at the first attempt: never missed since the exercise started, so neither now nor in
     // an earlier pass.
-    answerHistory()->record(word->word, direction(), exercise, !missedNow,
+    answerHistory()->record(word->word, passDirection(), exercise, !missedNow,
                             !missedNow && !word->missed);
     if (missedNow) {
         word->repeatsLeft = 2;
@@ -621,9 +622,9 @@ void Words::wordSpeak(const QString &word)
     settings->beginGroup(SettingKeys::speechGroup);
     const bool on =
         settings->value(SettingKeys::speechOn, SettingKeys::speechOnDefault).toInt() == 1;
-    // The shown side of the current direction holds the dictionaries' words going forward and
-    // their translations going back.
-    const bool forward = currentWords == &wordsForward;
+    // The shown side of the pass's direction holds the dictionaries' words going forward and
+    // their translations going back; before the first pass, that of the settings tab.
+    const bool forward = &passWords() == &wordsForward;
     const bool shown = forward ? wordsForwardByName.contains(word) : wordsBackByName.contains(word);
     const QString key = forward == shown ? SettingKeys::wordsVoice : SettingKeys::translationsVoice;
     QString choice = settings->value(key, SettingKeys::voiceAutomatic).toString();

@@ -60,8 +60,19 @@ public:
     // unless openHistory() gave another file before.
     AnswerHistory *answerHistory();
     void openHistory(const QString &path);
-    // The direction of the table being practised.
+    // The direction of the table chosen on the settings tab.
     AnswerHistory::Direction direction() const;
+    // The direction of the running pass: the table its circle was built from, which a change of
+    // direction on the settings tab leaves as it is until the next pass.
+    AnswerHistory::Direction passDirection() const
+    {
+        return circleTable == &wordsBack ? AnswerHistory::Back : AnswerHistory::Forward;
+    }
+    // The table the running pass was built from (the current one before the first pass).
+    const QHash<int, Word *> &passWords() const
+    {
+        return passNumber > 0 ? *circleTable : *currentWords;
+    }
     // A load that takes longer than this many milliseconds shows its progress.
     static int progressDelayMs;
     // A long load lets the window repaint this often, in milliseconds: the files are parsed on
@@ -163,6 +174,7 @@ private:
 
     bool loading = false;
     bool historyOpened = false;
+    QHash<int, Word *> *circleTable = &wordsForward;
 };
 
 #endif

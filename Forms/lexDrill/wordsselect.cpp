@@ -100,7 +100,8 @@ void WordsSelect::refreshWord()
     setCaption(rightIndex,
                word->translations.value(MyFunctions::rand() % word->translations.size()));
 
-    const QHash<int, Word *> &table = *words->currentWords;
+    // Wrong answers from the same side as the right one, whatever the settings tab shows now.
+    const QHash<int, Word *> &table = words->passWords();
     for (int key = 0; key < answerCount && !table.isEmpty(); ++key) {
         if (key == rightIndex)
             continue;

@@ -573,10 +573,15 @@ void TestExercises::answersRecorded_data()
 {
     QTest::addColumn<int>("exercise");
     QTest::addColumn<bool>("back");
-    QTest::addRow("choice") << int(AnswerHistory::Choice) << false;
-    QTest::addRow("recall") << int(AnswerHistory::Recall) << false;
-    QTest::addRow("typing") << int(AnswerHistory::Typing) << false;
-    QTest::addRow("typing, backward") << int(AnswerHistory::Typing) << true;
+    // The direction is switched on the settings tab during the last pass: the pass goes on with
+    // the words it was built from, and they are recorded in its direction.
+    QTest::addColumn<bool>("switchInLastPass");
+    QTest::addRow("choice") << int(AnswerHistory::Choice) << false << false;
+    QTest::addRow("recall") << int(AnswerHistory::Recall) << false << false;
+    QTest::addRow("typing") << int(AnswerHistory::Typing) << false << false;
+    QTest::addRow("typing, backward") << int(AnswerHistory::Typing) << true << false;
+    QTest::addRow("choice, switched to backward") << int(AnswerHistory::Choice) << false << true;
+    QTest::addRow("recall, switched to backward") << int(AnswerHistory::Recall) << false << true;
 }
 
 // Every judged answer of each exercise goes into the history as the user gave it: wrong, right at
@@ -585,6 +590,7 @@ void TestExercises::answersRecorded()
 {
     QFETCH(int, exercise);
     QFETCH(bool, back);
+    QFETCH(bool, switchInLastPass);
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("history.sqlite"));
     const QDateTime clock(QDate(2026, 5, 4), QTime(10, 30));
@@ -605,6 +611,8 @@ void TestExercises::answersRecorded()
         const QString missedWord = back ? QStringLiteral("x") : QStringLiteral("a");
         bool missed = false;
         for (int step = 0; driver.running() && step < 20; ++step) {
+            if (switchInLastPass && f.words->passNumber == 3)
+                (back ? f.words->radioForward : f.words->radioBack)->click();
             if (f.current()->word == missedWord && !missed) {
                 missed = true;
                 // A wrong try; in the recall exercise "Надо повторить" ends the answer.
