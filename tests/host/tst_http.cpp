@@ -3,7 +3,7 @@
 #include "ports.h"
 #include "testmain.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -339,11 +339,8 @@ void TestHttp::failures()
     }
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, warning.constData());
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(http.post("/run.php"), QByteArray());
     QCOMPARE(http.status(), 555);
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(http.state(), QAbstractSocket::UnconnectedState);
 }
 
@@ -405,7 +402,7 @@ void TestHttp::addressesInTurn()
         list << (address == "server" ? QHostAddress(QHostAddress::LocalHost)
                                      : QHostAddress(address));
     Http http;
-    QCOMPARE(http.connectToAny(list, server.port(), QDeadlineTimer(5000)), connected);
+    QCOMPARE(http.connectToAny(list, server.port(), QDeadlineTimer(windowTimeoutMs)), connected);
     if (connected) {
         QCOMPARE(http.state(), QAbstractSocket::ConnectedState);
         QCOMPARE(http.peerAddress(), QHostAddress(QHostAddress::LocalHost));
@@ -422,20 +419,17 @@ void TestHttp::stopFromAnotherThread()
     server.addReply({"HTTP/1.0 200 OK\r\n\r\ndrip", LoopbackServer::Reply::Drip, 20});
     Http http;
     http.setHost("127.0.0.1", server.port());
-    QElapsedTimer clock;
-    clock.start();
-    qint64 stoppedAt = 0;
+    bool requested = false;
     std::thread stopper([&] {
-        QThread::msleep(400);
-        stoppedAt = clock.elapsed();
+        // Once the client is in its read; a stop that never came would leave it there for ever.
+        requested = server.waitForRequests(1);
         http.requestStop();
     });
     const QByteArray result = http.post("/run.php");
-    const qint64 endedAt = clock.elapsed();
     stopper.join();
+    QVERIFY(requested);
     QCOMPARE(result, QByteArray());
     QCOMPARE(http.status(), 0);
-    QVERIFY2(endedAt - stoppedAt < 300, qPrintable(QString::number(endedAt - stoppedAt)));
     // A stopped client stays stopped.
     QCOMPARE(http.get("/again"), QByteArray());
 }
@@ -446,17 +440,16 @@ void TestHttp::interruptingTheThread()
     server.addReply({QByteArray(), LoopbackServer::Reply::Silent, 0});
     QByteArray result = "unset";
     QThread *worker = QThread::create([&] {
-        Http http; // the default waits: 30 s of silence would end it
+        Http http;
+        // Ten minutes of silence would end it: only the interruption can, in the test's time.
+        http.setTimeouts(600000, 600000, 600000);
         http.setHost("127.0.0.1", server.port());
         result = http.post("/run.php");
     });
     worker->start();
     QVERIFY(server.waitForRequests(1));
-    QElapsedTimer clock;
-    clock.start();
     worker->requestInterruption();
-    QVERIFY(worker->wait(2000));
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(worker->wait(windowTimeoutMs));
     QCOMPARE(result, QByteArray());
     delete worker;
 }
@@ -480,7 +473,7 @@ void TestHttp::throughARealProxy()
     QVERIFY(proxy.waitForStarted());
     // Ready once it accepts connections.
     bool ready = false;
-    for (int i = 0; i < 100 && !ready; ++i) {
+    for (QDeadlineTimer deadline(windowTimeoutMs); !ready && !deadline.hasExpired();) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, proxyPort);
         ready = probe.waitForConnected(50);

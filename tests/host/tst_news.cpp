@@ -324,7 +324,7 @@ void TestNews::throughTheReferenceServer()
     QProcess server;
     server.start(QStringLiteral(MEMORANT_TOOLS_DIR "/newsserver/newsserver"),
                  {"--items", items.fileName(), "--port", QString::number(port)});
-    QVERIFY(server.waitForReadyRead(5000));
+    QVERIFY(server.waitForReadyRead(windowTimeoutMs));
 
     HostTree tree;
     tree.writeSettings("userName tester calc c newsHost 127.0.0.1:" + QByteArray::number(port));
@@ -332,7 +332,7 @@ void TestNews::throughTheReferenceServer()
         ModalAnswerer answerer; // the trainer is not in this tree
         Memorant window;
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(newsDialog(&window), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(newsDialog(&window), windowTimeoutMs);
         const QString text = newsDialog(&window)->browser->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("Выход новых версий")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("15.12.2026 Версия 1.1")));
@@ -348,7 +348,7 @@ void TestNews::throughTheReferenceServer()
     ModalAnswerer answerer;
     Memorant window;
     window.show();
-    QVERIFY(window.threadNews->wait(10000));
+    QVERIFY(window.threadNews->wait(windowTimeoutMs));
     QTest::qWait(100);
     QVERIFY(!newsDialog(&window));
     server.kill();
@@ -365,15 +365,14 @@ void TestNews::quitWhileWaiting()
     HostTree tree;
     tree.writeSettings("userName tester calc c newsHost 127.0.0.1:" +
                        QByteArray::number(server.port()));
-    QElapsedTimer clock;
     {
         ModalAnswerer answerer;
         Memorant window;
+        // Hours of silence would end the run: only the stop at the end can, in the test's time.
+        window.threadNews->setTimeouts(3600000, 3600000, 3600000);
         window.show();
         QVERIFY(server.waitForRequests(1));
-        clock.start();
     }
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     // What the run had stored is on disk.
     store.sync();
     QCOMPARE(store.value("setupNS").toInt(), 1);

@@ -62,7 +62,8 @@ void TestThreadNews::init()
 QByteArrayList TestThreadNews::runAgainst(LoopbackServer &server, QList<QString> *emitted)
 {
     ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), server.port());
-    thread.setTimeouts(2000, 1000, 1000);
+    // Every server here answers or closes: the waits only guard against a hang.
+    thread.setTimeouts(windowTimeoutMs, windowTimeoutMs, windowTimeoutMs);
     QSignalSpy spy(&thread, &ThreadNews::newsTested);
     thread.start();
     thread.wait();
@@ -256,7 +257,8 @@ void TestThreadNews::proxyFallback()
     qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()) + "/");
     const quint16 closed = Ports::closedPort();
     ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), closed);
-    thread.setTimeouts(2000, 1000, 1000);
+    // Every server here answers or closes: the waits only guard against a hang.
+    thread.setTimeouts(windowTimeoutMs, windowTimeoutMs, windowTimeoutMs);
     QSignalSpy spy(&thread, &ThreadNews::newsTested);
     QTest::ignoreMessage(QtWarningMsg, "not connected");
     thread.start();

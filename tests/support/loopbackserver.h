@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QThread>
 
+#include "testmain.h"
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -40,7 +42,7 @@ public:
     // The requests received so far, one per connection, as far as they arrived.
     QList<QByteArray> requests() const;
     // Waits until n requests have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000) const;
+    bool waitForRequests(int n, int timeoutMs = windowTimeoutMs) const;
 
 private:
     void onConnection();

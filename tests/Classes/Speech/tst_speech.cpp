@@ -5,9 +5,11 @@
 #include "testmain.h"
 #include "voicepicker.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -455,9 +457,19 @@ void TestSpeech::onlyNewestPlays()
             QVERIFY(row.at(1).toString().isEmpty());
 
     // A sound that becomes ready after a newer request was made is not played either.
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+    {
+        QFile cached(path);
+        QVERIFY(cached.open(QIODevice::ReadWrite));
+        QVERIFY(cached.setFileTime(past, QFileDevice::FileModificationTime));
+    }
     const quint64 older = speaker.say(QStringLiteral("five"), SpeechWorker::automatic);
-    // From the cache in a moment; the answer then waits for this thread.
-    QThread::msleep(1000);
+    // Served from the cache, which marks the file used just before the answer leaves the speech
+    // thread; the answer then waits for this thread, which turns no event loop meanwhile.
+    QDeadlineTimer deadline(windowTimeoutMs);
+    while (QFileInfo(path).fileTime(QFileDevice::FileModificationTime) <= past &&
+           !deadline.hasExpired())
+        QThread::msleep(5);
     const quint64 newest = speaker.say(QStringLiteral("six"), SpeechWorker::automatic);
     QString olderPath;
     QVERIFY(waitFor(finished, newest, &path));

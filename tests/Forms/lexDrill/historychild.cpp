@@ -32,6 +32,9 @@ int main(int argc, char *argv[])
         return 2;
     const QString mode = arguments.at(1);
     AnswerHistory history;
+    // Each program waits as long as the other may hold the file, however slow the disk: the
+    // answers of both must all arrive.
+    history.setBusyTimeout(120000);
     history.open(arguments.at(2));
     if (mode == QLatin1String("kill")) {
         const int answers = arguments.at(3).toInt();

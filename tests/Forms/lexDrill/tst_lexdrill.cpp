@@ -772,5 +772,7 @@ void TestLexDrill::closingWritesThePassUnderWay()
     driver.answer(true);
     QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
     QVERIFY(!f.dialog->isVisible());
-    QTRY_COMPARE(HistoryStatistics::read(path, QDate::currentDate().toJulianDay()).answers, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        HistoryStatistics::read(path, QDate::currentDate().toJulianDay()).answers, 2,
+        windowTimeoutMs);
 }

@@ -1,5 +1,6 @@
 #include "answerdriver.h"
 #include "dictionarydata.h"
+#include "settingkeys.h"
 #include "testmain.h"
 #include "trainerfixture.h"
 
@@ -31,6 +32,9 @@ size_t heapInUse()
 void TestSoak::fiveThousandAnswers()
 {
     TrainerFixture f;
+    // What the speech thread and the sound output hold at a sample depends on how far they have
+    // got; without them the samples compare like with like.
+    f.environment.settings->setValue(SettingKeys::speechGroup + "/" + SettingKeys::speechOn, 0);
     f.load(sharedVariantWords(20000));
     QCOMPARE(f.words->wordsForward.size(), 20000);
     f.setSize("300");
