@@ -2,12 +2,14 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# More options for CTest, e.g. CTEST_FLAGS="--repeat until-fail:3".
+CTEST_FLAGS ?=
 
 FUZZ_SECONDS ?= 60
 SANITIZE_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all bootstrap build run test bench soak screenshots translations package sanitize fuzz format \
+.PHONY: all bootstrap build run test test-busy bench soak screenshots translations package sanitize fuzz format \
   format-check clean
 
 all: build
@@ -25,7 +27,12 @@ run: build
 	@tools/run.sh $(BUILD_DIR)
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+
+# The suite three times in a row while every core is kept busy: no test may need an idle machine.
+test-busy: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/tools/busy.sh \
+	  ctest --output-on-failure -j $(JOBS) --repeat until-fail:3 $(CTEST_FLAGS)
 
 # Prints the figures and keeps them in $(BUILD_DIR)/bench.txt.
 bench: build
