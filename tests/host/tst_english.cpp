@@ -7,8 +7,10 @@
 #include "urlcatcher.h"
 #include "virtualscreen.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -256,6 +258,27 @@ void TestEnglish::settingsDialog()
     QCOMPARE(languages->currentText(), QStringLiteral("English"));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Save")));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Cancel")));
+
+    // The news settings as the news dialog words them, and when each setting counts.
+    QCOMPARE(dialog->findChild<QCheckBox *>(QStringLiteral("checkProgramNotice"))->text(),
+             QStringLiteral("Notify me of new versions"));
+    QCOMPARE(dialog->findChild<QCheckBox *>(QStringLiteral("checkSiteNotice"))->text(),
+             QStringLiteral("Notify me of website news"));
+    QStringList notes;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->wordWrap())
+            notes << label->text();
+    QCOMPARE(notes, (QStringList{"The font, its size, the style, the language, the news and "
+                                 "opening the last folder change the next time Memorant starts.",
+                                 "Pronunciation changes as soon as the settings are saved, from "
+                                 "the next word on."}));
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Save"))->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text,
+             QStringLiteral("Settings saved. Pronunciation changes from the next word on, "
+                            "everything else the next time Memorant starts."));
 }
 
 void TestEnglish::help_data()
