@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a temporary root and starts the program through its
-# launcher there with a temporary home, twice:  packagetest.sh <build folder>
-# The first start writes the user's settings file, the second keeps it as the user edited it.
+# launcher there, with a temporary home, once for each row below:  packagetest.sh <build folder>
+# A start is good when the main window shows the trainer and no box is on the screen. The program
+# runs on a virtual display of this test's own, and the windows are read from the X server
+# (tools/topwindows.sh), so the program needs no hook for it.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+tools=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 program=
+xvfb=
 finish() {
   [[ -n "$program" ]] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap finish EXIT
-fail() {
+die() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+  { cat "$work/cpack.log" >&2; die "cpack failed"; }
 deb=$(ls "$work"/package/*.deb)
 echo "Built $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6network6 qt6-qpa-plugins; do
-  [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed"
+  [[ "$depends" == *"$needed"* ]] || die "the package does not depend on $needed"
 done
 
 root=$work/root
@@ -35,41 +40,165 @@ for file in opt/memorant/bin/release/Memorant opt/memorant/bin/memorant \
   usr/share/applications/org.example.memorant.desktop \
   usr/share/metainfo/org.example.memorant.metainfo.xml \
   usr/share/icons/hicolor/48x48/apps/org.example.memorant.png; do
-  [[ -e "$root/$file" ]] || fail "the package lacks /$file"
+  [[ -e "$root/$file" ]] || die "the package lacks /$file"
 done
 
-home=$work/home
-mkdir -p "$home"
-settings=$home/.local/share/memorant/bin/release/settings
-store=$home/.config/Memorant/$(id -un).conf
+# The X server picks a free display itself and names it once it is ready.
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 300); do
+  [[ -s "$work/display" ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; die "Xvfb ended"; }
+  sleep 0.1
+done
+[[ -s "$work/display" ]] || die "the virtual display did not start within 30 s"
+display=:$(head -n 1 "$work/display")
 
-# Starts the program through /usr/bin/memorant and waits until its event loop has written the
-# font it chose to the settings store: then it has started.
+# The settings file names the user as the program can read it: without white space.
+user=$(id -un)
+user=${user//[[:space:]]/_}
+trainer=$'normal\tMemorant - [Learn words]'
+row=
+failed=()
+fail() {
+  echo "FAIL: $row: $*" >&2
+  [[ "${failed[*]: -1}" == "$row" ]] || failed+=("$row")
+}
+mkdir -p "$work/tmp"
+
+# start <home> <launcher> [NAME=value ...]: starts the launcher with only these variables and
+# waits until the trainer's window is on the screen. Fails the row when a box comes up, when the
+# program ends, or when nothing shows within 30 s.
 start() {
-  env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
-    "$root/usr/bin/memorant" >"$work/program.log" 2>&1 &
+  local home=$1 launcher=$2 windows='' reason=''
+  shift 2
+  echo "Starting: $row"
+  env -i HOME="$home" PATH=/usr/bin:/bin TMPDIR="$work/tmp" DISPLAY="$display" \
+    QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$@" "$launcher" >"$work/program.log" 2>&1 &
   program=$!
-  for _ in $(seq 300); do
-    grep -q '^fontSize=' "$store" 2>/dev/null && break
-    kill -0 "$program" 2>/dev/null || { cat "$work/program.log" >&2; fail "the program ended"; }
-    sleep 0.1
+  for _ in $(seq 150); do
+    windows=$(DISPLAY=$display "$tools/topwindows.sh")
+    if grep -q $'^dialog\t' <<<"$windows"; then
+      reason="a box is up: $(grep $'^dialog\t' <<<"$windows" | cut -f 2- | paste -sd '|')"
+      break
+    fi
+    grep -qxF "$trainer" <<<"$windows" && return 0
+    if ! kill -0 "$program" 2>/dev/null; then
+      reason="the program ended"
+      break
+    fi
+    sleep 0.2
   done
-  grep -q '^fontSize=' "$store" 2>/dev/null || fail "the program did not start within 30 s"
-  kill "$program"
+  fail "${reason:-no trainer within 30 s; the screen shows: $(paste -sd '|' <<<"$windows")}"
+  cat "$work/program.log" >&2
+  stop
+  return 1
+}
+
+stop() {
+  kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   program=
 }
 
-start
-[[ -f "$settings" ]] || fail "the first start wrote no settings file"
-grep -q "^userName $(id -un)\$" "$settings" || fail "the settings file names no user"
-grep -q "^mainDir $root/opt/memorant/\$" "$settings" || fail "mainDir is not the installed tree"
-echo "First start wrote $settings"
+# The settings file that the launcher keeps in a home.
+settings_of() {
+  echo "$1/.local/share/memorant/bin/release/settings"
+}
 
-echo "tempDirWine /edited/by/the/user" >>"$settings"
-cp "$settings" "$work/edited"
-rm -f "$store"
-start
-cmp -s "$settings" "$work/edited" || fail "the second start changed the settings file"
-echo "Second start kept the edited settings file"
-echo "The package installs and starts"
+row="the first start"
+home=$work/home
+settings=$(settings_of "$home")
+if start "$home" "$root/usr/bin/memorant"; then
+  stop
+  printf 'userName %s\ncalc libreoffice%%_%%--calc\n' "$user" >"$work/expected"
+  cmp -s "$settings" "$work/expected" || fail "the settings file holds: $(cat "$settings")"
+  grep -q '^dictDir=' "$home/.config/Memorant/$user.conf" ||
+    fail "the user's store does not name the sample dictionaries"
+fi
+
+row="the second start keeps the user's edits"
+if [[ -f "$settings" ]]; then
+  echo "tempDirWine /edited/by/the/user" >>"$settings"
+  cp "$settings" "$work/edited"
+  rm -f "$home/.config/Memorant/$user.conf"
+  if start "$home" "$root/usr/bin/memorant"; then
+    stop
+    cmp -s "$settings" "$work/edited" || fail "the settings file changed"
+  fi
+else
+  fail "there is no settings file of a first start"
+fi
+
+# The tree unpacked or copied under a folder with a space in its name.
+spaced="$work/a tree"
+cp -a "$root" "$spaced"
+
+row="a tree whose path holds a space"
+home=$work/home-spaced-tree
+settings=$(settings_of "$home")
+if start "$home" "$spaced/usr/bin/memorant"; then
+  stop
+  ! grep -q '^mainDir' "$settings" || fail "the settings file names the tree: $(cat "$settings")"
+fi
+
+row="an older launcher's settings file for a tree whose path holds a space"
+home=$work/home-older-spaced-tree
+settings=$(settings_of "$home")
+mkdir -p "$(dirname "$settings")"
+printf 'userName %s\ncalc libreoffice%%_%%--calc\nmainDir %s/\nnewsHost 127.0.0.1:1\n' \
+  "$user" "$spaced/opt/memorant" >"$settings"
+if start "$home" "$spaced/usr/bin/memorant"; then
+  stop
+  printf 'userName %s\ncalc libreoffice%%_%%--calc\nnewsHost 127.0.0.1:1\n' "$user" >"$work/expected"
+  cmp -s "$settings" "$work/expected" || fail "the settings file holds: $(cat "$settings")"
+fi
+
+# The launcher asks id(1) for the user's name; this one answers with a space in it.
+mkdir -p "$work/fake"
+printf '#!/bin/sh\necho "anna maria"\n' >"$work/fake/id"
+chmod +x "$work/fake/id"
+
+row="a user name with a space"
+home=$work/home-anna-maria
+settings=$(settings_of "$home")
+if start "$home" "$root/usr/bin/memorant" PATH="$work/fake:/usr/bin:/bin"; then
+  stop
+  printf 'userName anna_maria\ncalc libreoffice%%_%%--calc\n' >"$work/expected"
+  cmp -s "$settings" "$work/expected" || fail "the settings file holds: $(cat "$settings")"
+  [[ -f "$home/.config/Memorant/anna_maria.conf" ]] || fail "no store for anna_maria"
+fi
+
+row="an older launcher's settings file for a user name with a space"
+home=$work/home-older-anna-maria
+settings=$(settings_of "$home")
+mkdir -p "$(dirname "$settings")"
+printf 'userName anna maria\ncalc libreoffice%%_%%--calc\nmainDir %s/\n' "$root/opt/memorant" \
+  >"$settings"
+if start "$home" "$root/usr/bin/memorant" PATH="$work/fake:/usr/bin:/bin"; then
+  stop
+  # The name the program has read so far, under which the user's settings are stored.
+  printf 'userName anna\ncalc libreoffice%%_%%--calc\nmainDir %s/\n' "$root/opt/memorant" \
+    >"$work/expected"
+  cmp -s "$settings" "$work/expected" || fail "the settings file holds: $(cat "$settings")"
+fi
+
+# A home nobody can write to, not even root, for whom permissions do not count: a path below a
+# regular file cannot be made.
+row="a home that cannot be written"
+touch "$work/file"
+home=$work/file/home
+if start "$home" "$root/usr/bin/memorant"; then
+  folders=("$work"/tmp/memorant.*)
+  [[ -f "${folders[0]}/bin/release/settings" ]] ||
+    fail "no temporary working folder in $work/tmp"
+  stop
+  ! compgen -G "$work/tmp/memorant.*" >/dev/null ||
+    fail "the temporary working folder stays: $(ls "$work/tmp")"
+fi
+
+if ((${#failed[@]} > 0)); then
+  printf 'Failed: %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "The package installs and starts in every case"

@@ -10,7 +10,9 @@ bin="$root/bin/release"
 
 if [[ ! -f "$bin/settings" ]]; then
   user=$(id -un 2>/dev/null || echo "${USER:-user}")
-  # Values cannot hold white space, so the spreadsheet command writes its spaces as %_%.
+  # Values cannot hold white space: the user name writes its spaces as _, the spreadsheet
+  # command as %_%.
+  user=${user//[[:space:]]/_}
   printf 'userName %s\ncalc %s\n' "$user" 'libreoffice%_%--calc' > "$bin/settings"
   echo "Wrote the default environment file $bin/settings"
 fi

@@ -386,14 +386,6 @@ Please contact the programmer</translation>
         <translation>System default</translation>
     </message>
     <message>
-        <source>Сообщать о новых версиях программы</source>
-        <translation>Notify me of new versions</translation>
-    </message>
-    <message>
-        <source>Сообщать о новостях сайта</source>
-        <translation>Notify me of website news</translation>
-    </message>
-    <message>
         <source>Шрифт:</source>
         <translation>Font:</translation>
     </message>
@@ -410,10 +402,6 @@ Please contact the programmer</translation>
         <translation>Language:</translation>
     </message>
     <message>
-        <source>Изменения вступят в силу при следующем запуске программы.</source>
-        <translation>Changes take effect the next time Memorant starts.</translation>
-    </message>
-    <message>
         <source>Сохранить</source>
         <translation>Save</translation>
     </message>
@@ -426,10 +414,6 @@ Please contact the programmer</translation>
         <translation>Could not save the settings to %1</translation>
     </message>
     <message>
-        <source>Настройки сохранены. Изменения вступят в силу при следующем запуске программы.</source>
-        <translation>Settings saved. Changes take effect the next time Memorant starts.</translation>
-    </message>
-    <message>
         <source>Открывать последнюю папку при запуске</source>
         <translation>Open the last folder at start</translation>
     </message>
@@ -440,10 +424,6 @@ Please contact the programmer</translation>
     <message>
         <source>Произносить слова, для которых нет записи</source>
         <translation>Speak words that have no recording</translation>
-    </message>
-    <message>
-        <source>Произношение меняется сразу, со следующего слова.</source>
-        <translation>Pronunciation changes at once, from the next word.</translation>
     </message>
     <message>
         <source>Язык слов</source>
@@ -466,6 +446,26 @@ Please contact the programmer</translation>
 другое письмо - голос этого письма, если он установлен</source>
         <translation>Automatic: Cyrillic gets a Russian voice, Latin an English one,
 other scripts the voice for that script, if installed</translation>
+    </message>
+    <message>
+        <source>Уведомлять о выходах новых версий программы</source>
+        <translation>Notify me of new versions</translation>
+    </message>
+    <message>
+        <source>Уведомлять о новостях сайта</source>
+        <translation>Notify me of website news</translation>
+    </message>
+    <message>
+        <source>Произношение изменится сразу после сохранения, со следующего слова.</source>
+        <translation>Pronunciation changes as soon as the settings are saved, from the next word on.</translation>
+    </message>
+    <message>
+        <source>Шрифт, его размер, оформление, язык, новости и открытие последней папки изменятся при следующем запуске программы.</source>
+        <translation>The font, its size, the style, the language, the news and opening the last folder change the next time Memorant starts.</translation>
+    </message>
+    <message>
+        <source>Настройки сохранены. Произношение изменится со следующего слова, остальное — при следующем запуске программы.</source>
+        <translation>Settings saved. Pronunciation changes from the next word on, everything else the next time Memorant starts.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,17 @@ QStringList StyleFactory::names()
     return QStyleFactory::keys() << woodName << iceName;
 }
 
+QString StyleFactory::listedName(const QString &name)
+{
+    if (name == woodName || name == iceName)
+        return name;
+    const QStringList keys = QStyleFactory::keys();
+    for (const QString &key : keys)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return key;
+    return QString();
+}
+
 QStyle *StyleFactory::createPainted(const QString &name)
 {
     if (name == woodName)

@@ -37,8 +37,9 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     comboLanguage->addItem(tr("Как в системе"), SettingKeys::languageSystem);
     for (const QString &code : InterfaceLanguage::codes())
         comboLanguage->addItem(InterfaceLanguage::nativeName(code), code);
-    checkProgramNotice = new QCheckBox(tr("Сообщать о новых версиях программы"));
-    checkSiteNotice = new QCheckBox(tr("Сообщать о новостях сайта"));
+    // Worded as in the news dialog, which switches the same two settings.
+    checkProgramNotice = new QCheckBox(tr("Уведомлять о выходах новых версий программы"));
+    checkSiteNotice = new QCheckBox(tr("Уведомлять о новостях сайта"));
     checkOpenLastFolder = new QCheckBox(tr("Открывать последнюю папку при запуске"));
 
     comboFontName->setObjectName(QStringLiteral("comboFontName"));
@@ -64,7 +65,9 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     checkSpeech->setObjectName(QStringLiteral("checkSpeech"));
     comboWordsVoice = voiceCombo(QStringLiteral("comboWordsVoice"));
     comboTranslationsVoice = voiceCombo(QStringLiteral("comboTranslationsVoice"));
-    auto *speechNote = new QLabel(tr("Произношение меняется сразу, со следующего слова."));
+    // The trainer reads these settings at every word.
+    auto *speechNote =
+        new QLabel(tr("Произношение изменится сразу после сохранения, со следующего слова."));
     speechNote->setWordWrap(true);
     auto *speechForm = new QFormLayout(groupBoxSpeech);
     speechForm->addRow(checkSpeech);
@@ -74,7 +77,9 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     connect(checkSpeech, &QCheckBox::toggled, comboWordsVoice, &QWidget::setEnabled);
     connect(checkSpeech, &QCheckBox::toggled, comboTranslationsVoice, &QWidget::setEnabled);
 
-    auto *note = new QLabel(tr("Изменения вступят в силу при следующем запуске программы."));
+    // The host and the trainer read these settings once, at start-up.
+    auto *note = new QLabel(tr("Шрифт, его размер, оформление, язык, новости и открытие последней "
+                               "папки изменятся при следующем запуске программы."));
     note->setWordWrap(true);
 
     auto *buttons = new QDialogButtonBox;
@@ -100,8 +105,8 @@ QSettings *SettingsDialog::settings() const
 
 void SettingsDialog::selectText(QComboBox *combo, const QString &text)
 {
-    // A stored value the system does not offer (a font since removed, an old style name) is
-    // still shown, so saving does not silently replace it.
+    // A stored font the system no longer offers is still shown, so saving does not silently
+    // replace it.
     if (combo->findText(text) < 0)
         combo->addItem(text);
     combo->setCurrentIndex(combo->findText(text));
@@ -144,8 +149,13 @@ void SettingsDialog::load()
     selectText(comboFontName, family);
     const int size = store->value(SettingKeys::fontSize, 0).toInt();
     spinFontSize->setValue(size == 0 ? SettingKeys::fontSizeDefault : size);
-    selectText(comboStyleName,
-               store->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString());
+    // Only the styles the program can make are on offer. A stored name that it cannot make
+    // leaves the toolkit's default style in place, so that style is shown, and saving keeps it.
+    QString style = StyleFactory::listedName(
+        store->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString());
+    if (style.isEmpty())
+        style = StyleFactory::listedName(QApplication::style()->name());
+    comboStyleName->setCurrentIndex(comboStyleName->findText(style));
     const QString language =
         store->value(SettingKeys::language, SettingKeys::languageSystem).toString();
     // Like a style name, a language this version does not know is shown and kept.
@@ -196,7 +206,7 @@ void SettingsDialog::accept()
         }
     }
     MessageBox box(this);
-    box.showInformation(tr("Настройки сохранены. Изменения вступят в силу при следующем "
-                           "запуске программы."));
+    box.showInformation(tr("Настройки сохранены. Произношение изменится со следующего слова, "
+                           "остальное — при следующем запуске программы."));
     QDialog::accept();
 }

@@ -1,5 +1,6 @@
 #include "icestyle.h"
 #include "norwegianwoodstyle.h"
+#include "stylefactory.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void palettes_data();
     void palettes();
     void missingImages();
+    void listedName_data();
+    void listedName();
     void metricsAndHints();
     void hoverPolish();
     void focusFrame_data();
@@ -291,6 +294,37 @@ void TestStyles::palettes()
     QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), wood ? QColor(Qt::white) : shaded);
     QCOMPARE(palette.color(QPalette::Disabled, QPalette::WindowText),
              wood ? QColor(Qt::white) : shaded);
+}
+
+void TestStyles::listedName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("listed");
+    QTest::addRow("wood") << "NorwegianWood"
+                          << "NorwegianWood";
+    QTest::addRow("ice") << "Ice"
+                         << "Ice";
+    QTest::addRow("our own only as written") << "ice"
+                                             << "";
+    QTest::addRow("the toolkit's") << "Fusion"
+                                   << "Fusion";
+    QTest::addRow("the toolkit's in any letter case") << "FUSION"
+                                                      << "Fusion";
+    QTest::addRow("a style of old toolkits") << "Plastique"
+                                             << "";
+    QTest::addRow("empty") << ""
+                           << "";
+}
+
+void TestStyles::listedName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, listed);
+    QCOMPARE(StyleFactory::listedName(name), listed);
+    // A name is listed exactly when a style can be made of it.
+    const std::unique_ptr<QStyle> style(StyleFactory::create(name));
+    QCOMPARE(bool(style), !listed.isEmpty());
+    QCOMPARE(StyleFactory::names().contains(listed), !listed.isEmpty());
 }
 
 void TestStyles::missingImages()

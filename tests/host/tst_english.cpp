@@ -5,18 +5,22 @@
 #include "modalanswerer.h"
 #include "testmain.h"
 #include "urlcatcher.h"
+#include "virtualscreen.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
-// The main paths of the program in English: the start-up boxes on a desktop of another language,
+// The main paths of the program in English: the real program on a desktop of another language,
 // then a user who chose English in the settings.
 class TestEnglish : public QObject
 {
@@ -25,7 +29,8 @@ class TestEnglish : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void startupBoxesFollowTheDesktop();
+    void desktopLanguage_data();
+    void desktopLanguage();
     void menus();
     void trainerAndExercises();
     void settingsDialog();
@@ -82,30 +87,68 @@ void TestEnglish::cleanup()
     InterfaceLanguage::install(QStringLiteral("ru"), stage + QStringLiteral("/translations"));
 }
 
-void TestEnglish::startupBoxesFollowTheDesktop()
+void TestEnglish::desktopLanguage_data()
 {
-    // What main does on a German desktop, before the settings store exists.
-    InterfaceLanguage::install(
-        InterfaceLanguage::resolve(QString(), QLocale(QLocale::German, QLocale::Germany)),
-        stage + QStringLiteral("/translations"));
-    tree->writeSettings("newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
-    ModalAnswerer answerer;
-    answerer.pressButton(QStringLiteral("OK"));
-    answerer.pressButton(QStringLiteral("OK"));
-    Memorant window;
-    QCOMPARE(answerer.seen.size(), 2);
-    for (const ModalAnswerer::Seen &box : answerer.seen) {
-        QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
-    }
-    QCOMPARE(answerer.seen[0].text,
-             QStringLiteral("No user is set\nPlease contact the programmer"));
-    QCOMPARE(answerer.seen[1].text,
-             QStringLiteral("No command is set to start OOo Calc\nPlease contact the programmer"));
-    // The store of "None" chose nothing, so the rest follows this test's Russian desktop.
-    QCOMPARE(InterfaceLanguage::current(), QStringLiteral("ru"));
-    QCOMPARE(window.menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("window");
+
+    const QByteArray complete = "userName tester\ncalc c\nnewsHost 127.0.0.1:1\n";
+    const QByteArray noUser = "calc c\nnewsHost 127.0.0.1:1\n";
+    // German is none of the program's languages, so English stands in for it. A user who chose
+    // nothing sees the main window in the desktop's language, titled after the trainer in it.
+    QTest::addRow("German desktop: the trainer in English")
+        << QByteArray("de_DE.UTF-8") << complete
+        << QStringLiteral("normal\tMemorant - [Learn words]");
+    QTest::addRow("Russian desktop: the trainer in Russian")
+        << QByteArray("ru_RU.UTF-8") << complete
+        << QStringLiteral("normal\tMemorant - [Учить слова]");
+    // The box for a missing user comes before the settings store is read: in the language that
+    // main() installed.
+    QTest::addRow("German desktop, no user: the box in English")
+        << QByteArray("de_DE.UTF-8") << noUser << QStringLiteral("dialog\tError");
+    QTest::addRow("Russian desktop, no user: the box in Russian")
+        << QByteArray("ru_RU.UTF-8") << noUser << QStringLiteral("dialog\tОшибка");
+}
+
+void TestEnglish::desktopLanguage()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, window);
+    // The staged program itself, started from the working folder of a tree of the test's own: it
+    // finds its plug-ins and catalogues beside itself, since the settings name no mainDir.
+    tree->writeSettings(settings);
+    VirtualScreen screen;
+    QVERIFY2(!screen.display().isEmpty(), qPrintable(screen.error()));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char *folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.insert(QString::fromLatin1(folder), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("DISPLAY"), screen.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The desktop's language, and nothing else that says one (LANGUAGE, LC_ALL, LC_MESSAGES).
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(desktop));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(tree->bin());
+    program.start(stage + QStringLiteral("/bin/release/Memorant"), QStringList());
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+
+    const QStringList windows = screen.waitForWindow(window, program, windowTimeoutMs);
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(windows.contains(window),
+             qPrintable(windows.join(QStringLiteral(" | ")) + QLatin1Char('\n') +
+                        QString::fromLocal8Bit(program.readAllStandardError())));
+    // The trainer comes up with no box in front of it, and a start-up box by itself.
+    const QStringList dialogs = windows.filter(QRegularExpression(QStringLiteral("^dialog\t")));
+    QCOMPARE(dialogs,
+             window.startsWith(QStringLiteral("dialog")) ? QStringList{window} : QStringList());
 }
 
 void TestEnglish::menus()
@@ -215,6 +258,27 @@ void TestEnglish::settingsDialog()
     QCOMPARE(languages->currentText(), QStringLiteral("English"));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Save")));
     QVERIFY(buttonWithText(dialog, QStringLiteral("Cancel")));
+
+    // The news settings as the news dialog words them, and when each setting counts.
+    QCOMPARE(dialog->findChild<QCheckBox *>(QStringLiteral("checkProgramNotice"))->text(),
+             QStringLiteral("Notify me of new versions"));
+    QCOMPARE(dialog->findChild<QCheckBox *>(QStringLiteral("checkSiteNotice"))->text(),
+             QStringLiteral("Notify me of website news"));
+    QStringList notes;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->wordWrap())
+            notes << label->text();
+    QCOMPARE(notes, (QStringList{"The font, its size, the style, the language, the news and "
+                                 "opening the last folder change the next time Memorant starts.",
+                                 "Pronunciation changes as soon as the settings are saved, from "
+                                 "the next word on."}));
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Save"))->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text,
+             QStringLiteral("Settings saved. Pronunciation changes from the next word on, "
+                            "everything else the next time Memorant starts."));
 }
 
 void TestEnglish::help_data()

@@ -3,10 +3,12 @@
 #include "memorant.h"
 #include "modalanswerer.h"
 #include "news.h"
+#include "stylefactory.h"
 #include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -25,6 +27,10 @@ private Q_SLOTS:
     void showsWhatIsStored();
     void noticeIsOnOnlyAtOne_data();
     void noticeIsOnOnlyAtOne();
+    void noticeWordedAsInTheNewsDialog();
+    void stylesOnOffer_data();
+    void stylesOnOffer();
+    void whenChangesCount();
     void saveTakesEffectAtNextStart();
     void cancelKeepsTheStore();
     void languageShown_data();
@@ -93,8 +99,8 @@ void TestSettingsPlugin::showsWhatIsStored()
     open(window);
     QCOMPARE(dialog->findChild<QComboBox *>("comboFontName")->currentText(), "DejaVu Sans");
     QCOMPARE(dialog->findChild<QSpinBox *>("spinFontSize")->value(), 11);
-    // A stored name the style factory does not know is shown, not replaced.
-    QCOMPARE(dialog->findChild<QComboBox *>("comboStyleName")->currentText(), "Plastique");
+    // The default name, which no factory makes, leaves the style in use, and that is shown.
+    QCOMPARE(dialog->findChild<QComboBox *>("comboStyleName")->currentText(), "Windows");
     QVERIFY(!dialog->findChild<QCheckBox *>("checkProgramNotice")->isChecked());
     QVERIFY(dialog->findChild<QCheckBox *>("checkSiteNotice")->isChecked());
 
@@ -131,6 +137,81 @@ void TestSettingsPlugin::noticeIsOnOnlyAtOne()
     News news(QString(), window.environment, &window);
     QCOMPARE(dialog->findChild<QCheckBox *>("checkSiteNotice")->isChecked(), on);
     QCOMPARE(news.siteNoticeBox->isChecked(), on);
+}
+
+void TestSettingsPlugin::noticeWordedAsInTheNewsDialog()
+{
+    Memorant window;
+    open(window);
+    News news(QString(), window.environment, &window);
+    QCOMPARE(dialog->findChild<QCheckBox *>("checkProgramNotice")->text(),
+             news.programNoticeBox->text());
+    QCOMPARE(dialog->findChild<QCheckBox *>("checkSiteNotice")->text(), news.siteNoticeBox->text());
+}
+
+void TestSettingsPlugin::stylesOnOffer_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    // The style in use is "Windows" (see init).
+    QTest::addRow("absent: the default, which no factory makes, keeps the style in use")
+        << QVariant() << "Windows";
+    QTest::addRow("Plastique: the same") << QVariant("Plastique") << "Windows";
+    QTest::addRow("empty") << QVariant("") << "Windows";
+    QTest::addRow("the toolkit's own") << QVariant("Fusion") << "Fusion";
+    QTest::addRow("the toolkit's in another letter case") << QVariant("fusion") << "Fusion";
+    QTest::addRow("wood") << QVariant("NorwegianWood") << "NorwegianWood";
+    QTest::addRow("ice") << QVariant("Ice") << "Ice";
+    QTest::addRow("our own only as written") << QVariant("ice") << "Windows";
+}
+
+void TestSettingsPlugin::stylesOnOffer()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    if (value.isValid())
+        store(QStringLiteral("styleName"), value);
+    Memorant window;
+    open(window);
+    auto *styles = dialog->findChild<QComboBox *>("comboStyleName");
+    QVERIFY(styles);
+    // Nothing but the styles that the program can make.
+    QStringList items;
+    for (int i = 0; i < styles->count(); ++i)
+        items << styles->itemText(i);
+    QCOMPARE(items, StyleFactory::names());
+    for (const QString &name : items)
+        QVERIFY2(std::unique_ptr<QStyle>(StyleFactory::create(name)), qPrintable(name));
+    QCOMPARE(styles->currentText(), shown);
+
+    // Saving keeps the look the next start would have had anyway.
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
+    QCOMPARE(stored("styleName").toString(), shown);
+}
+
+void TestSettingsPlugin::whenChangesCount()
+{
+    // The host and the trainer read every setting of the dialog once at start-up but for
+    // pronunciation, which the trainer reads at every word; each text says the same.
+    Memorant window;
+    open(window);
+    QStringList notes;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->wordWrap())
+            notes << label->text();
+    QCOMPARE(notes,
+             (QStringList{"Шрифт, его размер, оформление, язык, новости и открытие последней папки "
+                          "изменятся при следующем запуске программы.",
+                          "Произношение изменится сразу после сохранения, со следующего слова."}));
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text,
+             QStringLiteral("Настройки сохранены. Произношение изменится со следующего слова, "
+                            "остальное — при следующем запуске программы."));
 }
 
 void TestSettingsPlugin::saveTakesEffectAtNextStart()
