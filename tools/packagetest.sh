@@ -3,7 +3,10 @@
 # launcher there, with a temporary home, once for each row below:  packagetest.sh <build folder>
 # A start is good when the main window shows the trainer and no box is on the screen. The program
 # runs on a virtual display of this test's own, and the windows are read from the X server
-# (tools/topwindows.sh), so the program needs no hook for it.
+# (tools/topwindows.sh), so the program needs no hook for it. The package is made again only when
+# a file it is made from is newer than the one of the last run, kept in <build folder>/packagetest.
+# MEMORANT_START_LIMIT (seconds, 120) bounds how long a start may take before the row fails: a
+# sanitizer build on a busy machine starts far slower than a plain one.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -21,10 +24,23 @@ die() {
   exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; die "cpack failed"; }
-deb=$(ls "$work"/package/*.deb)
-echo "Built $(basename "$deb")"
+limit=${MEMORANT_START_LIMIT:-120}
+source=$(cd "$tools/.." && pwd)
+made=$build/packagetest
+deb=$(compgen -G "$made/*.deb" | head -n 1 || true)
+if [[ -z "$deb" ]] ||
+  [[ -n $(find "$build/stage" "$build/CPackConfig.cmake" "$source/desktop" -newer "$deb" \
+    -print -quit) ]]; then
+  rm -rf "$made"
+  cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; die "cpack failed"; }
+  mkdir -p "$made"
+  mv "$work"/package/*.deb "$made/"
+  deb=$(compgen -G "$made/*.deb" | head -n 1)
+  echo "Built $(basename "$deb")"
+else
+  echo "Unchanged since the last run: $(basename "$deb")"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6network6 qt6-qpa-plugins; do
@@ -46,12 +62,13 @@ done
 # The X server picks a free display itself and names it once it is ready.
 Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 300); do
+deadline=$((SECONDS + limit))
+while ((SECONDS < deadline)); do
   [[ -s "$work/display" ]] && break
   kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; die "Xvfb ended"; }
   sleep 0.1
 done
-[[ -s "$work/display" ]] || die "the virtual display did not start within 30 s"
+[[ -s "$work/display" ]] || die "the virtual display did not start within $limit s"
 display=:$(head -n 1 "$work/display")
 
 # The settings file names the user as the program can read it: without white space.
@@ -68,15 +85,15 @@ mkdir -p "$work/tmp"
 
 # start <home> <launcher> [NAME=value ...]: starts the launcher with only these variables and
 # waits until the trainer's window is on the screen. Fails the row when a box comes up, when the
-# program ends, or when nothing shows within 30 s.
+# program ends, or when nothing shows within the limit.
 start() {
-  local home=$1 launcher=$2 windows='' reason=''
+  local home=$1 launcher=$2 windows='' reason='' deadline=$((SECONDS + limit))
   shift 2
   echo "Starting: $row"
   env -i HOME="$home" PATH=/usr/bin:/bin TMPDIR="$work/tmp" DISPLAY="$display" \
     QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$@" "$launcher" >"$work/program.log" 2>&1 &
   program=$!
-  for _ in $(seq 150); do
+  while ((SECONDS < deadline)); do
     windows=$(DISPLAY=$display "$tools/topwindows.sh")
     if grep -q $'^dialog\t' <<<"$windows"; then
       reason="a box is up: $(grep $'^dialog\t' <<<"$windows" | cut -f 2- | paste -sd '|')"
@@ -89,7 +106,7 @@ start() {
     fi
     sleep 0.2
   done
-  fail "${reason:-no trainer within 30 s; the screen shows: $(paste -sd '|' <<<"$windows")}"
+  fail "${reason:-no trainer within $limit s; the screen shows: $(paste -sd '|' <<<"$windows")}"
   cat "$work/program.log" >&2
   stop
   return 1
