@@ -24,7 +24,7 @@ bool isAllowed(const QString &name)
 bool holdsRawText(const QString &name)
 {
     return name == QLatin1String("script") || name == QLatin1String("style") ||
-           name == QLatin1String("title") || name == QLatin1String("textarea");
+           name == QLatin1String("title");
 }
 
 QString alignment(const QHash<QString, QString> &attributes)

@@ -108,6 +108,9 @@ void TestNewsMarkup::filter_data()
     QTest::addRow("elements inside a cell stay in it")
         << "<table><tr><td><b>a</td><td>b</b></td></tr></table>"
         << "<table><tr><td><b>a</b></td><td>b</td></tr></table>";
+    QTest::addRow("a table without room for its cell")
+        << nested("<b>", "</b>", NewsMarkup::maxDepth - 2, "<table><tr><td>x</td></tr></table>")
+        << nested("<b>", "</b>", NewsMarkup::maxDepth - 2, "x");
     QTest::addRow("a table inside the table: its text only")
         << "<table border><tr><td>a<table border><tr><td>b</td><td>c</td></tr><tr><td>d</td></tr>"
            "</table>e</td><td>f</td></tr></table>"
