@@ -1,6 +1,7 @@
 // Opening the news dialog on the most news it can get: two answers of the largest size read,
-// with items short, middling and long. Time from the news text to the dialog painted, as the
-// median of several openings.
+// with items short, middling and long; and on tables nested as deep as the tests nest them, of
+// which the dialog lays out one. Time from the news text to the dialog painted, as the median of
+// several openings.
 //   newsbench [openings]
 #include "environment.h"
 #include "news.h"
@@ -28,6 +29,32 @@ QString answer(int textSize)
     items.truncate(ThreadNews::maxAnswerSize);
     return items;
 }
+
+struct Timing
+{
+    qint64 median;
+    qint64 fastest;
+    qint64 slowest;
+};
+
+// Opens the dialog on html over window, openings times, each time until it is painted.
+Timing open(const QString &html, Environment *environment, QWidget *window, int openings)
+{
+    QList<qint64> times;
+    for (int run = 0; run < openings; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        auto *news = new News(html, environment, window);
+        news->setMinimumHeight(int(window->height() * 0.85));
+        news->show();
+        QApplication::processEvents();
+        news->repaint();
+        times << clock.elapsed();
+        delete news;
+    }
+    std::sort(times.begin(), times.end());
+    return {times.at(times.size() / 2), times.first(), times.last()};
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -50,26 +77,27 @@ int main(int argc, char *argv[])
         thread.programNews = thread.siteNews = answer(textSize);
         const QString program = thread.newsTable(1);
         const QString html = program + thread.newsTable(2);
-        QList<qint64> times;
-        for (int run = 0; run < openings; ++run) {
-            QElapsedTimer clock;
-            clock.start();
-            auto *news = new News(html, &environment, &window);
-            news->setMinimumHeight(int(window.height() * 0.85));
-            news->show();
-            QApplication::processEvents();
-            news->repaint();
-            times << clock.elapsed();
-            delete news;
-        }
-        std::sort(times.begin(), times.end());
+        const Timing timing = open(html, &environment, &window, openings);
         std::printf("News dialog, two %lld KiB answers of %lld items of %d characters, %lld of "
                     "each shown: median %lld ms over %d openings (fastest %lld, slowest %lld)\n",
                     static_cast<long long>(ThreadNews::maxAnswerSize / 1024),
                     static_cast<long long>(thread.programNews.count(QStringLiteral("i_key|"))),
                     textSize, static_cast<long long>(program.count(QStringLiteral("</tr><tr>"))),
-                    static_cast<long long>(times.at(times.size() / 2)), openings,
-                    static_cast<long long>(times.first()), static_cast<long long>(times.last()));
+                    static_cast<long long>(timing.median), openings,
+                    static_cast<long long>(timing.fastest), static_cast<long long>(timing.slowest));
     }
+
+    // The deepest nesting of the tests, given to the dialog as it is (the news thread would cut
+    // an item this long): without the bound on markup, 20 levels already took half a minute.
+    const int depth = 5000;
+    const QString deep = QStringLiteral("<table border><tr><td>").repeated(depth) +
+                         QStringLiteral("новость") +
+                         QStringLiteral("</td></tr></table>").repeated(depth);
+    const Timing timing = open(deep, &environment, &window, openings);
+    std::printf("News dialog, tables nested %d deep (%lld characters): median %lld ms over %d "
+                "openings (fastest %lld, slowest %lld)\n",
+                depth, static_cast<long long>(deep.size()), static_cast<long long>(timing.median),
+                openings, static_cast<long long>(timing.fastest),
+                static_cast<long long>(timing.slowest));
     return 0;
 }

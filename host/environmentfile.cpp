@@ -4,6 +4,7 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QUrl>
 
 QMap<QString, QString> EnvironmentFile::read(QIODevice *file)
 {
@@ -71,13 +72,21 @@ QMap<QString, QString> EnvironmentFile::read(QIODevice *file)
 std::pair<QString, quint16> EnvironmentFile::newsServer(const QString &value)
 {
     // Without a setting the news go nowhere: the name cannot resolve.
+    const std::pair<QString, quint16> nowhere{QStringLiteral("news.memorant.invalid"), 80};
     const QString text = value.trimmed();
     if (text.isEmpty())
-        return {QStringLiteral("news.memorant.invalid"), 80};
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return {text, 80};
-    bool ok = false;
-    const uint port = text.mid(colon + 1).toUInt(&ok);
-    return {text.left(colon), quint16(ok && port > 0 && port <= 65535 ? port : 80)};
+        return nowhere;
+    // Read as an address typed into a browser: a scheme is optional, an IPv6 address stands in
+    // brackets (or alone, without a port), and a name is sent in its ASCII form.
+    QUrl url = QUrl::fromUserInput(text);
+    if (url.host().isEmpty() || url.port() == 0) {
+        // A port that is not one is left out, as it always was, and port 80 taken.
+        const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+        url = colon > 0 ? QUrl::fromUserInput(text.left(colon)) : QUrl();
+        if (url.port() != -1)
+            return nowhere;
+    }
+    if (!url.isValid() || url.host().isEmpty())
+        return nowhere;
+    return {url.host(QUrl::FullyEncoded), quint16(url.port(80))};
 }

@@ -27,16 +27,28 @@ Http::~Http()
     abort();
 }
 
+namespace {
+// An IPv6 address without the brackets that set it apart in an address.
+QString withoutBrackets(const QString &host)
+{
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        return host.mid(1, host.size() - 2);
+    return host;
+}
+} // namespace
+
 void Http::setHost(const QString &host, quint16 port)
 {
-    this->host = host;
+    this->host = withoutBrackets(host);
     this->port = port;
 }
 
-void Http::setProxy(const QString &host, quint16 port)
+void Http::setProxy(const QString &host, quint16 port, const QString &user, const QString &password)
 {
-    proxyHost = host;
+    proxyHost = withoutBrackets(host);
     proxyPort = port;
+    proxyUser = user;
+    proxyPassword = password;
 }
 
 void Http::setMethod(const QString &method)
@@ -120,23 +132,31 @@ bool Http::stopping() const
     return stopRequested || QThread::currentThread()->isInterruptionRequested();
 }
 
+QString Http::authority() const
+{
+    const QString name = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
+    return port == 80 ? name : name + QLatin1Char(':') + QString::number(port);
+}
+
 QByteArray Http::composeHead(const QString &path, const QString &method)
 {
-    QString target = path;
-    if (!proxyHost.isEmpty()) {
-        // A proxy needs the port of a server off the default one, or it would go to port 80.
-        const QString authority =
-            port == 80 ? host : host + QLatin1Char(':') + QString::number(port);
-        target = QStringLiteral("http://%1%2").arg(authority, path);
-    }
+    const bool viaProxy = !proxyHost.isEmpty();
+    const QString target = viaProxy ? QStringLiteral("http://%1%2").arg(authority(), path) : path;
     QString head = QStringLiteral("%1 %2 HTTP/1.0\r\n").arg(method, target);
-    headers.insert(QStringLiteral("Host"), host);
+    headers.insert(QStringLiteral("Host"), authority());
     if (contentType == multipartFormData)
         headers.insert(QStringLiteral("Content-Type"),
                        contentType + QStringLiteral("; boundary=") + boundary);
     else if (!contentType.isEmpty())
         headers.insert(QStringLiteral("Content-Type"), contentType);
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+    // The proxy's credentials go to the proxy only, so they are not kept among the headers.
+    QMap<QString, QString> lines = headers;
+    if (viaProxy && !proxyUser.isEmpty())
+        lines.insert(QStringLiteral("Proxy-Authorization"),
+                     QStringLiteral("Basic ") +
+                         QString::fromLatin1(
+                             (proxyUser + QLatin1Char(':') + proxyPassword).toUtf8().toBase64()));
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
         head += QStringLiteral("%1: %2\r\n").arg(it.key(), it.value());
     if (!cookies.isEmpty()) {
         QStringList items;

@@ -20,8 +20,12 @@ public:
     Http();
     ~Http() override;
 
+    // An IPv6 address may come with or without its brackets.
     void setHost(const QString &host, quint16 port);
-    void setProxy(const QString &host, quint16 port);
+    // The proxy's user and password, when given, go with every request through it as HTTP
+    // basic authorization.
+    void setProxy(const QString &host, quint16 port, const QString &user = QString(),
+                  const QString &password = QString());
     void setMethod(const QString &method);
     void setContentType(const QString &type);
     void setFollowRedirects(bool on);
@@ -68,6 +72,8 @@ public:
     quint16 port = 80;
     QString proxyHost;
     quint16 proxyPort = 0;
+    QString proxyUser;
+    QString proxyPassword;
     bool followRedirects = false;
     qint32 statusCode = 0;
     bool isPost = false;
@@ -79,6 +85,9 @@ public:
 
 private:
     QByteArray composeHead(const QString &path, const QString &method);
+    // The server as the request names it: "host", "host:port", "[IPv6]:port"; the port only
+    // when it is not 80.
+    QString authority() const;
     QByteArray composeBody();
     QByteArray exchange(const QByteArray &request, bool *complete);
     bool stopping() const;

@@ -2,6 +2,7 @@
 
 #include "environment.h"
 #include "newsbrowser.h"
+#include "newsmarkup.h"
 #include "settingkeys.h"
 
 #include <QCheckBox>
@@ -19,10 +20,10 @@ News::News(const QString &textHtmlNews, Environment *environment, QWidget *paren
     setWindowModality(Qt::WindowModal);
     layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    // Server text, inserted as HTML on purpose so that its links work; the browser loads nothing
-    // that it names.
+    // Server text, inserted as HTML on purpose so that its links work, but only the little
+    // markup that the window can lay out at once; the browser loads nothing that it names.
     browser = new NewsBrowser(this);
-    browser->setHtml(textHtmlNews);
+    browser->setHtml(NewsMarkup::filter(textHtmlNews));
     // The news come from outside: a link opens in the system's browser only when it is a web
     // or mail address, and never inside the dialog.
     browser->setOpenLinks(false);

@@ -6,6 +6,7 @@
 
 #include <QSettings>
 #include <QTextCodec>
+#include <QUrl>
 
 ThreadNews::ThreadNews(Environment *environment, const QString &host, quint16 port)
     : environment(environment), httpRun(std::make_unique<Http>()),
@@ -40,7 +41,7 @@ void ThreadNews::setTimeouts(int connectMs, int writeMs, int readMs)
         http->setTimeouts(connectMs, writeMs, readMs);
 }
 
-std::pair<QString, quint16> ThreadNews::userProxy()
+QUrl ThreadNews::userProxy()
 {
     QString server;
 #ifdef Q_OS_WIN
@@ -49,18 +50,24 @@ std::pair<QString, quint16> ThreadNews::userProxy()
                        QSettings::NativeFormat);
     server = internet.value(QStringLiteral("ProxyServer")).toString();
 #else
-    // Elsewhere the proxy comes from the environment, reduced to the same "host:port".
+    // Elsewhere the proxy comes from the environment.
     server = qEnvironmentVariable("http_proxy");
     if (server.isEmpty())
         server = qEnvironmentVariable("HTTP_PROXY");
-    if (server.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-        server = server.mid(7);
-    if (server.endsWith(QLatin1Char('/')))
-        server.chop(1);
 #endif
-    const QStringList pieces = server.split(QLatin1Char(':'));
-    const quint16 port = pieces.size() > 1 ? quint16(pieces.at(1).toUShort()) : 0;
-    return {pieces.value(0), port};
+    // "host", "host:port" or a whole address: a scheme, a user and password, an IPv6 address in
+    // brackets. Without a port, the proxy is on port 80 as any HTTP server.
+    server = server.trimmed();
+    const QUrl url = server.isEmpty() ? QUrl() : QUrl::fromUserInput(server);
+    if (!url.isValid() || url.host().isEmpty())
+        return QUrl();
+    QUrl proxy;
+    proxy.setScheme(QStringLiteral("http"));
+    proxy.setHost(url.host());
+    proxy.setPort(url.port() > 0 ? url.port() : 80);
+    proxy.setUserName(url.userName());
+    proxy.setPassword(url.password());
+    return proxy;
 }
 
 QSettings *ThreadNews::store() const
@@ -111,9 +118,10 @@ void ThreadNews::run()
 
     httpRun->post(QStringLiteral("/run.php"));
     if (httpRun->status() == 0) {
-        const auto [proxyHost, proxyPort] = userProxy();
+        const QUrl proxy = userProxy();
         for (Http *http : {httpRun.get(), httpSetup.get(), httpProgram.get(), httpSite.get()})
-            http->setProxy(proxyHost, proxyPort);
+            http->setProxy(proxy.host(QUrl::FullyEncoded), quint16(proxy.port(0)), proxy.userName(),
+                           proxy.password());
         httpRun->post(QStringLiteral("/run_proxy.php"));
     }
     if (setupState == 1)

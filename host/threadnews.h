@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QThread>
+#include <QUrl>
 
 #include <memory>
 
@@ -29,8 +30,9 @@ public:
     void stop();
     // The waits of the four clients, in milliseconds (the defaults are 30000, 2000, 30000).
     void setTimeouts(int connectMs, int writeMs, int readMs);
-    // The user's proxy as host and port, from the system's settings.
-    static std::pair<QString, quint16> userProxy();
+    // The user's proxy from the system's settings: host, port (80 when none is given) and any
+    // user and password; empty when there is none or it is no address.
+    static QUrl userProxy();
 
     // The bounds on what the news may cost the window: the bytes of one news answer that are
     // read, and the items of each kind that are shown and the characters of their table.

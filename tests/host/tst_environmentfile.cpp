@@ -106,6 +106,26 @@ void TestEnvironmentFile::newsServer_data()
                                        << "h" << 80;
     QTest::addRow("port out of range") << "h:70000"
                                        << "h" << 80;
+    QTest::addRow("IPv6 and port") << "[::1]:8080"
+                                   << "::1" << 8080;
+    QTest::addRow("IPv6 without a port") << "[::1]"
+                                         << "::1" << 80;
+    QTest::addRow("IPv6 without brackets") << "2001:db8::7"
+                                           << "2001:db8::7" << 80;
+    QTest::addRow("IPv6 with a port that is not one") << "[::1]:x"
+                                                      << "::1" << 80;
+    QTest::addRow("an address with a scheme") << "http://news.example:8080/"
+                                              << "news.example" << 8080;
+    QTest::addRow("host and port with a slash") << "news.example:8080/"
+                                                << "news.example" << 8080;
+    QTest::addRow("a name in capitals") << "News.Example"
+                                        << "news.example" << 80;
+    QTest::addRow("a name in another script") << "новости.пример:8080"
+                                              << "xn--b1amnebsh.xn--e1afmkfd" << 8080;
+    QTest::addRow("a path: nowhere") << "/news"
+                                     << "news.memorant.invalid" << 80;
+    QTest::addRow("brackets without an address: nowhere") << "[news]:80"
+                                                          << "news.memorant.invalid" << 80;
 }
 
 void TestEnvironmentFile::newsServer()

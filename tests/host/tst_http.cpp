@@ -29,6 +29,8 @@ private Q_SLOTS:
     void responseLimit();
     void addressesInTurn_data();
     void addressesInTurn();
+    void overIPv6_data();
+    void overIPv6();
     void stopFromAnotherThread();
     void interruptingTheThread();
     void throughARealProxy();
@@ -55,22 +57,24 @@ void TestHttp::requests_data()
     const QByteArray boundary = Http::boundary.toLatin1();
     QTest::addRow("post without fields")
         << Recipe([](Http &h) { return h.post("/run.php"); })
-        << QByteArray("POST /run.php HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\n\r\n");
+        << QByteArray(
+               "POST /run.php HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1:%PORT%\r\n\r\n");
     QTest::addRow("headers in key order")
         << Recipe([](Http &h) {
                h.setHeader("Accept", "*/*");
                h.setHeader("X-Zeta", "z");
                return h.post("/a");
            })
-        << QByteArray("POST /a HTTP/1.0\r\nAccept: */*\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\n"
-                      "X-Zeta: z\r\n\r\n");
+        << QByteArray(
+               "POST /a HTTP/1.0\r\nAccept: */*\r\nContent-Length: 0\r\nHost: 127.0.0.1:%PORT%\r\n"
+               "X-Zeta: z\r\n\r\n");
     QTest::addRow("cookies in key order after the headers")
         << Recipe([](Http &h) {
                h.setCookie("b", "2");
                h.setCookie("a", "1");
                return h.post("/c");
            })
-        << QByteArray("POST /c HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\n"
+        << QByteArray("POST /c HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1:%PORT%\r\n"
                       "Cookie: a=1;b=2\r\n\r\n");
     QTest::addRow("asking for a cookie adds it empty")
         << Recipe([](Http &h) {
@@ -78,8 +82,8 @@ void TestHttp::requests_data()
                    return QByteArray("not empty");
                return h.post("/c");
            })
-        << QByteArray(
-               "POST /c HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\nCookie: x=\r\n\r\n");
+        << QByteArray("POST /c HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1:%PORT%\r\nCookie: "
+                      "x=\r\n\r\n");
     QTest::addRow("plain fields, nothing encoded")
         << Recipe([](Http &h) {
                h.addField("b", "x y");
@@ -88,20 +92,19 @@ void TestHttp::requests_data()
                h.setContentType(Http::formUrlEncoded);
                return h.post("/f");
            })
-        << QByteArray(
-               "POST /f HTTP/1.0\r\nContent-Length: 16\r\nContent-Type: "
-               "application/x-www-form-urlencoded\r\nHost: 127.0.0.1\r\n\r\na=1&2&b=x y&n=42");
-    QTest::addRow("fields in UTF-8")
-        << Recipe([](Http &h) {
-               h.addField("слово", "дом");
-               return h.post("/путь");
-           })
-        << QByteArray(
-               "POST /путь HTTP/1.0\r\nContent-Length: 17\r\nHost: 127.0.0.1\r\n\r\nслово=дом");
+        << QByteArray("POST /f HTTP/1.0\r\nContent-Length: 16\r\nContent-Type: "
+                      "application/x-www-form-urlencoded\r\nHost: "
+                      "127.0.0.1:%PORT%\r\n\r\na=1&2&b=x y&n=42");
+    QTest::addRow("fields in UTF-8") << Recipe([](Http &h) {
+        h.addField("слово", "дом");
+        return h.post("/путь");
+    })
+                                     << QByteArray("POST /путь HTTP/1.0\r\nContent-Length: "
+                                                   "17\r\nHost: 127.0.0.1:%PORT%\r\n\r\nслово=дом");
     const auto multipart = [&boundary](const QByteArray &path, const QByteArray &body) {
         return "POST " + path + " HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) +
                "\r\nContent-Type: multipart/form-data; boundary=" + boundary +
-               "\r\nHost: 127.0.0.1\r\n\r\n" + body;
+               "\r\nHost: 127.0.0.1:%PORT%\r\n\r\n" + body;
     };
     QTest::addRow("multipart, one field")
         << Recipe([](Http &h) {
@@ -129,12 +132,12 @@ void TestHttp::requests_data()
                                QByteArray("\x89PNG\0\r\n", 7) + "\r\n--" + boundary + "--\r\n\r\n");
     QTest::addRow("get") << Recipe([](Http &h) {
         return h.get("/news_site.php?i_key=5");
-    }) << QByteArray("GET /news_site.php?i_key=5 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    }) << QByteArray("GET /news_site.php?i_key=5 HTTP/1.0\r\nHost: 127.0.0.1:%PORT%\r\n\r\n");
     QTest::addRow("setMethod post in lower case sticks") << Recipe([](Http &h) {
         h.setMethod("post");
         h.setMethod("GET");
         return h.get("/p");
-    }) << QByteArray("POST /p HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\n\r\n");
+    }) << QByteArray("POST /p HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1:%PORT%\r\n\r\n");
     QTest::addRow("proxy: absolute form, Host names the server")
         << Recipe([](Http &h) {
                const quint16 proxy = h.port;
@@ -144,17 +147,55 @@ void TestHttp::requests_data()
            })
         << QByteArray("POST http://news.example/run.php HTTP/1.0\r\nContent-Length: 0\r\n"
                       "Host: news.example\r\n\r\n");
-    QTest::addRow("proxy: a server off port 80 keeps its port") << Recipe([](Http &h) {
+    QTest::addRow("proxy: a server off port 80 keeps its port, in Host too") << Recipe([](Http &h) {
         const quint16 proxy = h.port;
         h.setHost("news.example", 8080);
         h.setProxy("127.0.0.1", proxy);
         return h.get("/n");
-    }) << QByteArray("GET http://news.example:8080/n HTTP/1.0\r\nHost: news.example\r\n\r\n");
+    }) << QByteArray("GET http://news.example:8080/n HTTP/1.0\r\nHost: news.example:8080\r\n\r\n");
     QTest::addRow("proxy switched off again") << Recipe([](Http &h) {
         h.setProxy("127.0.0.2", 1);
         h.setProxy(QString(), 0);
         return h.get("/d");
-    }) << QByteArray("GET /d HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    }) << QByteArray("GET /d HTTP/1.0\r\nHost: 127.0.0.1:%PORT%\r\n\r\n");
+    QTest::addRow("proxy: an IPv6 server in brackets")
+        << Recipe([](Http &h) {
+               const quint16 proxy = h.port;
+               h.setHost("::1", 8080);
+               h.setProxy("127.0.0.1", proxy);
+               return h.post("/run.php");
+           })
+        << QByteArray("POST http://[::1]:8080/run.php HTTP/1.0\r\nContent-Length: 0\r\n"
+                      "Host: [::1]:8080\r\n\r\n");
+    QTest::addRow("proxy: an IPv6 server on port 80") << Recipe([](Http &h) {
+        const quint16 proxy = h.port;
+        h.setHost("2001:db8::7", 80);
+        h.setProxy("127.0.0.1", proxy);
+        return h.get("/n");
+    }) << QByteArray("GET http://[2001:db8::7]/n HTTP/1.0\r\nHost: [2001:db8::7]\r\n\r\n");
+    QTest::addRow("proxy: user and password as basic authorization")
+        << Recipe([](Http &h) {
+               const quint16 proxy = h.port;
+               h.setHost("news.example", 80);
+               h.setProxy("127.0.0.1", proxy, "user", "pw");
+               return h.post("/run.php");
+           })
+        << QByteArray("POST http://news.example/run.php HTTP/1.0\r\nContent-Length: 0\r\n"
+                      "Host: news.example\r\nProxy-Authorization: Basic dXNlcjpwdw==\r\n\r\n");
+    QTest::addRow("proxy: user and password in UTF-8")
+        << Recipe([](Http &h) {
+               const quint16 proxy = h.port;
+               h.setHost("news.example", 80);
+               h.setProxy("127.0.0.1", proxy, "анна", "p:w");
+               return h.get("/n");
+           })
+        << QByteArray("GET http://news.example/n HTTP/1.0\r\nHost: news.example\r\n"
+                      "Proxy-Authorization: Basic 0LDQvdC90LA6cDp3\r\n\r\n");
+    QTest::addRow("the proxy's password not sent once it is off") << Recipe([](Http &h) {
+        h.setProxy("127.0.0.2", 1, "user", "pw");
+        h.setProxy(QString(), 0);
+        return h.get("/d");
+    }) << QByteArray("GET /d HTTP/1.0\r\nHost: 127.0.0.1:%PORT%\r\n\r\n");
 }
 
 void TestHttp::requests()
@@ -167,7 +208,8 @@ void TestHttp::requests()
     http.setHost("127.0.0.1", server.port());
     QCOMPARE(recipe(http), QByteArray("fine"));
     QVERIFY(server.waitForRequests(1));
-    QCOMPARE(server.requests().first(), expected);
+    QCOMPARE(server.requests().first(),
+             QByteArray(expected).replace("%PORT%", QByteArray::number(server.port())));
     QCOMPARE(http.status(), 200);
 }
 
@@ -251,9 +293,9 @@ void TestHttp::responsesOverTheWire()
     QCOMPARE(http.get("/two"), QByteArray("error page"));
     QCOMPARE(http.status(), 500);
     QVERIFY(server.waitForRequests(2));
-    QCOMPARE(server.requests().at(1),
-             QByteArray("GET /two HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1\r\n"
-                        "Cookie: path=/;sid=7\r\n\r\n"));
+    QCOMPARE(server.requests().at(1), "GET /two HTTP/1.0\r\nContent-Length: 0\r\nHost: 127.0.0.1:" +
+                                          QByteArray::number(server.port()) +
+                                          "\r\nCookie: path=/;sid=7\r\n\r\n");
 }
 
 void TestHttp::redirects_data()
@@ -410,6 +452,31 @@ void TestHttp::addressesInTurn()
     } else {
         QCOMPARE(http.state(), QAbstractSocket::UnconnectedState);
     }
+}
+
+void TestHttp::overIPv6_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addRow("the address") << "::1";
+    QTest::addRow("the address in brackets") << "[::1]";
+}
+
+void TestHttp::overIPv6()
+{
+    QFETCH(QString, host);
+    LoopbackServer server{QHostAddress(QHostAddress::LocalHostIPv6)};
+    if (!server.isListening())
+        QSKIP("::1 cannot be bound: this machine has no IPv6 on its loopback interface");
+    server.addAnswer(ok + "over IPv6");
+    Http http;
+    http.setTimeouts(5000, 1000, 5000);
+    http.setHost(host, server.port());
+    QCOMPARE(http.post("/run.php"), QByteArray("over IPv6"));
+    QCOMPARE(http.status(), 200);
+    QVERIFY(server.waitForRequests(1));
+    QCOMPARE(server.requests().first(),
+             "POST /run.php HTTP/1.0\r\nContent-Length: 0\r\nHost: [::1]:" +
+                 QByteArray::number(server.port()) + "\r\n\r\n");
 }
 
 void TestHttp::stopFromAnotherThread()

@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextFrame>
 #include <QtTest>
 
 #include <sys/inotify.h>
@@ -41,6 +42,10 @@ private Q_SLOTS:
     void links();
     void loadsNothing_data();
     void loadsNothing();
+    void textAsWritten_data();
+    void textAsWritten();
+    void deepMarkup_data();
+    void deepMarkup();
     void throughTheReferenceServer();
     void quitWhileWaiting();
 
@@ -91,6 +96,21 @@ bool holdsData(const QVariant &resource)
     default:
         return true;
     }
+}
+
+// Text inside depth elements opened by open and closed by close.
+QString nested(const QString &open, const QString &close, int depth, const QString &text)
+{
+    return open.repeated(depth) + text + close.repeated(depth);
+}
+
+// How many frames (tables among them) stand inside one another below frame.
+int frameDepth(QTextFrame *frame)
+{
+    int deepest = 0;
+    for (QTextFrame *child : frame->childFrames())
+        deepest = std::max(deepest, 1 + frameDepth(child));
+    return deepest;
 }
 
 // The address space this process takes, in bytes.
@@ -309,6 +329,74 @@ void TestNews::loadsNothing()
     QVERIFY(!holdsData(news.browser->document()->resource(
         type, QUrl(address.replace(QStringLiteral("%FOLDER%"), folder.path())))));
     QCOMPARE(openings(watch), 0);
+}
+
+void TestNews::textAsWritten_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("entities") << "&lt;table&gt;&lt;tr&gt; &amp;amp; &quot;x&quot;"
+                              << "<table><tr> &amp; \"x\"";
+    QTest::addRow("a lone <") << "1 < 2 <3 </ x>"
+                              << "1 < 2 <3 </ x>";
+    QTest::addRow("other elements: their text") << "<div>a<font color=red>b</font></div>"
+                                                << "ab";
+    QTest::addRow("a nested table: its text")
+        << "<table border><tr><td>a<table><tr><td>b</td></tr></table>c</td></tr></table>"
+        << "abc";
+}
+
+void TestNews::textAsWritten()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    Environment environment;
+    environment.settings = new QSettings(QStringLiteral("Memorant"), QStringLiteral("tester"));
+    News news(html, &environment);
+    QCOMPARE(news.browser->toPlainText().trimmed(), text);
+}
+
+void TestNews::deepMarkup_data()
+{
+    QTest::addColumn<QString>("html");
+    // Nested tables take the toolkit's layout a time that doubles with every few levels: these
+    // would keep the window's thread busy for ever.
+    for (const int depth : {10, 100, 5000}) {
+        QTest::addRow("tables %d", depth)
+            << nested("<table border><tr><td>", "</td></tr></table>", depth, "x");
+        QTest::addRow("tables never closed %d", depth) << nested("<table><tr><td>", "", depth, "x");
+        QTest::addRow("tables in a news item %d", depth)
+            << "<table border><tr><td>1.12 " +
+                   nested("<table><tr><td>", "</td></tr></table>", depth, "x") +
+                   "</td></tr></table>";
+        QTest::addRow("lists %d", depth) << nested("<ul><li>", "</li></ul>", depth, "x");
+        QTest::addRow("numbered lists %d", depth) << nested("<ol><li>", "</li></ol>", depth, "x");
+        QTest::addRow("divs %d", depth) << nested("<div>", "</div>", depth, "x");
+        QTest::addRow("quotes %d", depth) << nested("<blockquote>", "</blockquote>", depth, "x");
+        QTest::addRow("spans %d", depth) << nested("<span>", "</span>", depth, "x");
+        QTest::addRow("bold and italic %d", depth) << nested("<b><i>", "</i></b>", depth, "x");
+        QTest::addRow("links %d", depth)
+            << nested("<a href=\"https://x.example/\">", "</a>", depth, "x");
+        QTest::addRow("paragraphs in bold %d", depth) << nested("<p><b>", "</b></p>", depth, "x");
+    }
+}
+
+void TestNews::deepMarkup()
+{
+    QFETCH(QString, html);
+    Environment environment;
+    environment.settings = new QSettings(QStringLiteral("Memorant"), QStringLiteral("tester"));
+    News news(html, &environment);
+    news.resize(800, 600);
+    news.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&news, windowTimeoutMs));
+    // Laid out and painted whole, as the user would see it.
+    news.browser->document()->setTextWidth(news.browser->viewport()->width());
+    QVERIFY(news.browser->document()->size().height() > 0);
+    QVERIFY(!news.grab().isNull());
+    QVERIFY(news.browser->toPlainText().contains('x'));
+    // At most one table, and nothing inside its cells that stands in a frame of its own.
+    QVERIFY(frameDepth(news.browser->document()->rootFrame()) <= 1);
 }
 
 void TestNews::throughTheReferenceServer()

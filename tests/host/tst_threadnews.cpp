@@ -1,4 +1,5 @@
 #include "environment.h"
+#include "environmentfile.h"
 #include "http.h"
 #include "loopbackserver.h"
 #include "ports.h"
@@ -22,7 +23,9 @@ private Q_SLOTS:
     void noticesOff_data();
     void noticesOff();
     void serverNeverAnswers();
+    void proxyFallback_data();
     void proxyFallback();
+    void newsServerOverIPv6();
     void userProxy_data();
     void userProxy();
     void decodesUpToTheFirstNul();
@@ -249,12 +252,30 @@ void TestThreadNews::serverNeverAnswers()
     QCOMPARE(store()->value("setupNS").toInt(), 1);
 }
 
+void TestThreadNews::proxyFallback_data()
+{
+    QTest::addColumn<QByteArray>("proxyVariable"); // %PORT% stands for the proxy's port
+    QTest::addColumn<bool>("ipv6");
+    QTest::addColumn<QByteArray>("authorization"); // empty: none sent
+    QTest::addRow("address") << QByteArray("http://127.0.0.1:%PORT%/") << false << QByteArray();
+    QTest::addRow("user and password")
+        << QByteArray("http://user:pw@127.0.0.1:%PORT%/") << false
+        << QByteArray("\r\nProxy-Authorization: Basic dXNlcjpwdw==\r\n");
+    QTest::addRow("IPv6 address") << QByteArray("[::1]:%PORT%") << true << QByteArray();
+}
+
 void TestThreadNews::proxyFallback()
 {
-    LoopbackServer proxy;
+    QFETCH(QByteArray, proxyVariable);
+    QFETCH(bool, ipv6);
+    QFETCH(QByteArray, authorization);
+    LoopbackServer proxy{
+        QHostAddress(ipv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost)};
+    if (!proxy.isListening())
+        QSKIP("::1 cannot be bound: this machine has no IPv6 on its loopback interface");
     for (int i = 0; i < 4; ++i)
         proxy.addAnswer(ok + (i == 2 ? "i_key|3|dat|d|text|via proxy" : ""));
-    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()) + "/");
+    qputenv("http_proxy", proxyVariable.replace("%PORT%", QByteArray::number(proxy.port())));
     const quint16 closed = Ports::closedPort();
     ThreadNews thread(&environment, QStringLiteral("127.0.0.1"), closed);
     // Every server here answers or closes: the waits only guard against a hang.
@@ -265,8 +286,12 @@ void TestThreadNews::proxyFallback()
     thread.wait();
     const QByteArray server = "http://127.0.0.1:" + QByteArray::number(closed);
     QByteArrayList lines;
-    for (const QByteArray &request : proxy.requests())
+    for (const QByteArray &request : proxy.requests()) {
         lines << requestLine(request);
+        QCOMPARE(request.contains("Proxy-Authorization"), !authorization.isEmpty());
+        if (!authorization.isEmpty())
+            QVERIFY2(request.contains(authorization), request.constData());
+    }
     QCOMPARE(lines, (QByteArrayList{"POST " + server + "/run_proxy.php HTTP/1.0",
                                     "POST " + server + "/setup.php HTTP/1.0",
                                     "POST " + server + "/news_program.php?i_key=-1 HTTP/1.0",
@@ -275,22 +300,82 @@ void TestThreadNews::proxyFallback()
     QVERIFY(spy.first().first().toString().contains("via proxy"));
 }
 
+void TestThreadNews::newsServerOverIPv6()
+{
+    LoopbackServer server{QHostAddress(QHostAddress::LocalHostIPv6)};
+    if (!server.isListening())
+        QSKIP("::1 cannot be bound: this machine has no IPv6 on its loopback interface");
+    server.addAnswer(ok);
+    server.addAnswer(ok);
+    server.addAnswer(ok + "i_key|2|dat|d|text|over IPv6");
+    server.addAnswer(ok);
+    // As the environment file names it.
+    const QString authority = "[::1]:" + QString::number(server.port());
+    const auto [host, port] = EnvironmentFile::newsServer(authority);
+    ThreadNews thread(&environment, host, port);
+    thread.setTimeouts(2000, 1000, 1000);
+    QSignalSpy spy(&thread, &ThreadNews::newsTested);
+    thread.start();
+    thread.wait();
+    QCOMPARE(server.requests().size(), 4);
+    for (const QByteArray &request : server.requests())
+        QVERIFY2(request.contains("\r\nHost: " + authority.toLatin1() + "\r\n"),
+                 request.constData());
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(spy.first().first().toString().contains("over IPv6"));
+    store()->sync();
+    QCOMPARE(store()->value("newsProgramKey").toInt(), 2);
+}
+
 void TestThreadNews::userProxy_data()
 {
     QTest::addColumn<QByteArray>("lower");
     QTest::addColumn<QByteArray>("upper");
-    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("host"); // empty: no proxy
     QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
     QTest::addRow("address with scheme and slash")
-        << QByteArray("http://proxy.example:3128/") << QByteArray() << "proxy.example" << 3128;
-    QTest::addRow("host without a port")
-        << QByteArray("proxy.example") << QByteArray() << "proxy.example" << 0;
-    QTest::addRow("port not a number")
-        << QByteArray("proxy.example:abc") << QByteArray() << "proxy.example" << 0;
+        << QByteArray("http://proxy.example:3128/") << QByteArray() << "proxy.example" << 3128 << ""
+        << "";
+    QTest::addRow("host without a port: port 80")
+        << QByteArray("proxy.example") << QByteArray() << "proxy.example" << 80 << ""
+        << "";
+    QTest::addRow("address without a port: port 80")
+        << QByteArray("http://proxy.example/") << QByteArray() << "proxy.example" << 80 << ""
+        << "";
+    QTest::addRow("user and password") << QByteArray("http://user:pw@proxy.example:3128/")
+                                       << QByteArray() << "proxy.example" << 3128 << "user"
+                                       << "pw";
+    QTest::addRow("user and password without a scheme")
+        << QByteArray("user:pw@proxy.example:3128") << QByteArray() << "proxy.example" << 3128
+        << "user"
+        << "pw";
+    QTest::addRow("user and password without a port")
+        << QByteArray("http://user:pw@proxy.example") << QByteArray() << "proxy.example" << 80
+        << "user"
+        << "pw";
+    QTest::addRow("user and password written with escapes")
+        << QByteArray("http://us%40er:p%3Aw%20d@proxy.example:3128/") << QByteArray()
+        << "proxy.example" << 3128 << "us@er"
+        << "p:w d";
+    QTest::addRow("IPv6 address") << QByteArray("http://[::1]:3128/") << QByteArray() << "::1"
+                                  << 3128 << ""
+                                  << "";
+    QTest::addRow("IPv6 address without a scheme")
+        << QByteArray("[::1]:3128") << QByteArray() << "::1" << 3128 << ""
+        << "";
+    QTest::addRow("port not a number: no proxy")
+        << QByteArray("proxy.example:abc") << QByteArray() << "" << 0 << ""
+        << "";
     QTest::addRow("the upper-case variable")
-        << QByteArray() << QByteArray("HTTP://p:8080") << "p" << 8080;
-    QTest::addRow("the lower-case one first") << QByteArray("a:1") << QByteArray("b:2") << "a" << 1;
-    QTest::addRow("none") << QByteArray() << QByteArray() << "" << 0;
+        << QByteArray() << QByteArray("HTTP://p:8080") << "p" << 8080 << ""
+        << "";
+    QTest::addRow("the lower-case one first")
+        << QByteArray("a:1") << QByteArray("b:2") << "a" << 1 << ""
+        << "";
+    QTest::addRow("none") << QByteArray() << QByteArray() << "" << 0 << ""
+                          << "";
 }
 
 void TestThreadNews::userProxy()
@@ -299,13 +384,17 @@ void TestThreadNews::userProxy()
     QFETCH(QByteArray, upper);
     QFETCH(QString, host);
     QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
     if (!lower.isEmpty())
         qputenv("http_proxy", lower);
     if (!upper.isEmpty())
         qputenv("HTTP_PROXY", upper);
-    const auto proxy = ThreadNews::userProxy();
-    QCOMPARE(proxy.first, host);
-    QCOMPARE(int(proxy.second), port);
+    const QUrl proxy = ThreadNews::userProxy();
+    QCOMPARE(proxy.host(), host);
+    QCOMPARE(proxy.port(0), port);
+    QCOMPARE(proxy.userName(), user);
+    QCOMPARE(proxy.password(), password);
 }
 
 void TestThreadNews::decodesUpToTheFirstNul()

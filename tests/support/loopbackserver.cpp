@@ -8,16 +8,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(const QHostAddress &address)
 {
     thread.start();
     moveToThread(&thread);
     // The listening socket must be made in the thread that serves it.
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, address] {
             server = new QTcpServer(this);
-            server->listen(QHostAddress::LocalHost, 0);
+            server->listen(address, 0);
             serverPort = server->serverPort();
             connect(server, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
         },

@@ -2,6 +2,7 @@
 #define MEMORANT_TESTS_LOOPBACKSERVER_H
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -12,9 +13,9 @@
 class QTcpServer;
 class QTcpSocket;
 
-// A server on 127.0.0.1 that runs in a thread of its own, so that blocking clients can talk to
-// it from the test's thread. It records the bytes of every request and answers each connection
-// with the next scripted reply.
+// A server on 127.0.0.1 (or another local address) that runs in a thread of its own, so that
+// blocking clients can talk to it from the test's thread. It records the bytes of every request
+// and answers each connection with the next scripted reply.
 class LoopbackServer : public QObject
 {
     Q_OBJECT
@@ -33,10 +34,12 @@ public:
         int dripMs = 20;
     };
 
-    LoopbackServer();
+    explicit LoopbackServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     ~LoopbackServer() override;
 
     quint16 port() const { return serverPort; }
+    // Whether the address could be bound (::1 cannot where the loopback has no IPv6).
+    bool isListening() const { return serverPort != 0; }
     void addReply(const Reply &reply);
     void addAnswer(const QByteArray &bytes) { addReply({bytes, Reply::Answer, 0}); }
     // The requests received so far, one per connection, as far as they arrived.
