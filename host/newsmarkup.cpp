@@ -213,7 +213,10 @@ void NewsMarkup::open(const QString &name, const QHash<QString, QString> &attrib
         const QString href = attributes.value(QStringLiteral("href"));
         push(name, attributes.contains(QStringLiteral("href"))
                        ? QStringLiteral("<a href=\"%1\">")
-                             .arg(QString(href).replace(u'"', QStringLiteral("&quot;")))
+                             .arg(QString(href)
+                                      .replace(u'"', QStringLiteral("&quot;"))
+                                      .replace(u'<', QStringLiteral("&lt;"))
+                                      .replace(u'>', QStringLiteral("&gt;")))
                        : QStringLiteral("<a>"));
     } else if (name == QLatin1String("p")) {
         push(name, QStringLiteral("<p%1>").arg(alignment(attributes)));

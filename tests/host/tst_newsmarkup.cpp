@@ -46,10 +46,13 @@ void TestNewsMarkup::filter_data()
         << "<a href='https://x.example/?q=\"1\"'>1</a><a href=https://x.example/?a=1&amp;b=2>2</a>"
         << "<a href=\"https://x.example/?q=&quot;1&quot;\">1</a>"
            "<a href=\"https://x.example/?a=1&amp;b=2\">2</a>";
+    // The address is written back inside quotes: no character of it may start a tag there.
+    QTest::addRow("angle brackets in an address") << "<a href=\"x<b>y</b>\">l</a>"
+                                                  << "<a href=\"x&lt;b&gt;y&lt;/b&gt;\">l</a>";
     QTest::addRow("the first of a repeated attribute") << "<a href=\"1\" href=\"2\">x</a>"
                                                        << "<a href=\"1\">x</a>";
     QTest::addRow("a '>' inside a quoted attribute") << "<a href=\"a>b\">x</a>"
-                                                     << "<a href=\"a>b\">x</a>";
+                                                     << "<a href=\"a&gt;b\">x</a>";
     QTest::addRow("a link without an address") << "<a name=\"top\">x</a>"
                                                << "<a>x</a>";
     QTest::addRow("alignments only") << "<p align=RIGHT style=\"x\">r</p><p align=\"middle\">m</p>"
