@@ -30,6 +30,10 @@ The exercises can go on.</translation>
         <source>;</source>
         <translation>;</translation>
     </message>
+    <message>
+        <source>не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>ExerciseStatus</name>
@@ -712,6 +716,21 @@ then new words, then the rest</translation>
     <message>
         <source>История ответов</source>
         <translation>Answer history</translation>
+    </message>
+    <message>
+        <source>Эти файлы не прочитаны:</source>
+        <translation>These files were not read:</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Ссылок за пределы папки не пройдено: %n</source>
+        <translation>
+            <numerusform>Not followed: one link leading out of the folder</numerusform>
+            <numerusform>Not followed: %n links leading out of the folder</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -86,7 +86,7 @@ struct Piece
 
 struct DictionaryLoader::Source
 {
-    QString path; // read from the file when set
+    QByteArray path; // read from the file when set
     QByteArray content;
     QString name;
 };
@@ -303,10 +303,19 @@ qsizetype DictionaryLoader::pieceBytes = 256 * 1024;
 
 int DictionaryLoader::load(const QStringList &files, const Progress &progress)
 {
+    QList<QByteArray> paths;
+    paths.reserve(files.size());
+    for (const QString &path : files)
+        paths.append(QFile::encodeName(path));
+    return loadLocal(paths, progress);
+}
+
+int DictionaryLoader::loadLocal(const QList<QByteArray> &files, const Progress &progress)
+{
     QList<Source> sources;
     sources.reserve(files.size());
-    for (const QString &path : files)
-        sources.append(Source{path, QByteArray(), path});
+    for (const QByteArray &path : files)
+        sources.append(Source{path, QByteArray(), QFile::decodeName(path)});
     return loadSources(sources, progress);
 }
 
@@ -315,37 +324,54 @@ int DictionaryLoader::loadContents(const QList<QByteArray> &contents)
     QList<Source> sources;
     sources.reserve(contents.size());
     for (qsizetype i = 0; i < contents.size(); ++i)
-        sources.append(Source{QString(), contents.at(i), QString::number(i + 1)});
+        sources.append(Source{QByteArray(), contents.at(i), QString::number(i + 1)});
     return loadSources(sources, Progress());
 }
 
 int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &progress)
 {
     const int fileCount = int(sources.size());
-    const auto open = [](const Source &source) -> std::unique_ptr<QIODevice> {
-        std::unique_ptr<QIODevice> device;
-        if (source.path.isEmpty())
-            device = std::make_unique<QBuffer>(const_cast<QByteArray *>(&source.content));
-        else
-            device = std::make_unique<QFile>(source.path);
-        // A file that cannot be opened reads as empty.
-        if (!device->open(QIODevice::ReadOnly))
-            device.reset();
-        return device;
+    // Why a file was not read at all, by its place in the list.
+    QList<QString> unread(fileCount);
+    const auto open = [&unread, &sources](int i) -> std::unique_ptr<QIODevice> {
+        const Source &source = sources.at(i);
+        if (source.path.isEmpty()) {
+            auto buffer = std::make_unique<QBuffer>(const_cast<QByteArray *>(&source.content));
+            buffer->open(QIODevice::ReadOnly);
+            return buffer;
+        }
+        auto file = std::make_unique<QFile>();
+        const DictionaryReader::OpenResult opened =
+            DictionaryReader::openRegular(*file, source.path);
+        if (opened == DictionaryReader::Opened)
+            return file;
+        // A file that cannot be opened reads as empty, as it always did.
+        if (opened == DictionaryReader::NotRegular)
+            unread[i] = tr("не обычный файл");
+        return nullptr;
     };
 
     // First how each file is encoded and roughly how many words it holds, so that the tables
-    // grow once.
+    // grow once. The probe reads no more than the encoding needs, and a stop ends it between
+    // files and between the pieces of one file.
     QList<DictionaryReader::Probe> probes(fileCount);
     qint64 estimate = 0;
-    for (int i = 0; i < fileCount; ++i) {
-        if (const auto device = open(sources.at(i))) {
-            probes[i] = DictionaryReader::probe(*device);
-            estimate += probes[i].lineFeeds + 1 + probes[i].semicolons / 2;
-        }
+    const auto goOn = [&] {
         if (progress)
             progress(0);
+        return !cancelRequested;
+    };
+    for (int i = 0; i < fileCount; ++i) {
+        if (const auto device = open(i)) {
+            probes[i] = DictionaryReader::probe(*device, goOn);
+            // A line of a dictionary takes a dozen bytes or more.
+            estimate += device->size() / 12 + 1;
+        }
+        if (cancelRequested || !goOn())
+            break;
     }
+    if (cancelRequested)
+        return 0;
     estimate = std::min(estimate, reserveLimit);
     forward.reserve(forward.size() + estimate);
     forwardByName.reserve(forwardByName.size() + estimate);
@@ -363,8 +389,8 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     for (int i = 0; i < parsers; ++i)
         threads.emplace_back([&pipeline] { pipeline.parse(); });
 
-    for (int i = 0; i < fileCount; ++i) {
-        const auto device = open(sources.at(i));
+    for (int i = 0; i < fileCount && !cancelRequested; ++i) {
+        const auto device = unread.at(i).isEmpty() ? open(i) : nullptr;
         if (device && device->seek(probes.at(i).textStart)) {
             const Encoding encoding = probes.at(i).encoding;
             const auto send = [&](QByteArray bytes) {
@@ -416,6 +442,7 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     int dictsCount = 0;
     for (int i = 0; i < fileCount; ++i)
         dictsCount += pipeline.added[0][size_t(i)] || pipeline.added[1][size_t(i)];
+    QList<std::pair<int, Stop>> found;
     int lines = 0;
     int stoppedFile = -1;
     const auto &pieces = pipeline.pieces;
@@ -431,11 +458,19 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
             for (size_t q = p + 1; blank && q < pieces.size() && pieces[q]->file == piece.file; ++q)
                 blank = pieces[q]->chunk.allSpace;
             if (!blank)
-                stopped.append(Stop{sources.at(piece.file).name, lines + piece.chunk.goodLines + 1,
-                                    piece.chunk.message});
+                found.append(
+                    {piece.file, Stop{sources.at(piece.file).name,
+                                      lines + piece.chunk.goodLines + 1, piece.chunk.message}});
         }
         lines += piece.chunk.goodLines;
     }
+    for (int i = 0; i < fileCount; ++i)
+        if (!unread.at(i).isEmpty())
+            found.append({i, Stop{sources.at(i).name, 0, unread.at(i)}});
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &stop : found)
+        stopped.append(stop.second);
     if (progress)
         progress(fileCount);
     return dictsCount;

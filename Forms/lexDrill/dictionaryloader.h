@@ -33,7 +33,8 @@ public:
     // with the number of all files.
     using Progress = std::function<void(int filesDone)>;
 
-    // A file whose reading ended at a broken line; the lines before it stay loaded.
+    // A file whose reading ended at a broken line; the lines before it stay loaded. Or a file
+    // not read at all: line is then 0 and message says why.
     struct Stop
     {
         QString path;
@@ -47,8 +48,11 @@ public:
                      QHash<int, Word *> &back, QHash<QString, int> &backByName);
 
     // Reads the files in list order. Returns the number of dictionaries, that is of files that
-    // added at least one new pair to either table.
+    // added at least one new pair to either table. Only regular files are read; anything else
+    // (a FIFO, a device, a folder) is not even opened and is among stops().
     int load(const QStringList &files, const Progress &progress = Progress());
+    // The same for paths as the file system knows them (MyFunctions::filesFindLocal()).
+    int loadLocal(const QList<QByteArray> &files, const Progress &progress = Progress());
     // The same for dictionaries held in memory; stops() names them by their place in the list,
     // counted from 1.
     int loadContents(const QList<QByteArray> &contents);
@@ -65,8 +69,8 @@ public:
     void cancel() { cancelRequested = true; }
     bool cancelled() const { return cancelRequested; }
 
-    // The files that ended at a broken line, in reading order. A file that only has white space
-    // after its last good line is not among them: that is how editors end files.
+    // The files that ended at a broken line, or were not read, in reading order. A file that only
+    // has white space after its last good line is not among them: that is how editors end files.
     const QList<Stop> &stops() const { return stopped; }
 
     // Stores the pairs of one line in one table and its index: every ";"-separated variant of

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 constexpr qint64 chunkSize = 256 * 1024;
 
@@ -88,57 +92,64 @@ struct Utf8Validator
         return true;
     }
 };
-// How many bytes of data equal byte, eight at a time.
-qint64 countByte(const QByteArray &data, unsigned char byte)
-{
-    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const quint64 pattern = 0x0101010101010101ULL * byte;
-    const char *p = data.constData();
-    const char *const end = p + data.size();
-    qint64 count = 0;
-    for (; p + 8 <= end; p += 8) {
-        quint64 eight;
-        std::memcpy(&eight, p, 8);
-        const quint64 x = eight ^ pattern; // zero bytes where byte was
-        const quint64 t = ((x & low7) + low7) | x;
-        // One bit at the top of each matching byte: moved to the bottom and summed by a multiply.
-        count += qint64((((~t & ~low7) >> 7) * 0x0101010101010101ULL) >> 56);
-    }
-    for (; p < end; ++p)
-        count += static_cast<unsigned char>(*p) == byte;
-    return count;
-}
-
 } // namespace
 
-DictionaryReader::Probe DictionaryReader::probe(QIODevice &device)
+DictionaryReader::Probe DictionaryReader::probe(QIODevice &device,
+                                                const std::function<bool()> &goOn)
 {
     Probe result;
     QByteArray block = device.read(chunkSize);
-    bool valid = true;
-    Utf8Validator validator;
     if (block.startsWith("\xEF\xBB\xBF")) {
         result.textStart = 3;
-    } else if (block.startsWith("\xFF\xFE")) {
+        return result;
+    }
+    if (block.startsWith("\xFF\xFE")) {
         result.encoding = Utf16LE;
         result.textStart = 2;
-    } else if (block.startsWith("\xFE\xFF")) {
+        return result;
+    }
+    if (block.startsWith("\xFE\xFF")) {
         result.encoding = Utf16BE;
         result.textStart = 2;
-    } else {
-        result.encoding = Windows1251;
+        return result;
     }
-    const bool validate = result.textStart == 0;
+    // UTF-8 only when the file is valid UTF-8 as a whole; the first bad byte decides.
+    Utf8Validator validator;
     while (!block.isEmpty()) {
-        if (validate && valid)
-            valid = validator.feed(block.constData(), block.size());
-        result.lineFeeds += countByte(block, '\n');
-        result.semicolons += countByte(block, ';');
+        if (!validator.feed(block.constData(), block.size())) {
+            result.encoding = Windows1251;
+            return result;
+        }
         block = device.read(chunkSize);
+        if (!block.isEmpty() && goOn && !goOn())
+            return result;
     }
-    if (validate && valid && validator.need == 0)
-        result.encoding = Utf8;
+    if (validator.need != 0)
+        result.encoding = Windows1251;
     return result;
+}
+
+DictionaryReader::OpenResult DictionaryReader::openRegular(QFile &file, const QByteArray &path)
+{
+    struct stat info;
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return NotRegular;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Failed;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return NotRegular;
+    }
+    // Reading a regular file never waits anyway; the flag was only for the open.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Failed;
+    }
+    return Opened;
 }
 
 QString DictionaryReader::decode(Encoding encoding, const QByteArray &bytes)
@@ -158,10 +169,10 @@ QString DictionaryReader::decode(Encoding encoding, const QByteArray &bytes)
     return decode1251(bytes);
 }
 
-DictionaryReader::DictionaryReader(const QString &path) : file(path), fromFile(true)
+DictionaryReader::DictionaryReader(const QString &path) : fromFile(true)
 {
-    // A file that cannot be opened reads as empty.
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A file that cannot be opened, or is no regular file, reads as empty.
+    if (openRegular(file, QFile::encodeName(path)) != Opened) {
         exhausted = true;
         return;
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <functional>
 #include <optional>
 
 // Reads a dictionary file as a stream of characters. The encoding is found from the content:
@@ -24,17 +25,25 @@ public:
 
     Encoding encoding() const { return fileEncoding; }
 
-    // What a whole file tells before it is read: its encoding, decided as above, where its text
-    // starts (after a BOM), and a rough size: its line feeds and semicolons.
+    // What a file tells before it is read: its encoding, decided as above, and where its text
+    // starts (after a BOM).
     struct Probe
     {
         Encoding encoding = Utf8;
         qsizetype textStart = 0;
-        qint64 lineFeeds = 0;
-        qint64 semicolons = 0;
     };
-    // Reads device from its current position to the end.
-    static Probe probe(QIODevice &device);
+    // Reads device from its current position as far as the encoding needs: the BOM, or without
+    // one until the first byte that is not UTF-8. goOn, when set, is asked between pieces and
+    // stops the probe when it says false (the encoding found is then of no use).
+    static Probe probe(QIODevice &device, const std::function<bool()> &goOn = {});
+
+    enum OpenResult { Opened, NotRegular, Failed };
+    // Opens path read-only in file when it is a regular file (after following links). Anything
+    // else is left unopened, and the open itself does not wait: a FIFO, or a device, named like
+    // a dictionary would otherwise block it for ever, and a file that turns into one between a
+    // look and the open is caught on the open descriptor.
+    static OpenResult openRegular(QFile &file, const QByteArray &path);
+
     // Decodes a piece of text in encoding. A piece that starts after a line feed (or at the
     // start of the text) and ends after one decodes exactly as it does inside the whole file.
     static QString decode(Encoding encoding, const QByteArray &bytes);

@@ -16,6 +16,11 @@ LoadProgressDialog::LoadProgressDialog(int files, QWidget *parent)
     setCancelButton(stop);
     setWindowModality(Qt::ApplicationModal);
     setMinimumDuration(0);
+    // The box lets events through inside setValue(); a press there must not be cleared by the
+    // reset that would follow the last value.
+    setAutoReset(false);
+    setAutoClose(false);
+    connect(this, &QProgressDialog::canceled, this, [this] { pressed = true; });
     setRange(0, files);
 }
 

@@ -15,10 +15,16 @@ public:
 
     // Shows how many of the files have been read.
     void setFilesDone(int files);
+    // Whether "Прервать" was pressed. A press counts once made, also one that arrives while the
+    // last count is shown: the box neither resets nor closes itself, its owner closes it.
+    bool stopPressed() const { return pressed; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool pressed = false;
 };
 
 #endif

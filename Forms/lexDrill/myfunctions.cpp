@@ -2,8 +2,15 @@
 
 #include "dictionaryreader.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr int maxColumn = 100;
@@ -21,56 +28,148 @@ void MyFunctions::resetRand()
     randState = 1;
 }
 
+// The folders below a root in the order of dirsListAll(), each with its files, read once each.
+struct MyFunctions::Walk
+{
+    struct Folder
+    {
+        QByteArray path;
+        QList<QByteArray> files;
+    };
+
+    explicit Walk(const QString &wildcard)
+        : filter(QRegularExpression::wildcardToRegularExpression(wildcard),
+                 QRegularExpression::CaseInsensitiveOption)
+    {
+    }
+
+    // False when root cannot be listed.
+    bool start(const QString &root)
+    {
+        const QByteArray path = QFile::encodeName(root);
+        rootReal = realPath(path);
+        if (rootReal.isEmpty())
+            return false;
+        inside = rootReal.endsWith('/') ? rootReal : rootReal + '/';
+        seen.insert(rootReal);
+        folders.append(Folder{path, {}});
+        list(0);
+        return true;
+    }
+
+    static QByteArray realPath(const QByteArray &path)
+    {
+        char *resolved = ::realpath(path.constData(), nullptr);
+        if (!resolved)
+            return QByteArray();
+        QByteArray result(resolved);
+        std::free(resolved);
+        return result;
+    }
+
+    bool isInside(const QByteArray &real) const
+    {
+        return real == rootReal || real.startsWith(inside);
+    }
+
+    // Lists folder `index`: its files, then its folders, then what lies below each of them.
+    void list(qsizetype index)
+    {
+        struct Entry
+        {
+            QByteArray name;
+            QString shown;
+        };
+        QList<Entry> entries;
+        const QByteArray folder = folders.at(index).path;
+        if (DIR *dir = ::opendir(folder.constData())) {
+            while (const dirent *entry = ::readdir(dir)) {
+                const QByteArray name(entry->d_name);
+                // Hidden names, and "." and "..".
+                if (!name.startsWith('.'))
+                    entries.append(Entry{name, QFile::decodeName(name)});
+            }
+            ::closedir(dir);
+        }
+        // By name in any letter case; names that differ only in case in a fixed order.
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            const int order = a.shown.compare(b.shown, Qt::CaseInsensitive);
+            return order != 0 ? order < 0 : a.name < b.name;
+        });
+
+        QList<qsizetype> level;
+        for (const Entry &entry : entries) {
+            const QByteArray path = folder + '/' + entry.name;
+            struct stat info;
+            if (::lstat(path.constData(), &info) != 0)
+                continue;
+            const bool link = S_ISLNK(info.st_mode);
+            // A broken link is nothing to read.
+            if (link && ::stat(path.constData(), &info) != 0)
+                continue;
+            const bool isDir = S_ISDIR(info.st_mode);
+            if (!isDir && !filter.match(entry.shown).hasMatch())
+                continue;
+            QByteArray real;
+            if (link || isDir) {
+                real = realPath(path);
+                if (real.isEmpty())
+                    continue;
+                if (link && !isInside(real)) {
+                    ++linksOut;
+                    continue;
+                }
+            }
+            if (!isDir) {
+                folders[index].files.append(path);
+            } else if (!seen.contains(real)) {
+                seen.insert(real);
+                level.append(folders.size());
+                folders.append(Folder{path, {}});
+            }
+        }
+        for (const qsizetype below : level)
+            list(below);
+    }
+
+    const QRegularExpression filter;
+    QByteArray rootReal;
+    QByteArray inside;
+    QSet<QByteArray> seen;
+    QList<Folder> folders; // the root first
+    int linksOut = 0;
+};
+
+MyFunctions::FileList MyFunctions::filesFindLocal(const QString &folder, const QString &wildcard)
+{
+    FileList result;
+    Walk walk(wildcard);
+    if (!walk.start(folder))
+        return result;
+    // The root's files, then the folders' in the order dirsListAll() gives them.
+    for (const Walk::Folder &dir : walk.folders)
+        result.paths += dir.files;
+    result.linksOut = walk.linksOut;
+    return result;
+}
+
 QStringList MyFunctions::filesFind(const QString &folder, const QString &wildcard)
 {
-    QStringList result = filesList(folder, wildcard);
-    for (const QString &dir : dirsListAll(folder))
-        result += filesList(dir, wildcard);
-    return result;
-}
-
-QStringList MyFunctions::filesList(const QString &folder, const QString &wildcard)
-{
     QStringList result;
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList(QStringList{wildcard}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : names)
-        result << folder + QLatin1Char('/') + name;
-    return result;
-}
-
-QStringList MyFunctions::dirsList(const QString &folder)
-{
-    QStringList result;
-    const QStringList names =
-        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : names)
-        result << folder + QLatin1Char('/') + name;
+    for (const QByteArray &path : filesFindLocal(folder, wildcard).paths)
+        result << QFile::decodeName(path);
     return result;
 }
 
 QStringList MyFunctions::dirsListAll(const QString &folder)
 {
     QStringList result;
-    QSet<QString> seen{QFileInfo(folder).canonicalFilePath()};
-    collectDirs(folder, result, seen);
+    Walk walk(QStringLiteral("*"));
+    if (!walk.start(folder))
+        return result;
+    for (qsizetype i = 1; i < walk.folders.size(); ++i)
+        result << QFile::decodeName(walk.folders.at(i).path);
     return result;
-}
-
-void MyFunctions::collectDirs(const QString &folder, QStringList &result, QSet<QString> &seen)
-{
-    QStringList level;
-    for (const QString &dir : dirsList(folder)) {
-        const QString canonical = QFileInfo(dir).canonicalFilePath();
-        if (canonical.isEmpty() || seen.contains(canonical))
-            continue;
-        seen.insert(canonical);
-        level << dir;
-    }
-    result += level;
-    for (const QString &dir : level)
-        collectDirs(dir, result, seen);
 }
 
 bool MyFunctions::lineParse(DictionaryReader &stream, QString &word1, QString &word2,

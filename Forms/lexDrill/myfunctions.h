@@ -1,8 +1,9 @@
 #ifndef MEMORANT_MYFUNCTIONS_H
 #define MEMORANT_MYFUNCTIONS_H
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 
 class DictionaryReader;
@@ -15,13 +16,22 @@ class MyFunctions : public QObject
 public:
     using QObject::QObject;
 
+    // What filesFind() found, with each path as the bytes the file system knows it by: a name
+    // that is not UTF-8 would not open again once decoded.
+    struct FileList
+    {
+        QList<QByteArray> paths;
+        int linksOut = 0; // links leading out of the folder, not followed
+    };
+
     // The files matching wildcard in folder and in every folder below it, in reading order: the
-    // folder's own files, then those of the folders of dirsListAll().
+    // folder's own files, then those of the folders of dirsListAll(). Hidden names are left out,
+    // and so are links (to files or to folders) that lead out of folder: a link to "/" must not
+    // make a load walk the whole disk. Anything that is not a folder counts as a file here; the
+    // loader reads only regular ones.
+    FileList filesFindLocal(const QString &folder, const QString &wildcard);
+    // The same, decoded.
     QStringList filesFind(const QString &folder, const QString &wildcard);
-    // Plain, visible files directly in folder that match wildcard in any letter case, by name.
-    QStringList filesList(const QString &folder, const QString &wildcard);
-    // Visible folders directly in folder, by name in any letter case.
-    QStringList dirsList(const QString &folder);
     // All folders below folder: its own, then for each of them, what lies below it. A folder
     // reached a second time (through a link) is not entered again, so link loops end.
     QStringList dirsListAll(const QString &folder);
@@ -38,7 +48,7 @@ public:
     static void resetRand();
 
 private:
-    void collectDirs(const QString &folder, QStringList &result, QSet<QString> &seen);
+    struct Walk;
 };
 
 #endif

@@ -237,9 +237,10 @@ bool Words::loadFolder(const QString &folder)
         return false;
     int dictsCount;
     QList<DictionaryLoader::Stop> stops;
+    int linksOut = 0;
     {
         const QScopedValueRollback<bool> busy(loading, true);
-        dictsCount = readFolder(folder, stops);
+        dictsCount = readFolder(folder, stops, linksOut);
     }
     // Stopped by the user: the words of the folder before are all still there.
     if (dictsCount < 0)
@@ -251,20 +252,21 @@ bool Words::loadFolder(const QString &folder)
     lexDrillSelect();
     // Only now that the trainer takes input again: the words read are in place, and the box
     // tells what was left unread.
-    if (!stops.isEmpty())
-        reportStops(folder, stops);
+    if (!stops.isEmpty() || linksOut > 0)
+        reportStops(folder, stops, linksOut);
     emit reloaded();
     return true;
 }
 
-int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops)
+int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut)
 {
     // No click or key may reach the trainer (or start anything else) until the load is done,
     // also before the progress box shows, and short loads show nothing at all.
     InputBlocker blocker;
     QElapsedTimer clock;
     clock.start();
-    const QStringList files = MyFunctions().filesFind(folder, QStringLiteral("*.txt"));
+    const MyFunctions::FileList files =
+        MyFunctions().filesFindLocal(folder, QStringLiteral("*.txt"));
 
     // The words are read into tables of their own, so that a load the user stops leaves the
     // tables of the folder before as they were.
@@ -283,17 +285,17 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
             return;
         nextCheck = now + eventIntervalMs;
         if (!progress && now >= progressDelayMs) {
-            progress = std::make_unique<LoadProgressDialog>(int(files.size()), dialog);
+            progress = std::make_unique<LoadProgressDialog>(int(files.paths.size()), dialog);
             blocker.allow(progress.get());
             progress->show();
         }
         if (progress)
             progress->setFilesDone(filesDone);
         QCoreApplication::processEvents();
-        if (progress && progress->wasCanceled())
+        if (progress && progress->stopPressed())
             loader.cancel();
     };
-    const int dictsCount = loader.load(files, keepResponsive);
+    const int dictsCount = loader.loadLocal(files.paths, keepResponsive);
     if (loader.cancelled()) {
         qDeleteAll(forward);
         qDeleteAll(back);
@@ -312,22 +314,39 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     wordsBack.swap(back);
     wordsBackByName.swap(backByName);
     stops = loader.stops();
+    linksOut = files.linksOut;
     return dictsCount;
 }
 
-void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops)
+void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops,
+                        int linksOut)
 {
     constexpr int listed = 10;
     const QDir root(folder);
-    QStringList lines{tr("Чтение этих словарей остановлено на ошибочной строке:")};
-    for (qsizetype i = 0; i < stops.size() && i < listed; ++i) {
-        const DictionaryLoader::Stop &stop = stops.at(i);
+    const auto shown = [&root](const DictionaryLoader::Stop &stop) {
+        return QDir::toNativeSeparators(root.relativeFilePath(stop.path));
+    };
+    QList<DictionaryLoader::Stop> broken;
+    QList<DictionaryLoader::Stop> unread;
+    for (const DictionaryLoader::Stop &stop : stops)
+        (stop.line > 0 ? broken : unread).append(stop);
+    QStringList lines;
+    if (!broken.isEmpty())
+        lines << tr("Чтение этих словарей остановлено на ошибочной строке:");
+    for (qsizetype i = 0; i < broken.size() && i < listed; ++i)
         lines << tr("%1, строка %2: %3")
-                     .arg(QDir::toNativeSeparators(root.relativeFilePath(stop.path)),
-                          QString::number(stop.line), stop.message);
-    }
-    if (stops.size() > listed)
-        lines << tr("и ещё %n", nullptr, int(stops.size() - listed));
+                     .arg(shown(broken.at(i)), QString::number(broken.at(i).line),
+                          broken.at(i).message);
+    if (broken.size() > listed)
+        lines << tr("и ещё %n", nullptr, int(broken.size() - listed));
+    if (!unread.isEmpty())
+        lines << tr("Эти файлы не прочитаны:");
+    for (qsizetype i = 0; i < unread.size() && i < listed; ++i)
+        lines << tr("%1: %2").arg(shown(unread.at(i)), unread.at(i).message);
+    if (unread.size() > listed)
+        lines << tr("и ещё %n", nullptr, int(unread.size() - listed));
+    if (linksOut > 0)
+        lines << tr("Ссылок за пределы папки не пройдено: %n", nullptr, linksOut);
     MessageBox box(dialog);
     box.showWarning(tr("Словари прочитаны не полностью"), lines.join(QLatin1Char('\n')));
 }

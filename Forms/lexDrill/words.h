@@ -165,9 +165,10 @@ private:
     void fillOrderDueFirst();
     void historyProblem(const QString &text);
     // The number of dictionaries read, or -1 when the user stopped the load.
-    int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops);
+    int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut);
     // Tells the user which dictionaries were read only up to a broken line.
-    void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops);
+    void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops,
+                     int linksOut);
     void clearTables();
     void buildControls();
     void wordSpeak(const QString &word);

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestDictionaryLoader : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ private Q_SLOTS:
     void sameAsReadingInTurn_data();
     void sameAsReadingInTurn();
     void manyTranslationsOfOneWord();
+    void onlyRegularFilesAreOpened();
+    void stopDuringTheProbe_data();
+    void stopDuringTheProbe();
 };
 
 namespace {
@@ -390,6 +395,66 @@ void TestDictionaryLoader::manyTranslationsOfOneWord()
     QCOMPARE(spread.forward[0]->translations.size(), 2000);
     QCOMPARE(WordTables::entries(spread.forward), WordTables::entries(inTurn.forward));
     QCOMPARE(WordTables::entries(spread.back), WordTables::entries(inTurn.back));
+}
+
+// A FIFO (or a link to one) named like a dictionary would block the open for ever; a folder named
+// so reads nothing. Neither is opened, and both are named with the reason.
+void TestDictionaryLoader::onlyRegularFilesAreOpened()
+{
+    DictionaryFolder folder;
+    const QString root = folder.path();
+    folder.add("a.txt", "a\tb\n");
+    QCOMPARE(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0644), 0);
+    QVERIFY(QFile::link(root + "/pipe", root + "/x.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(root + "/y.txt").constData(), 0644), 0);
+    folder.makeDir("z.txt");
+    folder.add("c.txt", "c\td\n");
+    Tables t;
+    DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
+    QCOMPARE(loader.load({root + "/a.txt", root + "/x.txt", root + "/y.txt", root + "/z.txt",
+                          root + "/c.txt"}),
+             2);
+    QCOMPARE(WordTables::entries(t.forward), (QStringList{"a: b", "c: d"}));
+    QStringList stops;
+    for (const DictionaryLoader::Stop &stop : loader.stops())
+        stops << QStringLiteral("%1:%2:%3")
+                     .arg(QFileInfo(stop.path).fileName())
+                     .arg(stop.line)
+                     .arg(stop.message);
+    const QString reason = QStringLiteral("не обычный файл");
+    QCOMPARE(stops, (QStringList{"x.txt:0:" + reason, "y.txt:0:" + reason, "z.txt:0:" + reason}));
+}
+
+void TestDictionaryLoader::stopDuringTheProbe_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    const QByteArray line = "слово\tword\n";
+    QTest::addRow("between files") << QByteArrayList{"a\tb\n", "c\td\n", "e\tf\n", "g\th\n"};
+    // Valid UTF-8 of a few megabytes: the probe reads it in pieces to the end.
+    QTest::addRow("inside a file") << QByteArrayList{line.repeated(300000), "c\td\n"};
+}
+
+// "Прервать" pressed at the first sign of progress: the loader opens no further file and
+// calls back no more.
+void TestDictionaryLoader::stopDuringTheProbe()
+{
+    QFETCH(QByteArrayList, files);
+    DictionaryFolder folder;
+    for (int i = 0; i < files.size(); ++i)
+        folder.add(QString::number(i) + ".txt", files.at(i));
+    Tables t;
+    DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
+    int calls = 0;
+    QCOMPARE(loader.load(filesOf(folder),
+                         [&](int) {
+                             ++calls;
+                             loader.cancel();
+                         }),
+             0);
+    QCOMPARE(calls, 1);
+    QVERIFY(loader.cancelled());
+    QVERIFY(t.forward.isEmpty());
+    QVERIFY(t.back.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDictionaryLoader)

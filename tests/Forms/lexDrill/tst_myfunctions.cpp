@@ -7,6 +7,10 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestMyFunctions : public QObject
 {
     Q_OBJECT
@@ -22,6 +26,8 @@ private Q_SLOTS:
     void unreadableFileReadsEmpty();
     void readingOrder();
     void linkLoopsEnd();
+    void linksOutOfTheFolder();
+    void namesNotUtf8();
     void randomSequence();
 };
 
@@ -271,6 +277,45 @@ void TestMyFunctions::linkLoopsEnd()
     MyFunctions functions;
     const QStringList files = functions.filesFind(root, QStringLiteral("*.txt"));
     QCOMPARE(files, QStringList{root + QStringLiteral("/a/1.txt")});
+}
+
+// Links that lead out of the folder are not followed, whether to a folder or to a file, and are
+// counted; links within it still are.
+void TestMyFunctions::linksOutOfTheFolder()
+{
+    DictionaryFolder folder;
+    DictionaryFolder outside;
+    const QString root = folder.path();
+    folder.add(QStringLiteral("a/1.txt"), "x\ty\n");
+    folder.makeDir(QStringLiteral("b"));
+    const QString far = outside.add(QStringLiteral("deep/2.txt"), "x\ty\n");
+    QVERIFY(QFile::link(outside.path(), root + QStringLiteral("/out")));
+    QVERIFY(QFile::link(far, root + QStringLiteral("/far.txt")));
+    QVERIFY(QFile::link(root + QStringLiteral("/a/1.txt"), root + QStringLiteral("/near.txt")));
+    QVERIFY(QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/b/inner")));
+    MyFunctions functions;
+    QCOMPARE(functions.filesFind(root, QStringLiteral("*.txt")),
+             (QStringList{root + "/near.txt", root + "/a/1.txt"}));
+    QCOMPARE(functions.dirsListAll(root), (QStringList{root + "/a", root + "/b"}));
+    QCOMPARE(functions.filesFindLocal(root, QStringLiteral("*.txt")).linksOut, 2);
+}
+
+// A name that does not decode as UTF-8 is kept as the bytes that open it, also on the way to a
+// file in a folder of such a name.
+void TestMyFunctions::namesNotUtf8()
+{
+    DictionaryFolder folder;
+    const QByteArray root = QFile::encodeName(folder.path());
+    const QByteArray badFile = root + "/bad\xff.txt";
+    const QByteArray badDir = root + "/dir\xfe";
+    QCOMPARE(::close(::open(badFile.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)), 0);
+    QCOMPARE(::mkdir(badDir.constData(), 0755), 0);
+    const QByteArray good = badDir + "/good.txt";
+    QCOMPARE(::close(::open(good.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)), 0);
+    MyFunctions functions;
+    QCOMPARE(functions.filesFind(folder.path(), QStringLiteral("*.txt")).size(), 2);
+    QCOMPARE(functions.filesFindLocal(folder.path(), QStringLiteral("*.txt")).paths,
+             (QList<QByteArray>{badFile, good}));
 }
 
 void TestMyFunctions::randomSequence()

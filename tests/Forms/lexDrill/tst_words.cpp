@@ -13,6 +13,7 @@
 #include "myfunctions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -22,6 +23,10 @@
 #include <QSoundEffect>
 #include <QTableView>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestWords : public QObject
 {
@@ -71,6 +76,8 @@ private Q_SLOTS:
     void progressBoxCannotBeClosed();
     void stoppedLoadKeepsTheWordsBefore();
     void boxDuringLoad();
+    void hostileFolder();
+    void stopInTheLastProgressCall();
 
 private:
     static void checkInvariants(const Words &words);
@@ -1407,6 +1414,67 @@ void TestWords::boxDuringLoad()
     QCOMPARE(f.words->wordsForward.size(), 3000);
     // And the load's blocker still kept the trainer itself from input while it ran.
     QVERIFY(!f.words->isLoading());
+}
+
+// A folder that a careless walk would hang on, wander out of, or half ignore: the load reads what
+// it can, names what it did not read, and follows no link out of the folder.
+void TestWords::hostileFolder()
+{
+    WordsFixture f;
+    const QByteArray root = QFile::encodeName(f.folder.path());
+    f.folder.add("a.txt", "a\tb\n");
+    // Names that are not UTF-8: a file, and a folder holding a good one.
+    const auto writeRaw = [](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) ==
+                                            ssize_t(bytes.size());
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    };
+    QVERIFY(writeRaw(root + "/bad\xff.txt", "c\td\n"));
+    const QByteArray badDir = root + "/dir\xfe";
+    QCOMPARE(::mkdir(badDir.constData(), 0755), 0);
+    QVERIFY(writeRaw(badDir + "/good.txt", "e\tf\n"));
+    // A link to a FIFO named like a dictionary.
+    QCOMPARE(::mkfifo((root + "/pipe").constData(), 0644), 0);
+    QVERIFY(QFile::link(f.folder.path() + "/pipe", f.folder.path() + "/x.txt"));
+    // Links out of the folder, to a folder and to a file.
+    DictionaryFolder outside;
+    const QString far = outside.add("z.txt", "z\tz\n");
+    QVERIFY(QFile::link(outside.path(), f.folder.path() + "/out"));
+    QVERIFY(QFile::link(far, f.folder.path() + "/far.txt"));
+
+    ModalAnswerer answerer;
+    answerer.pressKey(Qt::Key_Return);
+    f.load();
+    QCOMPARE(WordTables::entries(f.words->wordsForward), (QStringList{"a: b", "c: d", "e: f"}));
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("3"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Словари прочитаны не полностью"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Эти файлы не прочитаны:\n"
+                                                   "x.txt: не обычный файл\n"
+                                                   "Ссылок за пределы папки не пройдено: 2"));
+    checkInvariants(*f.words);
+}
+
+// The box lets events through while it shows a count; a press that arrives as it shows the last
+// one still stops the load.
+void TestWords::stopInTheLastProgressCall()
+{
+    QWidget parent;
+    LoadProgressDialog box(3, &parent);
+    box.setFilesDone(0);
+    box.setFilesDone(1);
+    QVERIFY(box.isVisible());
+    QPushButton *stop = nullptr;
+    for (auto *button : box.findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Прервать"))
+            stop = button;
+    QVERIFY(stop);
+    QMetaObject::invokeMethod(stop, &QPushButton::click, Qt::QueuedConnection);
+    box.setFilesDone(3);
+    QVERIFY(box.wasCanceled());
 }
 
 MEMORANT_TEST_MAIN(TestWords)
