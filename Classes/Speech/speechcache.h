@@ -32,7 +32,9 @@ public:
                QString *problem) const;
     // Marks a file as just used, so that the bound removes it last.
     void touch(const QString &path) const;
-    // Removes the files used longest ago until the cache holds at most the bound.
+    // Removes the files used longest ago until the cache holds at most the bound. Only the files
+    // the cache names itself, in its voice folders, count and go: never a file of another name,
+    // nor one behind a link below the root.
     void trim() const;
 
 private:

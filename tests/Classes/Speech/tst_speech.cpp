@@ -101,6 +101,8 @@ private Q_SLOTS:
     void badInput();
     void cacheBoundRemovesOldest();
     void workerKeepsCacheBound();
+    void trimLeavesOtherFiles_data();
+    void trimLeavesOtherFiles();
     void onlyNewestPlays();
 
 private:
@@ -402,6 +404,116 @@ void TestSpeech::workerKeepsCacheBound()
         waitFor(finished, speaker.say(QStringLiteral("chair"), SpeechWorker::automatic), &second));
     QVERIFY(QFileInfo::exists(second));
     QVERIFY(!QFileInfo::exists(first));
+}
+
+void TestSpeech::trimLeavesOtherFiles_data()
+{
+    // The user's files are made under the folder "user"; the cache root is the folder "cache",
+    // or a link to "user". Links are "where below the root=what below the temporary folder".
+    QTest::addColumn<bool>("rootIsLink");
+    QTest::addColumn<QStringList>("foreign");
+    QTest::addColumn<QStringList>("links");
+    const QString lowerHash = QString(64, QLatin1Char('a')) + QStringLiteral(".wav");
+    const QString upperHash = QString(64, QLatin1Char('A')) + QStringLiteral(".wav");
+    QTest::addRow("other names beside the cache's files")
+        << false
+        << QStringList{QStringLiteral("music.wav"),
+                       lowerHash,
+                       QStringLiteral("english/song.wav"),
+                       QStringLiteral("english/") + upperHash,
+                       QStringLiteral("english/x") + lowerHash,
+                       QStringLiteral("russian/deeper/") + lowerHash}
+        << QStringList();
+    QTest::addRow("other folders")
+        << false
+        << QStringList{QStringLiteral("Music/") + lowerHash, QStringLiteral("my songs/a.wav"),
+                       QStringLiteral(".hidden/") + lowerHash,
+                       QStringLiteral("english_old/") + lowerHash}
+        << QStringList();
+    QTest::addRow("linked folders and files below the root")
+        << false << QStringList()
+        << QStringList{QStringLiteral("german=user"), QStringLiteral("music=user"),
+                       QStringLiteral("english/") + lowerHash + QStringLiteral("=user/") +
+                           lowerHash};
+    QTest::addRow("root a link to the user's folder")
+        << true
+        << QStringList{QStringLiteral("music.wav"), QStringLiteral("Music/") + lowerHash,
+                       QStringLiteral("english/song.wav")}
+        << QStringList();
+}
+
+void TestSpeech::trimLeavesOtherFiles()
+{
+    QFETCH(bool, rootIsLink);
+    QFETCH(QStringList, foreign);
+    QFETCH(QStringList, links);
+    QTemporaryDir temporary;
+    const QDir top(temporary.path());
+    QVERIFY(top.mkpath(QStringLiteral("user")));
+    // Files of the user's own, older and larger than the cache's, named like them where that can
+    // be: the first to go if they counted.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-30);
+    const auto userFile = [&](const QString &path, const QByteArray &bytes) {
+        QFileInfo(path).dir().mkpath(QStringLiteral("."));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        return file.setFileTime(old, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(userFile(top.filePath(QStringLiteral("user/")) + QString(64, QLatin1Char('a')) +
+                         QStringLiteral(".wav"),
+                     QByteArray(5000, 'u')));
+    QVERIFY(userFile(top.filePath(QStringLiteral("user/old.wav")), QByteArray(5000, 'o')));
+    const QString root = top.filePath(QStringLiteral("cache"));
+    if (rootIsLink)
+        QVERIFY(QFile::link(top.filePath(QStringLiteral("user")), root));
+    else
+        QVERIFY(top.mkpath(QStringLiteral("cache")));
+    for (int i = 0; i < foreign.size(); ++i)
+        QVERIFY(
+            userFile(root + QLatin1Char('/') + foreign.at(i), QByteArray(4000 + i, char('a' + i))));
+    for (const QString &link : links) {
+        const QString at = root + QLatin1Char('/') + link.section(QLatin1Char('='), 0, 0);
+        QVERIFY(QFileInfo(at).dir().mkpath(QStringLiteral(".")));
+        QVERIFY(QFile::link(top.filePath(link.section(QLatin1Char('='), 1)), at));
+    }
+    // Everything below the temporary folder that is not the cache's, byte for byte.
+    QHash<QString, QByteArray> before;
+    QDirIterator all(temporary.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        QFile file(all.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before.insert(QFileInfo(file).canonicalFilePath(), file.readAll());
+    }
+
+    const SpeechCache speechCache(root, 1000);
+    const QByteArray samples(456, '\x10'); // 500 bytes with the header
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        const QString path = speechCache.filePath(
+            i % 2 ? QStringLiteral("Russian") : QStringLiteral("English"), QString::number(i));
+        QString problem;
+        QVERIFY2(speechCache.store(path, samples, 22050, &problem), qPrintable(problem));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime));
+        paths << path;
+    }
+    speechCache.trim();
+
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile file(it.key());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(it.key()));
+        QVERIFY2(file.readAll() == it.value(), qPrintable(it.key()));
+    }
+    for (const QString &link : links)
+        QVERIFY(
+            QFileInfo(root + QLatin1Char('/') + link.section(QLatin1Char('='), 0, 0)).isSymLink());
+    QVERIFY(!QFileInfo::exists(paths.at(0)));
+    QVERIFY(!QFileInfo::exists(paths.at(1)));
+    QVERIFY(QFileInfo::exists(paths.at(2)));
+    QVERIFY(QFileInfo::exists(paths.at(3)));
 }
 
 void TestSpeech::onlyNewestPlays()
