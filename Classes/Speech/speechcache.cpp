@@ -185,7 +185,26 @@ bool SpeechCache::store(const QString &path, const QByteArray &samples, int samp
             QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    file.write(wav(samples, sampleRate));
+    // On a full disk a write fails or stops short; only a file of every byte is renamed into place,
+    // and the half-written one beside it goes.
+    // A short write is tried again for the rest, which then fails with the reason.
+    const QByteArray bytes = wav(samples, sampleRate);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0)
+            break;
+        written += step;
+    }
+    if (written != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+        const QString why =
+            file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
+        file.cancelWriting();
+        *problem = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + why;
+        return false;
+    }
     if (!file.commit()) {
         *problem =
             QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();

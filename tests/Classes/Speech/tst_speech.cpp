@@ -16,7 +16,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -103,6 +108,9 @@ private Q_SLOTS:
     void workerKeepsCacheBound();
     void trimLeavesOtherFiles_data();
     void trimLeavesOtherFiles();
+    void storeOnFullDisk();
+    void brokenCacheFileMadeAgain_data();
+    void brokenCacheFileMadeAgain();
     void onlyNewestPlays();
 
 private:
@@ -514,6 +522,129 @@ void TestSpeech::trimLeavesOtherFiles()
     QVERIFY(!QFileInfo::exists(paths.at(1)));
     QVERIFY(QFileInfo::exists(paths.at(2)));
     QVERIFY(QFileInfo::exists(paths.at(3)));
+}
+
+namespace {
+
+// Lets files of this process grow to at most a given size while it lives; a write past it fails
+// with EFBIG, as on a full disk, instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ok = getrlimit(RLIMIT_FSIZE, &previous) == 0;
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = previous;
+        lower.rlim_cur = bytes;
+        ok = ok && previousHandler != SIG_ERR && setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        if (previousHandler != SIG_ERR)
+            std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool ok = false;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = SIG_ERR;
+};
+
+} // namespace
+
+void TestSpeech::storeOnFullDisk()
+{
+    QTemporaryDir root;
+    const SpeechCache speechCache(root.path());
+    const QString path = speechCache.filePath(QStringLiteral("English"), QStringLiteral("river"));
+    const QString older =
+        speechCache.filePath(QStringLiteral("English"), QStringLiteral("mountain"));
+    const QByteArray samples(64 * 1024, '\x20');
+    QString problem;
+    QVERIFY2(speechCache.store(older, QByteArray(2000, '\x30'), 22050, &problem),
+             qPrintable(problem));
+    QFile olderFile(older);
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    const QByteArray olderBytes = olderFile.readAll();
+    olderFile.close();
+
+    // No other thread of this process writes a file meanwhile: the speech thread is not running.
+    bool stored = true;
+    bool storedOver = true;
+    QString overProblem;
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.ok);
+        stored = speechCache.store(path, samples, 22050, &problem);
+        storedOver = speechCache.store(older, samples, 22050, &overProblem);
+    }
+    QVERIFY(!stored);
+    QVERIFY(!storedOver);
+    QVERIFY2(problem.startsWith(QStringLiteral("cannot write ") + path), qPrintable(problem));
+    // The system's own reason, as a full disk would give its own.
+    QVERIFY2(problem.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(problem));
+    QVERIFY2(overProblem.startsWith(QStringLiteral("cannot write ") + older),
+             qPrintable(overProblem));
+    // Nothing half written is left: not at the path, not beside it; the older sound stays whole.
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(older).fileName()});
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    QCOMPARE(olderFile.readAll(), olderBytes);
+
+    // With room again the same sound is stored whole.
+    QVERIFY2(speechCache.store(path, samples, 22050, &problem), qPrintable(problem));
+    QCOMPARE(QFileInfo(path).size(), qint64(44 + samples.size()));
+}
+
+void TestSpeech::brokenCacheFileMadeAgain_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray whole = SpeechCache::wav(QByteArray(2000, '\x40'), 22050);
+    QTest::addRow("sound cut short") << whole.left(whole.size() / 2);
+    QTest::addRow("header cut short") << whole.left(20);
+    QTest::addRow("empty") << QByteArray();
+    QTest::addRow("junk") << QByteArray("this is no sound at all, only some text\n");
+}
+
+void TestSpeech::brokenCacheFileMadeAgain()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir root;
+    const QString voice = SpeechEngine::voiceForLanguage(QStringLiteral("en"));
+    QVERIFY(!voice.isEmpty());
+    const QString expected = SpeechCache(root.path()).filePath(voice, QStringLiteral("garden"));
+    QVERIFY(QDir().mkpath(QFileInfo(expected).absolutePath()));
+    {
+        QFile broken(expected);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        QCOMPARE(broken.write(bytes), qint64(bytes.size()));
+    }
+    Speaker speaker;
+    speaker.cacheRoot = root.path();
+    QSignalSpy finished(&speaker, &Speaker::finished);
+    const int count = SpeechEngine::synthesisCount();
+    QString path;
+    bool synthesised = false;
+    QVERIFY(waitFor(finished, speaker.say(QStringLiteral("garden"), SpeechWorker::automatic), &path,
+                    &synthesised));
+    QCOMPARE(path, expected);
+    QVERIFY(synthesised);
+    QCOMPARE(SpeechEngine::synthesisCount(), count + 1);
+    QVERIFY(readWav(path).valid);
+    QVERIFY(readWav(path).samples > 1000);
+
+    // The sound made again is whole, and from now on it comes from the cache.
+    QVERIFY(waitFor(finished, speaker.say(QStringLiteral("garden"), SpeechWorker::automatic), &path,
+                    &synthesised));
+    QVERIFY(!synthesised);
+    QCOMPARE(SpeechEngine::synthesisCount(), count + 1);
 }
 
 void TestSpeech::onlyNewestPlays()
