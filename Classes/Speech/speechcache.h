@@ -27,12 +27,15 @@ public:
     QString root() const { return folder; }
     qint64 bound() const { return limit; }
     QString filePath(const QString &voice, const QString &text) const;
-    // Writes the sound to path whole or not at all; false, saying why, when it cannot.
+    // Writes the sound to path whole or not at all (through a temporary file beside it, every
+    // write checked); false, saying why, when it cannot, and then nothing new is left at path.
     bool store(const QString &path, const QByteArray &samples, int sampleRate,
                QString *problem) const;
     // Marks a file as just used, so that the bound removes it last.
     void touch(const QString &path) const;
-    // Removes the files used longest ago until the cache holds at most the bound.
+    // Removes the files used longest ago until the cache holds at most the bound. Only the files
+    // the cache names itself, in its voice folders, count and go: never a file of another name,
+    // nor one behind a link below the root.
     void trim() const;
 
 private:

@@ -1,10 +1,12 @@
 #include "speechworker.h"
 
+#include "soundfile.h"
 #include "speechcache.h"
 #include "speechengine.h"
 #include "voicepicker.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -39,9 +41,14 @@ void SpeechWorker::speak(quint64 id, const QString &text, const QString &choice,
     const SpeechCache cache(cacheRoot, cacheBound);
     const QString path = cache.filePath(voice, text);
     if (QFileInfo::exists(path)) {
-        cache.touch(path);
-        emit done(id, path, QString(), false, 0);
-        return;
+        if (SoundFile::problem(path).isEmpty()) {
+            cache.touch(path);
+            emit done(id, path, QString(), false, 0);
+            return;
+        }
+        // A file cut short (a crash, a full disk in an older version) or not a sound at all would
+        // be a hit for ever and the word never heard again: it goes, and the sound is made anew.
+        QFile::remove(path);
     }
     QElapsedTimer clock;
     clock.start();

@@ -16,7 +16,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -101,6 +106,11 @@ private Q_SLOTS:
     void badInput();
     void cacheBoundRemovesOldest();
     void workerKeepsCacheBound();
+    void trimLeavesOtherFiles_data();
+    void trimLeavesOtherFiles();
+    void storeOnFullDisk();
+    void brokenCacheFileMadeAgain_data();
+    void brokenCacheFileMadeAgain();
     void onlyNewestPlays();
 
 private:
@@ -402,6 +412,239 @@ void TestSpeech::workerKeepsCacheBound()
         waitFor(finished, speaker.say(QStringLiteral("chair"), SpeechWorker::automatic), &second));
     QVERIFY(QFileInfo::exists(second));
     QVERIFY(!QFileInfo::exists(first));
+}
+
+void TestSpeech::trimLeavesOtherFiles_data()
+{
+    // The user's files are made under the folder "user"; the cache root is the folder "cache",
+    // or a link to "user". Links are "where below the root=what below the temporary folder".
+    QTest::addColumn<bool>("rootIsLink");
+    QTest::addColumn<QStringList>("foreign");
+    QTest::addColumn<QStringList>("links");
+    const QString lowerHash = QString(64, QLatin1Char('a')) + QStringLiteral(".wav");
+    const QString upperHash = QString(64, QLatin1Char('A')) + QStringLiteral(".wav");
+    QTest::addRow("other names beside the cache's files")
+        << false
+        << QStringList{QStringLiteral("music.wav"),
+                       lowerHash,
+                       QStringLiteral("english/song.wav"),
+                       QStringLiteral("english/") + upperHash,
+                       QStringLiteral("english/x") + lowerHash,
+                       QStringLiteral("russian/deeper/") + lowerHash}
+        << QStringList();
+    QTest::addRow("other folders")
+        << false
+        << QStringList{QStringLiteral("Music/") + lowerHash, QStringLiteral("my songs/a.wav"),
+                       QStringLiteral(".hidden/") + lowerHash,
+                       QStringLiteral("english_old/") + lowerHash}
+        << QStringList();
+    QTest::addRow("linked folders and files below the root")
+        << false << QStringList()
+        << QStringList{QStringLiteral("german=user"), QStringLiteral("music=user"),
+                       QStringLiteral("english/") + lowerHash + QStringLiteral("=user/") +
+                           lowerHash};
+    QTest::addRow("root a link to the user's folder")
+        << true
+        << QStringList{QStringLiteral("music.wav"), QStringLiteral("Music/") + lowerHash,
+                       QStringLiteral("english/song.wav")}
+        << QStringList();
+}
+
+void TestSpeech::trimLeavesOtherFiles()
+{
+    QFETCH(bool, rootIsLink);
+    QFETCH(QStringList, foreign);
+    QFETCH(QStringList, links);
+    QTemporaryDir temporary;
+    const QDir top(temporary.path());
+    QVERIFY(top.mkpath(QStringLiteral("user")));
+    // Files of the user's own, older and larger than the cache's, named like them where that can
+    // be: the first to go if they counted.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-30);
+    const auto userFile = [&](const QString &path, const QByteArray &bytes) {
+        QFileInfo(path).dir().mkpath(QStringLiteral("."));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        return file.setFileTime(old, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(userFile(top.filePath(QStringLiteral("user/")) + QString(64, QLatin1Char('a')) +
+                         QStringLiteral(".wav"),
+                     QByteArray(5000, 'u')));
+    QVERIFY(userFile(top.filePath(QStringLiteral("user/old.wav")), QByteArray(5000, 'o')));
+    const QString root = top.filePath(QStringLiteral("cache"));
+    if (rootIsLink)
+        QVERIFY(QFile::link(top.filePath(QStringLiteral("user")), root));
+    else
+        QVERIFY(top.mkpath(QStringLiteral("cache")));
+    for (int i = 0; i < foreign.size(); ++i)
+        QVERIFY(
+            userFile(root + QLatin1Char('/') + foreign.at(i), QByteArray(4000 + i, char('a' + i))));
+    for (const QString &link : links) {
+        const QString at = root + QLatin1Char('/') + link.section(QLatin1Char('='), 0, 0);
+        QVERIFY(QFileInfo(at).dir().mkpath(QStringLiteral(".")));
+        QVERIFY(QFile::link(top.filePath(link.section(QLatin1Char('='), 1)), at));
+    }
+    // Everything below the temporary folder that is not the cache's, byte for byte.
+    QHash<QString, QByteArray> before;
+    QDirIterator all(temporary.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        QFile file(all.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before.insert(QFileInfo(file).canonicalFilePath(), file.readAll());
+    }
+
+    const SpeechCache speechCache(root, 1000);
+    const QByteArray samples(456, '\x10'); // 500 bytes with the header
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        const QString path = speechCache.filePath(
+            i % 2 ? QStringLiteral("Russian") : QStringLiteral("English"), QString::number(i));
+        QString problem;
+        QVERIFY2(speechCache.store(path, samples, 22050, &problem), qPrintable(problem));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime));
+        paths << path;
+    }
+    speechCache.trim();
+
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile file(it.key());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(it.key()));
+        QVERIFY2(file.readAll() == it.value(), qPrintable(it.key()));
+    }
+    for (const QString &link : links)
+        QVERIFY(
+            QFileInfo(root + QLatin1Char('/') + link.section(QLatin1Char('='), 0, 0)).isSymLink());
+    QVERIFY(!QFileInfo::exists(paths.at(0)));
+    QVERIFY(!QFileInfo::exists(paths.at(1)));
+    QVERIFY(QFileInfo::exists(paths.at(2)));
+    QVERIFY(QFileInfo::exists(paths.at(3)));
+}
+
+namespace {
+
+// Lets files of this process grow to at most a given size while it lives; a write past it fails
+// with EFBIG, as on a full disk, instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ok = getrlimit(RLIMIT_FSIZE, &previous) == 0;
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = previous;
+        lower.rlim_cur = bytes;
+        ok = ok && previousHandler != SIG_ERR && setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        if (previousHandler != SIG_ERR)
+            std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool ok = false;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = SIG_ERR;
+};
+
+} // namespace
+
+void TestSpeech::storeOnFullDisk()
+{
+    QTemporaryDir root;
+    const SpeechCache speechCache(root.path());
+    const QString path = speechCache.filePath(QStringLiteral("English"), QStringLiteral("river"));
+    const QString older =
+        speechCache.filePath(QStringLiteral("English"), QStringLiteral("mountain"));
+    const QByteArray samples(64 * 1024, '\x20');
+    QString problem;
+    QVERIFY2(speechCache.store(older, QByteArray(2000, '\x30'), 22050, &problem),
+             qPrintable(problem));
+    QFile olderFile(older);
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    const QByteArray olderBytes = olderFile.readAll();
+    olderFile.close();
+
+    // No other thread of this process writes a file meanwhile: the speech thread is not running.
+    bool stored = true;
+    bool storedOver = true;
+    QString overProblem;
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.ok);
+        stored = speechCache.store(path, samples, 22050, &problem);
+        storedOver = speechCache.store(older, samples, 22050, &overProblem);
+    }
+    QVERIFY(!stored);
+    QVERIFY(!storedOver);
+    QVERIFY2(problem.startsWith(QStringLiteral("cannot write ") + path), qPrintable(problem));
+    // The system's own reason, as a full disk would give its own.
+    QVERIFY2(problem.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(problem));
+    QVERIFY2(overProblem.startsWith(QStringLiteral("cannot write ") + older),
+             qPrintable(overProblem));
+    // Nothing half written is left: not at the path, not beside it; the older sound stays whole.
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(older).fileName()});
+    QVERIFY(olderFile.open(QIODevice::ReadOnly));
+    QCOMPARE(olderFile.readAll(), olderBytes);
+
+    // With room again the same sound is stored whole.
+    QVERIFY2(speechCache.store(path, samples, 22050, &problem), qPrintable(problem));
+    QCOMPARE(QFileInfo(path).size(), qint64(44 + samples.size()));
+}
+
+void TestSpeech::brokenCacheFileMadeAgain_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray whole = SpeechCache::wav(QByteArray(2000, '\x40'), 22050);
+    QTest::addRow("sound cut short") << whole.left(whole.size() / 2);
+    QTest::addRow("header cut short") << whole.left(20);
+    QTest::addRow("empty") << QByteArray();
+    QTest::addRow("junk") << QByteArray("this is no sound at all, only some text\n");
+}
+
+void TestSpeech::brokenCacheFileMadeAgain()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir root;
+    const QString voice = SpeechEngine::voiceForLanguage(QStringLiteral("en"));
+    QVERIFY(!voice.isEmpty());
+    const QString expected = SpeechCache(root.path()).filePath(voice, QStringLiteral("garden"));
+    QVERIFY(QDir().mkpath(QFileInfo(expected).absolutePath()));
+    {
+        QFile broken(expected);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        QCOMPARE(broken.write(bytes), qint64(bytes.size()));
+    }
+    Speaker speaker;
+    speaker.cacheRoot = root.path();
+    QSignalSpy finished(&speaker, &Speaker::finished);
+    const int count = SpeechEngine::synthesisCount();
+    QString path;
+    bool synthesised = false;
+    QVERIFY(waitFor(finished, speaker.say(QStringLiteral("garden"), SpeechWorker::automatic), &path,
+                    &synthesised));
+    QCOMPARE(path, expected);
+    QVERIFY(synthesised);
+    QCOMPARE(SpeechEngine::synthesisCount(), count + 1);
+    QVERIFY(readWav(path).valid);
+    QVERIFY(readWav(path).samples > 1000);
+
+    // The sound made again is whole, and from now on it comes from the cache.
+    QVERIFY(waitFor(finished, speaker.say(QStringLiteral("garden"), SpeechWorker::automatic), &path,
+                    &synthesised));
+    QVERIFY(!synthesised);
+    QCOMPARE(SpeechEngine::synthesisCount(), count + 1);
 }
 
 void TestSpeech::onlyNewestPlays()
