@@ -59,8 +59,10 @@ for file in opt/memorant/bin/release/Memorant opt/memorant/bin/memorant \
   [[ -e "$root/$file" ]] || die "the package lacks /$file"
 done
 
-# The X server picks a free display itself and names it once it is ready.
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+# The X server picks a free display itself and names it once it is ready. Without -noreset it
+# starts afresh whenever its last client leaves, and a start that connects meanwhile fails.
+Xvfb -displayfd 1 -noreset -screen 0 1280x800x24 -nolisten tcp >"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb=$!
 deadline=$((SECONDS + limit))
 while ((SECONDS < deadline)); do

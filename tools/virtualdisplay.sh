@@ -19,7 +19,7 @@ virtual_display_start() {
   command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing: run tools/bootstrap.sh" >&2; return 1; }
   local display=99
   while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$display" -noreset -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   virtual_display_xvfb=$!
   trap virtual_display_stop EXIT
   for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done

@@ -13,10 +13,12 @@ const QString dialogType = QStringLiteral("dialog\t");
 VirtualScreen::VirtualScreen()
 {
     // The server writes its display number to the descriptor of -displayfd once it is ready.
+    // Without -noreset it starts afresh whenever its last client leaves, and a client that
+    // connects meanwhile is refused.
     server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server.waitForStarted()) {
         failure = QStringLiteral("Xvfb did not start: ") + server.errorString();
         return;
