@@ -23,6 +23,12 @@ It is open read-only, new answers are not saved.</translation>
 %1
 The exercises can go on.</translation>
     </message>
+    <message>
+        <source>Файл истории ответов %1 — ссылка или файл другой программы.
+Он оставлен без изменений, новые ответы не сохраняются.</source>
+        <translation>The answer history file %1 is a link or another program&apos;s file.
+It has been left as it is, new answers are not saved.</translation>
+    </message>
 </context>
 <context>
     <name>DictionaryLoader</name>

@@ -144,6 +144,11 @@ void AnswerHistory::report(int kind, const QString &detail)
         emit problem(tr("История ответов записана более новой версией программы.\nОна открыта "
                         "только для чтения, новые ответы не сохраняются."));
         break;
+    case AnswerHistoryWriter::NotOurs:
+        emit problem(tr("Файл истории ответов %1 — ссылка или файл другой программы.\nОн "
+                        "оставлен без изменений, новые ответы не сохраняются.")
+                         .arg(QDir::toNativeSeparators(detail)));
+        break;
     default:
         emit problem(tr("Историю ответов не удаётся сохранить:\n%1\nУпражнения можно продолжать.")
                          .arg(detail));

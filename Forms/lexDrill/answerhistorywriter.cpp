@@ -142,6 +142,13 @@ bool AnswerHistoryWriter::connectDatabase()
 {
     const QFileInfo info(filePath);
     QDir().mkpath(info.absolutePath());
+    // Never through a link, and never a FIFO, a device or a socket: what lies behind a link is
+    // another program's, and opening a FIFO would wait for ever. (A folder in the way is a
+    // problem of saving, tried again at every pass.)
+    if (info.isSymLink() || (info.exists() && !info.isFile() && !info.isDir())) {
+        refuseFile();
+        return true;
+    }
     // A file of nothing is what SQLite makes of a new database anyway.
     if (info.isFile() && info.size() > 0) {
         // Looked at without writing, so that a later version's file stays as it is.
@@ -159,6 +166,12 @@ bool AnswerHistoryWriter::connectDatabase()
                 version = query.value(0).toInt();
             else
                 error = query.lastError();
+        }
+        const bool ours = damaged || error.isValid() || isOurs(version, error);
+        if (!damaged && !error.isValid() && !ours) {
+            closeConnection();
+            refuseFile();
+            return true;
         }
         if (!damaged && !error.isValid() && version > AnswerHistory::schemaVersion) {
             becomeReadOnly();
@@ -233,6 +246,41 @@ void AnswerHistoryWriter::becomeReadOnly()
         queue.clear();
     }
     emit problem(Newer, QString());
+}
+
+void AnswerHistoryWriter::refuseFile()
+{
+    closeConnection();
+    {
+        QMutexLocker lock(&mutex);
+        readOnly = true;
+        queue.clear();
+    }
+    emit problem(NotOurs, filePath);
+}
+
+bool AnswerHistoryWriter::isOurs(int version, QSqlError &error)
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                   "name NOT LIKE 'sqlite_%'"))) {
+        error = query.lastError();
+        return true;
+    }
+    QStringList tables;
+    while (query.next())
+        tables << query.value(0).toString();
+    const QStringList own{QStringLiteral("answers"), QStringLiteral("reviews")};
+    // A later version may add tables of its own beside the two.
+    if (version > AnswerHistory::schemaVersion)
+        return tables.contains(own.at(0)) && tables.contains(own.at(1));
+    for (const QString &table : std::as_const(tables)) {
+        if (!own.contains(table))
+            return false;
+    }
+    // Each version has both tables; a file without a version has none yet.
+    return version == 0 || tables.size() == own.size();
 }
 
 bool AnswerHistoryWriter::prepare(QSqlError &error)

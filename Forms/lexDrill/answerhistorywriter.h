@@ -35,7 +35,7 @@ public:
         qint64 time = 0; // milliseconds since the epoch, UTC
         qint64 day = 0;
     };
-    enum Problem { Damaged, Newer, CannotSave };
+    enum Problem { Damaged, Newer, CannotSave, NotOurs };
     // Answers kept while they cannot be written; beyond that the oldest go.
     static constexpr int maximumWaiting = 1000000;
 
@@ -55,7 +55,8 @@ public:
     void close();
 
 Q_SIGNALS:
-    // kind is a Problem; detail the file's new name or the database's error text.
+    // kind is a Problem; detail the file's new name, the database's error text, or the file
+    // that is not the program's.
     void problem(int kind, const QString &detail);
 
 private:
@@ -66,6 +67,10 @@ private:
     bool openConnection(bool readOnlyConnection, QSqlError &error);
     void closeConnection();
     void becomeReadOnly();
+    // Another program's file, or a link: left alone, and the answers stay in memory.
+    void refuseFile();
+    // Whether the tables of the open file are the history's (or none yet).
+    bool isOurs(int version, QSqlError &error);
     bool prepare(QSqlError &error);
     bool hasHeader() const;
     bool isDamaged(QSqlError &error);

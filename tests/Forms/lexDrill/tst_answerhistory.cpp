@@ -159,6 +159,8 @@ private Q_SLOTS:
     void refusedWrite();
     void badFiles_data();
     void badFiles();
+    void notOurFiles_data();
+    void notOurFiles();
     void cannotSave_data();
     void cannotSave();
     void defaultPath_data();
@@ -550,6 +552,72 @@ void TestAnswerHistory::badFiles()
     QCOMPARE(rows(path, QStringLiteral("SELECT box, misses FROM reviews WHERE word = 'new'")),
              QStringList{"1|2"});
     QCOMPARE(rows(path, QStringLiteral("PRAGMA quick_check")), QStringList{"ok"});
+}
+
+void TestAnswerHistory::notOurFiles_data()
+{
+    QTest::addColumn<QString>("target"); // what the file is: "foreign", "empty", "ours"
+    QTest::addColumn<bool>("link");      // the history's path is a link to it
+    QTest::addRow("link to another program's database") << "foreign" << true;
+    QTest::addRow("link to an empty file") << "empty" << true;
+    QTest::addRow("link to a history") << "ours" << true;
+    QTest::addRow("another program's database") << "foreign" << false;
+    QTest::addRow("another program's database with a version") << "versioned" << false;
+}
+
+// A file that is not the program's, or is reached through a link, is never written to: it keeps
+// every byte, the learner is told once, and the session's answers still move the boxes.
+void TestAnswerHistory::notOurFiles()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, link);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    const QString file = link ? folder.filePath(QStringLiteral("elsewhere.db")) : path;
+    if (target == QLatin1String("empty")) {
+        QVERIFY(writeFile(file, QByteArray()));
+    } else {
+        const QString name = openConnection(file);
+        QStringList statements;
+        if (target == QLatin1String("ours"))
+            statements << answersTable() << reviewsTable()
+                       << QStringLiteral("PRAGMA user_version=2");
+        else
+            statements << QStringLiteral("CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT)")
+                       << QStringLiteral("INSERT INTO notes(text) VALUES('mine')");
+        if (target == QLatin1String("versioned"))
+            statements << QStringLiteral("PRAGMA user_version=1");
+        QVERIFY(execute(name, statements));
+        closeConnection(name);
+    }
+    if (link)
+        QVERIFY(QFile::link(file, path));
+    const QByteArray original = contents(file);
+    const qint64 day = firstMorning.date().toJulianDay();
+    {
+        AnswerHistory history;
+        history.setClock([] { return firstMorning; });
+        QSignalSpy problems(&history, &AnswerHistory::problem);
+        history.open(path);
+        for (int pass = 0; pass < 2; ++pass) {
+            history.record(QStringLiteral("new"), AnswerHistory::Back, AnswerHistory::Typing, false,
+                           true);
+            history.endPass();
+            history.flush();
+        }
+        QCOMPARE(history.review(QStringLiteral("new"), AnswerHistory::Back),
+                 stateOf(1, day + 1, 2));
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems.at(0).at(0).toString(),
+                 QStringLiteral("Файл истории ответов %1 — ссылка или файл другой программы.\nОн "
+                                "оставлен без изменений, новые ответы не сохраняются.")
+                     .arg(QDir::toNativeSeparators(path)));
+    }
+    QCOMPARE(contents(file), original);
+    QVERIFY(QFileInfo(path).isSymLink() == link);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::System, QDir::Name);
+    QCOMPARE(left, link ? QStringList({"elsewhere.db", "history.sqlite"})
+                        : QStringList{"history.sqlite"});
 }
 
 void TestAnswerHistory::cannotSave_data()
