@@ -85,6 +85,23 @@ WavFacts readWav(const QString &path)
     return facts;
 }
 
+// Stores count sounds of samples in the cache, by turns in an English and a Russian voice and one
+// minute apart in age, the first a day old; paths gets their files, oldest first.
+void fill(const SpeechCache &speechCache, int count, const QByteArray &samples, QStringList &paths)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int i = 0; i < count; ++i) {
+        const QString path = speechCache.filePath(
+            i % 2 ? QStringLiteral("Russian") : QStringLiteral("English"), QString::number(i));
+        QString problem;
+        QVERIFY2(speechCache.store(path, samples, 22050, &problem), qPrintable(problem));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime));
+        paths << path;
+    }
+}
+
 } // namespace
 
 class TestSpeech : public QObject
@@ -363,18 +380,10 @@ void TestSpeech::cacheBoundRemovesOldest()
     QTemporaryDir root;
     const SpeechCache speechCache(root.path(), 2500);
     const QByteArray samples(478, '\x10'); // 500 bytes with the header
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
     QStringList paths;
-    for (int i = 0; i < 8; ++i) {
-        const QString path = speechCache.filePath(
-            i % 2 ? QStringLiteral("Russian") : QStringLiteral("English"), QString::number(i));
-        QString problem;
-        QVERIFY2(speechCache.store(path, samples, 22050, &problem), qPrintable(problem));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime));
-        paths << path;
-    }
+    fill(speechCache, 8, samples, paths);
+    if (QTest::currentTestFailed())
+        return;
     // The first file was used again just now: it is the newest.
     speechCache.touch(paths.at(0));
     speechCache.trim();
@@ -496,18 +505,10 @@ void TestSpeech::trimLeavesOtherFiles()
 
     const SpeechCache speechCache(root, 1000);
     const QByteArray samples(456, '\x10'); // 500 bytes with the header
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
     QStringList paths;
-    for (int i = 0; i < 4; ++i) {
-        const QString path = speechCache.filePath(
-            i % 2 ? QStringLiteral("Russian") : QStringLiteral("English"), QString::number(i));
-        QString problem;
-        QVERIFY2(speechCache.store(path, samples, 22050, &problem), qPrintable(problem));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime));
-        paths << path;
-    }
+    fill(speechCache, 4, samples, paths);
+    if (QTest::currentTestFailed())
+        return;
     speechCache.trim();
 
     for (auto it = before.cbegin(); it != before.cend(); ++it) {

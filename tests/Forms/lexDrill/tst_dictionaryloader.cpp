@@ -57,6 +57,18 @@ void checkInvariants(const Tables &t)
 {
     WordTables::check(t.forward, t.forwardByName, t.back, t.backByName);
 }
+
+// The partial-read report of the last load, a stop a line: "<file name>:<line>:<message>".
+QStringList stopsOf(const DictionaryLoader &loader)
+{
+    QStringList stops;
+    for (const DictionaryLoader::Stop &stop : loader.stops())
+        stops << QStringLiteral("%1:%2:%3")
+                     .arg(QFileInfo(stop.path).fileName())
+                     .arg(stop.line)
+                     .arg(stop.message);
+    return stops;
+}
 } // namespace
 
 void TestDictionaryLoader::badLineEndsOnlyItsFile()
@@ -72,12 +84,7 @@ void TestDictionaryLoader::badLineEndsOnlyItsFile()
     QCOMPARE(WordTables::entries(t.forward), (QStringList{"a: b", "e: f", "same: same"}));
     QCOMPARE(WordTables::entries(t.back), (QStringList{"b: a", "f: e", "same: same"}));
     checkInvariants(t);
-    QStringList stops;
-    for (const DictionaryLoader::Stop &stop : loader.stops())
-        stops << QStringLiteral("%1:%2:%3")
-                     .arg(QFileInfo(stop.path).fileName())
-                     .arg(stop.line)
-                     .arg(stop.message);
+    const QStringList stops = stopsOf(loader);
     QCOMPARE(stops, (QStringList{"1.txt:2:Неожиданные конец строки", "2.txt:2:Пустое слово №2",
                                  "3.txt:1:Слишком длинное слово №1"}));
 }
@@ -415,12 +422,7 @@ void TestDictionaryLoader::onlyRegularFilesAreOpened()
                           root + "/c.txt"}),
              2);
     QCOMPARE(WordTables::entries(t.forward), (QStringList{"a: b", "c: d"}));
-    QStringList stops;
-    for (const DictionaryLoader::Stop &stop : loader.stops())
-        stops << QStringLiteral("%1:%2:%3")
-                     .arg(QFileInfo(stop.path).fileName())
-                     .arg(stop.line)
-                     .arg(stop.message);
+    const QStringList stops = stopsOf(loader);
     const QString reason = QStringLiteral("не обычный файл");
     QCOMPARE(stops, (QStringList{"x.txt:0:" + reason, "y.txt:0:" + reason, "z.txt:0:" + reason}));
 }
