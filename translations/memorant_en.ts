@@ -138,6 +138,10 @@ It has been left as it is, new answers are not saved.</translation>
         <source>в файле нет коробок слов</source>
         <translation>the file holds no word boxes</translation>
     </message>
+    <message>
+        <source>файл не удаётся прочитать ни на месте, ни в копии</source>
+        <translation>the file can be read neither where it is nor as a copy</translation>
+    </message>
 </context>
 <context>
     <name>LexDrill</name>
@@ -543,6 +547,10 @@ other scripts the voice for that script, if installed</translation>
     <message>
         <source>обратное</source>
         <translation>back</translation>
+    </message>
+    <message>
+        <source>Чтение истории ответов...</source>
+        <translation>Reading the answer history...</translation>
     </message>
 </context>
 <context>

@@ -22,16 +22,14 @@ AnswerHistory::AnswerHistory(QObject *parent)
     connect(
         writer.get(), &AnswerHistoryWriter::problem, this,
         [this](int kind, const QString &detail) { report(kind, detail); }, Qt::QueuedConnection);
+    connect(writer.get(), &AnswerHistoryWriter::loadFinished, this, &AnswerHistory::reviewsLoaded,
+            Qt::QueuedConnection);
     writerThread->start();
 }
 
 AnswerHistory::~AnswerHistory()
 {
-    AnswerHistoryWriter *w = writer.get();
-    waitForWriter([w] {
-        w->write();
-        w->close();
-    });
+    finish();
     writerThread->quit();
     writerThread->wait();
     // Its thread has ended, so nothing of it runs any more.
@@ -108,10 +106,55 @@ void AnswerHistory::endPass()
 
 void AnswerHistory::flush()
 {
+    if (finished)
+        return; // nothing is written after the end
     AnswerHistoryWriter *w = writer.get();
     waitForWriter([w] { w->write(); });
     // What went wrong meanwhile is told now, not at some later turn of the event loop.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void AnswerHistory::finish()
+{
+    if (finished)
+        return;
+    finished = true;
+    AnswerHistoryWriter *w = writer.get();
+    waitForWriter([w] { w->finish(); });
+}
+
+bool AnswerHistory::isLoaded() const
+{
+    return writer->isLoaded();
+}
+
+void AnswerHistory::readStatistics()
+{
+    AnswerHistoryWriter *w = writer.get();
+    const QString path = filePath;
+    const qint64 today = dayOf(now());
+    // This object outlives the task: its destructor waits for the writer's tasks. What the task
+    // posts back is dropped should this object be gone by then.
+    QMetaObject::invokeMethod(
+        w,
+        [this, w, path, today] {
+            w->write();
+            const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+            QMetaObject::invokeMethod(
+                this, [this, statistics] { emit statisticsRead(statistics); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+int AnswerHistory::waits() const
+{
+    return writerWaits + writer->loadWaits();
+}
+
+int AnswerHistory::busyWaits() const
+{
+    return writer->busyWaits();
 }
 
 ReviewState AnswerHistory::review(const QString &word, Direction direction) const
@@ -159,8 +202,10 @@ void AnswerHistory::report(int kind, const QString &detail)
 void AnswerHistory::waitForWriter(const std::function<void()> &task)
 {
     // A blocking call from the writer's own thread would wait for itself.
-    if (QThread::currentThread() == writerThread.get())
+    if (QThread::currentThread() == writerThread.get()) {
         task();
-    else
+    } else {
+        ++writerWaits;
         QMetaObject::invokeMethod(writer.get(), task, Qt::BlockingQueuedConnection);
+    }
 }

@@ -1,6 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORY_H
 #define MEMORANT_ANSWERHISTORY_H
 
+#include "historystatistics.h"
 #include "reviewscheduler.h"
 
 #include <QDateTime>
@@ -43,7 +44,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     explicit AnswerHistory(QObject *parent = nullptr);
-    // Writes what is still waiting, then stops the writer.
+    // Finishes (unless finish() has), then stops the writer.
     ~AnswerHistory() override;
 
     // The database of userName in the per-user data folder; the name keeps only characters that
@@ -51,7 +52,7 @@ public:
     static QString defaultPath(const QString &userName);
 
     // Opens (creating, migrating, or moving a damaged file aside) on the writer thread, and reads
-    // the review boxes. Returns at once; review() waits for the boxes when it is first called.
+    // the review boxes. Returns at once; reviewsLoaded() tells when the boxes are there.
     void open(const QString &path);
     QString path() const;
     // The local time; tests give a clock of their own before open().
@@ -67,11 +68,29 @@ public:
     void endPass();
     // Waits until every answer recorded so far has been written, or could not be.
     void flush();
+    // The program ends: writes what waits and closes the database. Waits once at most for
+    // another program that holds the database, not at all when the last write found it held.
+    // Nothing is written after.
+    void finish();
 
+    // Whether the review boxes have been read since open(). Never waits.
+    bool isLoaded() const;
     // The box of a word; a new state when it was never answered or the history is not open.
+    // Waits while the boxes are being read: the window asks only once isLoaded().
     ReviewState review(const QString &word, Direction direction) const;
-    // True when the history cannot keep new answers (a database of a later version).
+    // True when the history cannot keep new answers (a database of a later version). Waits as
+    // review() does.
     bool isReadOnly() const;
+
+    // Writes what waits, then reads the statistics of the database, both on the writer's
+    // thread; statisticsRead() brings them. Returns at once.
+    void readStatistics();
+
+    // How often a caller of this object has waited for the writer: flush(), finish(), review()
+    // and isReadOnly() while the boxes were read.
+    int waits() const;
+    // How often the writer waited in vain for another program that held the database.
+    int busyWaits() const;
 
     // How long a write waits for another program that holds the database before it gives up until
     // the next pass; tests shorten it. Before open().
@@ -81,6 +100,9 @@ Q_SIGNALS:
     // Something the user must be told, once per kind and session: the database was damaged and
     // moved aside, it is of a later version, or answers cannot be saved.
     void problem(const QString &text);
+    // The review boxes have been read.
+    void reviewsLoaded();
+    void statisticsRead(const HistoryStatistics &statistics);
 
 private:
     void report(int kind, const QString &detail);
@@ -90,6 +112,8 @@ private:
     Clock currentClock;
     QString filePath;
     int busyTimeout = 3000;
+    int writerWaits = 0;
+    bool finished = false;
     QSet<int> told;
     std::unique_ptr<QThread> writerThread;
     std::unique_ptr<AnswerHistoryWriter> writer;

@@ -76,6 +76,8 @@ void AnswerHistoryWriter::beginOpen()
 ReviewState AnswerHistoryWriter::review(const QString &word, int direction)
 {
     QMutexLocker lock(&mutex);
+    if (loading)
+        ++waitsForLoad;
     while (loading)
         loaded.wait(&mutex);
     return states.value(Key(word, direction));
@@ -84,9 +86,23 @@ ReviewState AnswerHistoryWriter::review(const QString &word, int direction)
 bool AnswerHistoryWriter::isReadOnly()
 {
     QMutexLocker lock(&mutex);
+    if (loading)
+        ++waitsForLoad;
     while (loading)
         loaded.wait(&mutex);
     return readOnly;
+}
+
+bool AnswerHistoryWriter::isLoaded()
+{
+    QMutexLocker lock(&mutex);
+    return !loading;
+}
+
+int AnswerHistoryWriter::loadWaits()
+{
+    QMutexLocker lock(&mutex);
+    return waitsForLoad;
 }
 
 void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, int timeout)
@@ -106,6 +122,8 @@ void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, int ti
 
 void AnswerHistoryWriter::write()
 {
+    if (finished)
+        return;
     std::deque<Answer> batch;
     {
         QMutexLocker lock(&mutex);
@@ -127,8 +145,10 @@ void AnswerHistoryWriter::write()
             return;
     }
     QSqlError error;
-    if (store(batch, error))
+    if (store(batch, error)) {
+        lastBusy = false;
         return;
+    }
     giveBack(batch);
     failed(error);
 }
@@ -136,6 +156,31 @@ void AnswerHistoryWriter::write()
 void AnswerHistoryWriter::close()
 {
     closeConnection();
+}
+
+void AnswerHistoryWriter::finish()
+{
+    if (finished)
+        return;
+    // The program is ending: it waits once at most for another program that holds the database.
+    if (lastBusy)
+        stopWaiting();
+    write();
+    finished = true;
+    closeConnection();
+    QMutexLocker lock(&mutex);
+    if (!queue.empty())
+        qWarning("The answer history is held by another program: %d answers were not saved",
+                 int(queue.size()));
+}
+
+void AnswerHistoryWriter::stopWaiting()
+{
+    busyTimeout = 0;
+    if (connectionName.isEmpty())
+        return;
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
 }
 
 bool AnswerHistoryWriter::connectDatabase()
@@ -356,9 +401,20 @@ bool AnswerHistoryWriter::migrate(bool &later, QSqlError &error)
         query.exec(QStringLiteral("ROLLBACK"));
         return false;
     };
+    // A database of this version or a later one needs no step, and no write lock that another
+    // program may be holding.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        error = query.lastError();
+        return false;
+    }
+    if (query.value(0).toInt() >= AnswerHistory::schemaVersion) {
+        later = query.value(0).toInt() > AnswerHistory::schemaVersion;
+        return true;
+    }
+    query.finish();
     for (;;) {
-        // The version is read inside the write transaction, so that two programs starting at once
-        // do not both take the same step.
+        // The version is read again inside the write transaction, so that two programs starting
+        // at once do not both take the same step.
         if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
             error = query.lastError();
             return false;
@@ -485,6 +541,9 @@ void AnswerHistoryWriter::finishLoading(const States &found, bool keepKnown)
             if (!states.contains(it.key()))
                 states.insert(it.key(), it.value());
         }
+        lock.unlock();
+        if (!found.isEmpty())
+            emit loadFinished();
         return;
     }
     states = found;
@@ -495,6 +554,8 @@ void AnswerHistoryWriter::finishLoading(const States &found, bool keepKnown)
     recordedWhileLoading.clear();
     loading = false;
     loaded.wakeAll();
+    lock.unlock();
+    emit loadFinished();
 }
 
 void AnswerHistoryWriter::giveBack(std::deque<Answer> &batch)
@@ -511,8 +572,12 @@ void AnswerHistoryWriter::giveBack(std::deque<Answer> &batch)
 
 void AnswerHistoryWriter::failed(const QSqlError &error)
 {
-    if (SqliteResult::isBusy(error))
-        return;        // tried again at the next pass
+    if (SqliteResult::isBusy(error)) {
+        lastBusy = true;
+        if (busyTimeout > 0)
+            busyWaitCount.ref();
+        return; // tried again at the next pass
+    }
     closeConnection(); // the next attempt starts from a fresh connection
     emit problem(CannotSave, errorText(error));
 }

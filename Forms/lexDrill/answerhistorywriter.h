@@ -3,6 +3,7 @@
 
 #include "reviewscheduler.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
@@ -46,15 +47,28 @@ public:
     void append(const Answer &answer);
     // Called before open() is queued, so that review() waits for the boxes it reads.
     void beginOpen();
+    // Both wait while the boxes are being read.
     ReviewState review(const QString &word, int direction);
     bool isReadOnly();
+    // Whether the boxes have been read; never waits.
+    bool isLoaded();
+    // How often review() or isReadOnly() had to wait for the boxes.
+    int loadWaits();
+    // How often the database was waited for in vain while another program held it: each such
+    // wait lasts the busy timeout.
+    int busyWaits() const { return busyWaitCount.loadRelaxed(); }
 
     // The writer's thread.
     void open(const QString &path, const QDateTime &now, int busyTimeout);
     void write();
     void close();
+    // The last write, at the end of the program: waits for another program that holds the
+    // database only when the write before did not already wait in vain. Nothing is written after.
+    void finish();
 
 Q_SIGNALS:
+    // The boxes have been read (or could not be).
+    void loadFinished();
     // kind is a Problem; detail the file's new name, the database's error text, or the file
     // that is not the program's.
     void problem(int kind, const QString &detail);
@@ -81,6 +95,7 @@ private:
     void finishLoading(const States &found, bool keepKnown);
     void giveBack(std::deque<Answer> &batch);
     void failed(const QSqlError &error);
+    void stopWaiting();
 
     // Shared with the history's thread.
     QMutex mutex;
@@ -90,6 +105,8 @@ private:
     std::vector<Answer> recordedWhileLoading;
     bool loading = false;
     bool readOnly = false;
+    int waitsForLoad = 0;
+    QAtomicInt busyWaitCount;
 
     // The writer's thread only.
     QString filePath;
@@ -99,6 +116,9 @@ private:
     QString connectionName;
     int connections = 0;
     bool connected = false;
+    // The last attempt to write found the database held by another program.
+    bool lastBusy = false;
+    bool finished = false;
 };
 
 #endif

@@ -4,11 +4,13 @@
 #include "reviewscheduler.h"
 #include "sqliteresult.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -59,10 +61,21 @@ HistoryStatistics HistoryStatistics::read(const QString &path, qint64 today)
         return result;
     }
 
+    // A file written ahead cannot be read where it lies when SQLite can neither open nor make the
+    // index shared with its log, as in a folder closed for writing: its copy is read instead.
+    if (!result.readDatabase(path, today))
+        result.readCopy(path, today);
+    return result;
+}
+
+bool HistoryStatistics::readDatabase(const QString &path, qint64 today)
+{
+    const QString driver = QStringLiteral("QSQLITE");
     // A name of its own, so that statistics read on several threads, or while the history writes
     // through its own connection, never share one.
     const QString connection =
         QStringLiteral("HistoryStatistics-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool inReach = true;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(driver, connection);
         database.setDatabaseName(path);
@@ -71,26 +84,50 @@ HistoryStatistics HistoryStatistics::read(const QString &path, qint64 today)
         database.setConnectOptions(
             QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
         if (!database.open()) {
-            result.addError(readProblem(database.lastError()));
+            inReach = !SqliteResult::isOutOfReach(database.lastError());
+            if (inReach)
+                addError(readProblem(database.lastError()));
         } else {
-            result.readFrom(database, today);
+            inReach = readFrom(database, today);
             database.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
-    return result;
+    return inReach;
 }
 
-void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
+void HistoryStatistics::readCopy(const QString &path, qint64 today)
+{
+    const QString cannotRead = tr("файл не удаётся прочитать ни на месте, ни в копии");
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        addError(cannotRead);
+        return;
+    }
+    const QString copy = folder.filePath(QStringLiteral("history.sqlite"));
+    // The log holds the answers of the last passes until they are merged into the file.
+    const QString log = path + QStringLiteral("-wal");
+    if (!QFile::copy(path, copy) ||
+        (QFileInfo(log).isFile() && !QFile::copy(log, copy + QStringLiteral("-wal")))) {
+        addError(cannotRead);
+        return;
+    }
+    if (!readDatabase(copy, today))
+        addError(cannotRead);
+}
+
+bool HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
 
     // SQLite reads the header only at the first statement: this is where a file that is no
-    // database at all shows.
+    // database at all shows, and one that cannot be read where it lies.
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        if (SqliteResult::isOutOfReach(query.lastError()))
+            return false;
         addError(readProblem(query.lastError()));
-        return;
+        return true;
     }
     if (query.value(0).toLongLong() > AnswerHistory::schemaVersion)
         addError(tr("она записана более новой версией программы"));
@@ -98,7 +135,7 @@ void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
     QSet<QString> tables;
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         addError(readProblem(query.lastError()));
-        return;
+        return true;
     }
     while (query.next())
         tables.insert(query.value(0).toString());
@@ -162,6 +199,7 @@ void HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
                     {query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()});
         }
     }
+    return true;
 }
 
 bool HistoryStatistics::run(QSqlQuery &query, const QString &statement, const QVariantList &values)

@@ -55,7 +55,13 @@ public:
     static HistoryStatistics read(const QString &path, qint64 today);
 
 private:
-    void readFrom(const QSqlDatabase &database, qint64 today);
+    // Reads the database at path; false, with nothing read, when it cannot be opened where it
+    // lies.
+    bool readDatabase(const QString &path, qint64 today);
+    // Reads a copy of the file and of its log in a folder of its own.
+    void readCopy(const QString &path, qint64 today);
+    // False when the first statement finds the file out of reach.
+    bool readFrom(const QSqlDatabase &database, qint64 today);
     // Runs statement with values bound in order; notes the error when it fails.
     bool run(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
     void addError(const QString &text);

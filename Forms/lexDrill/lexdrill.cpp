@@ -133,11 +133,15 @@ void LexDrill::hideEvent(QHideEvent *event)
 void LexDrill::statisticsShow()
 {
     AnswerHistory *history = words->answerHistory();
-    history->flush();
-    if (!statisticsWindow)
+    if (!statisticsWindow) {
         statisticsWindow = new StatisticsWindow(this);
-    statisticsWindow->showHistory(
-        HistoryStatistics::read(history->path(), AnswerHistory::dayOf(history->now())));
+        connect(history, &AnswerHistory::statisticsRead, statisticsWindow,
+                &StatisticsWindow::showHistory);
+    }
+    // Read off the window's thread, after the answers that wait: the window never waits for a
+    // database that another program holds.
+    statisticsWindow->showReading();
+    history->readStatistics();
     statisticsWindow->show();
     statisticsWindow->raise();
     statisticsWindow->activateWindow();

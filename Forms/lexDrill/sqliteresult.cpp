@@ -20,3 +20,9 @@ bool SqliteResult::isDamaged(const QSqlError &error)
     const int code = primaryCode(error);
     return code == Corrupt || code == NotADatabase;
 }
+
+bool SqliteResult::isOutOfReach(const QSqlError &error)
+{
+    const int code = primaryCode(error);
+    return code == CantOpen || code == ReadOnly;
+}

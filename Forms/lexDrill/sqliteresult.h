@@ -12,7 +12,9 @@ public:
         Error = 1, // among others, a table without the columns asked for
         Busy = 5,
         Locked = 6,
+        ReadOnly = 8,
         Corrupt = 11,
+        CantOpen = 14,
         NotADatabase = 26,
     };
 
@@ -22,6 +24,9 @@ public:
     static bool isBusy(const QSqlError &error);
     // The file is damaged or is not a database at all.
     static bool isDamaged(const QSqlError &error);
+    // The file cannot be opened, or read, where it lies: among others, a database written ahead
+    // whose shared index SQLite can neither open nor make in a folder closed for writing.
+    static bool isOutOfReach(const QSqlError &error);
 };
 
 #endif

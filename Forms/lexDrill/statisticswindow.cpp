@@ -118,7 +118,8 @@ void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
     QStringList lines;
     if (!statistics.error.isEmpty())
         lines << tr("Историю ответов не удалось прочитать полностью: %1").arg(statistics.error);
-    if (statistics.answers == 0)
+    // A history that could not be read is not said to be empty.
+    if (statistics.answers == 0 && statistics.error.isEmpty())
         lines << tr("Ответов пока нет.");
     message->setText(lines.join(QLatin1Char('\n')));
     message->setVisible(!lines.isEmpty());
@@ -129,6 +130,12 @@ void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
     dueTodayCount->setText(QString::number(statistics.dueToday));
     answersCount->setText(QString::number(statistics.answers));
     showMostMissed(statistics);
+}
+
+void StatisticsWindow::showReading()
+{
+    message->setText(tr("Чтение истории ответов..."));
+    message->show();
 }
 
 void StatisticsWindow::showChart(const HistoryStatistics &statistics)

@@ -22,6 +22,8 @@ public:
 
     // Shows these statistics in place of any shown before; the caller shows the window.
     void showHistory(const HistoryStatistics &statistics);
+    // Says that the statistics are being read; those shown before stay until the new ones come.
+    void showReading();
 
 private:
     void showChart(const HistoryStatistics &statistics);

@@ -46,8 +46,9 @@ Words::Words(Form *dialog, Environment **environment, QObject *parent)
 {
     buildControls();
     connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
+    connect(history, &AnswerHistory::reviewsLoaded, this, &Words::reviewsLoaded);
     // The answers of a pass left half-way are kept too.
-    connect(qApp, &QCoreApplication::aboutToQuit, history, &AnswerHistory::flush);
+    connect(qApp, &QCoreApplication::aboutToQuit, history, &AnswerHistory::finish);
 }
 
 Words::~Words()
@@ -387,12 +388,16 @@ void Words::fillOrderDueFirst()
     AnswerHistory *answers = answerHistory();
     const AnswerHistory::Direction side = direction();
     const qint64 today = AnswerHistory::dayOf(answers->now());
+    // The window never waits for the database: until the boxes are read, every word counts as
+    // new, and the words are chosen again once they are there.
+    const bool known = answers->isLoaded();
     const int n = int(currentWords->size());
     // (group, day, key): due words by their due day, new words by key, the rest by due day.
     std::vector<std::tuple<int, qint64, int>> ranked;
     ranked.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const ReviewState state = answers->review(currentWords->value(i)->word, side);
+        const ReviewState state =
+            known ? answers->review(currentWords->value(i)->word, side) : ReviewState();
         if (ReviewScheduler::isDue(state, today))
             ranked.emplace_back(0, state.due, i);
         else if (state.isNew())
@@ -561,6 +566,13 @@ void Words::openHistory(const QString &path)
 AnswerHistory::Direction Words::direction() const
 {
     return currentWords == &wordsBack ? AnswerHistory::Back : AnswerHistory::Forward;
+}
+
+void Words::reviewsLoaded()
+{
+    // Only before an exercise has begun: the words in front of the learner stay as they are.
+    if (radioSortDue->isChecked() && !loading && passNumber == 0 && !currentWords->isEmpty())
+        lexDrillSelect();
 }
 
 void Words::historyProblem(const QString &text)

@@ -164,6 +164,8 @@ private:
     // the rest by the nearest due day.
     void fillOrderDueFirst();
     void historyProblem(const QString &text);
+    // The boxes of the history have been read: the words due first are chosen again.
+    void reviewsLoaded();
     // The number of dictionaries read, or -1 when the user stopped the load.
     int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut);
     // Tells the user which dictionaries were read only up to a broken line.

@@ -7,10 +7,17 @@
 //       prints "ready" once the history is open and waits for a line on its input; then records
 //       <passes> passes, each ended: every "miss-<i>" wrong, and in the first pass every "hit-<i>"
 //       right at the first attempt.
+//   historychild statistics <file> <day>
+//       prints "folder writable" when it may make a file beside <file>; otherwise reads the
+//       statistics of <file> as of the Julian day <day> and prints "answers <count>", then
+//       "error <text>".
 #include "answerhistory.h"
+#include "historystatistics.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <iostream>
@@ -28,6 +35,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("statistics")) {
+        const QString path = arguments.at(2);
+        QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/probe-XXXXXX"));
+        if (probe.open()) {
+            say("folder writable");
+            return 0;
+        }
+        const HistoryStatistics statistics =
+            HistoryStatistics::read(path, arguments.at(3).toLongLong());
+        say(qPrintable(QStringLiteral("answers %1").arg(statistics.answers)));
+        say(qPrintable(QStringLiteral("error ") + statistics.error));
+        return 0;
+    }
     if (arguments.size() != 5)
         return 2;
     const QString mode = arguments.at(1);

@@ -156,6 +156,8 @@ private Q_SLOTS:
     void killedBetweenPasses();
     void twoProgramsAtOnce();
     void busyDatabase();
+    void heldByAnotherProgram_data();
+    void heldByAnotherProgram();
     void refusedWrite();
     void badFiles_data();
     void badFiles();
@@ -381,6 +383,58 @@ void TestAnswerHistory::busyDatabase()
     QCOMPARE(rows(path, QStringLiteral("SELECT word, misses FROM reviews ORDER BY word")),
              QStringList({"one|1", "three|0", "two|0"}));
     QCOMPARE(problems.count(), 0);
+}
+
+void TestAnswerHistory::heldByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("passEnded");
+    QTest::addRow("straight to the end") << false;
+    QTest::addRow("after a pass that found it held") << true;
+}
+
+// Another program holds the write lock all along: the history opens and reads its boxes without
+// waiting for it, and the end of the program waits for it once at most.
+void TestAnswerHistory::heldByAnotherProgram()
+{
+    QFETCH(bool, passEnded);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    {
+        AnswerHistory before;
+        before.open(path);
+        before.record(QStringLiteral("old"), AnswerHistory::Forward, AnswerHistory::Choice, false,
+                      true);
+    }
+    const QString other = openConnection(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    QVERIFY(execute(other, {QStringLiteral("BEGIN IMMEDIATE")}));
+    {
+        AnswerHistory history;
+        history.setBusyTimeout(50);
+        QSignalSpy loaded(&history, &AnswerHistory::reviewsLoaded);
+        history.open(path);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, windowTimeoutMs);
+        QCOMPARE(history.review(QStringLiteral("old"), AnswerHistory::Forward).misses, 1);
+        QCOMPARE(history.waits(), 0);
+        QCOMPARE(history.busyWaits(), 0);
+
+        history.record(QStringLiteral("new"), AnswerHistory::Back, AnswerHistory::Typing, true,
+                       true);
+        if (passEnded) {
+            history.endPass();
+            QTRY_COMPARE_WITH_TIMEOUT(history.busyWaits(), 1, windowTimeoutMs);
+        }
+        history.finish();
+        QCOMPARE(history.waits(), 1);
+        QCOMPARE(history.busyWaits(), 1);
+        // What the destructor does: nothing more.
+        history.finish();
+        history.flush();
+        QCOMPARE(history.waits(), 1);
+        QCOMPARE(history.busyWaits(), 1);
+    }
+    QVERIFY(execute(other, {QStringLiteral("ROLLBACK")}));
+    closeConnection(other);
+    QCOMPARE(rows(path, QStringLiteral("SELECT word FROM answers")), QStringList{"old"});
 }
 
 void TestAnswerHistory::refusedWrite()

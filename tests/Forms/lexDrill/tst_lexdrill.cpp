@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScrollArea>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QWindow>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void lastFolderShowsTheProgressOfALongLoad();
     void arrowsMoveTheFocusAndThePageFollows();
     void statisticsCountTheAnswersOfThePassUnderWay();
+    void statisticsWhileAnotherProgramWrites();
     void closingWritesThePassUnderWay();
 };
 
@@ -740,7 +743,7 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
         auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("(none)");
     };
-    QCOMPARE(shown("answersCount"), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown("answersCount"), QStringLiteral("2"), windowTimeoutMs);
     QCOMPARE(shown("box1Count"), QStringLiteral("1"));
     QCOMPARE(shown("box2Count"), QStringLiteral("1"));
     // The exercise goes on where it was.
@@ -751,8 +754,60 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
     driver.answer(true);
     f.dialog->buttonStatistics->click();
     QCOMPARE(f.dialog->statisticsWindow, window);
-    QCOMPARE(shown("answersCount"), QStringLiteral("3"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown("answersCount"), QStringLiteral("3"), windowTimeoutMs);
     QCOMPARE(shown("box2Count"), QStringLiteral("2"));
+    window->close();
+}
+
+// While another program holds the history, the statistics come up without the window waiting
+// for the database, with the answers that are stored; the ones waiting follow once it lets go.
+void TestLexDrill::statisticsWhileAnotherProgramWrites()
+{
+    TrainerFixture f;
+    QVERIFY(f.active);
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("history.sqlite"));
+    AnswerHistory *history = f.words->history;
+    history->setBusyTimeout(50);
+    f.words->openHistory(path);
+    f.load("a\tx\nb\ty\nc\tz\n");
+    f.dialog->buttonSelect->click();
+    AnswerDriver driver(f.dialog.get());
+    driver.answer(false);
+    driver.answer(true); // a: missed
+    driver.answer(true); // b
+    driver.answer(true); // c: the pass is over and written
+    const qint64 today = AnswerHistory::dayOf(history->now());
+    QTRY_COMPARE_WITH_TIMEOUT(HistoryStatistics::read(path, today).answers, 3, windowTimeoutMs);
+
+    QSqlDatabase other =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
+    other.setDatabaseName(path);
+    QVERIFY(other.open());
+    QSqlQuery lock(other);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    driver.answer(true); // a again, waiting to be written
+    const int waits = history->waits();
+    f.dialog->buttonStatistics->click();
+    QCOMPARE(history->waits(), waits);
+    StatisticsWindow *window = f.dialog->statisticsWindow;
+    QVERIFY(window && window->isVisible());
+    auto *message = window->findChild<QLabel *>(QStringLiteral("message"));
+    auto *answers = window->findChild<QLabel *>(QStringLiteral("answersCount"));
+    QVERIFY(message && answers);
+    QCOMPARE(message->text(), QStringLiteral("Чтение истории ответов..."));
+    QTRY_VERIFY_WITH_TIMEOUT(message->isHidden(), windowTimeoutMs);
+    QCOMPARE(answers->text(), QStringLiteral("3"));
+    QVERIFY(driver.running());
+
+    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    lock.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+    f.dialog->buttonStatistics->click();
+    QTRY_COMPARE_WITH_TIMEOUT(answers->text(), QStringLiteral("4"), windowTimeoutMs);
+    QCOMPARE(history->waits(), waits);
     window->close();
 }
 

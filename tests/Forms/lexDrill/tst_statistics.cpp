@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +116,8 @@ private Q_SLOTS:
     void badFile();
     void folderInPlaceOfTheFile();
     void fileLockedByAWriter();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
     void generatedHistory();
     void generatedReviewsFollowTheAnswers();
 
@@ -383,6 +388,90 @@ void TestStatistics::fileLockedByAWriter()
     QSqlDatabase::removeDatabase("writer");
 }
 
+void TestStatistics::readOnlyFolder_data()
+{
+    QTest::addColumn<int>("inLog");
+    QTest::addColumn<bool>("roomForACopy");
+    QTest::addColumn<QString>("expected");
+    // Closed by its writer: the log is merged into the file and gone.
+    QTest::addRow("merged") << 0 << true << QStringLiteral("answers 15\nerror \n");
+    // Another program still has it open: the last answers are in the log alone.
+    QTest::addRow("answers in the log") << 4 << true << QStringLiteral("answers 19\nerror \n");
+    // Read neither where it lies nor in a copy: not taken for a history without answers.
+    QTest::addRow("no room for a copy")
+        << 0 << false
+        << QStringLiteral("answers 0\nerror файл не удаётся прочитать ни на месте, ни в копии\n");
+}
+
+// A history written ahead in a folder that the user cannot write to: SQLite can neither open nor
+// make the index shared with the log there. Every answer is counted all the same.
+void TestStatistics::readOnlyFolder()
+{
+    QFETCH(int, inLog);
+    QFETCH(bool, roomForACopy);
+    QFETCH(QString, expected);
+    QTemporaryDir parent;
+    QVERIFY(QFile::setPermissions(parent.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                     QFile::ExeOther));
+    const QString made = parent.filePath(QStringLiteral("made"));
+    const QString shut = parent.filePath(QStringLiteral("shut"));
+    QVERIFY(QDir().mkdir(made));
+    QVERIFY(QDir().mkdir(shut));
+    const QString source = made + QStringLiteral("/history.sqlite");
+    const QString path = shut + QStringLiteral("/history.sqlite");
+    QString problem = HistoryData::write(source, smallAnswers(), smallReviews());
+    if (problem.isEmpty())
+        problem = HistoryData::execute(source, {"PRAGMA journal_mode = WAL"});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer.setDatabaseName(source);
+        QVERIFY(writer.open());
+        QSqlQuery query(writer);
+        QVERIFY(query.exec("PRAGMA wal_autocheckpoint = 0"));
+        for (int i = 0; i < inLog; ++i)
+            QVERIFY(query.exec(
+                QStringLiteral("INSERT INTO answers (word, day) VALUES ('late', %1)").arg(today)));
+        // Copied while the writer holds them, as another program would leave them.
+        QVERIFY(QFile::copy(source, path));
+        if (inLog > 0)
+            QVERIFY(QFile::copy(source + "-wal", path + "-wal"));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    const QStringList files = entries(shut);
+    for (const QString &file : files)
+        QVERIFY(QFile::setPermissions(shut + QLatin1Char('/') + file,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(shut, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                            QFile::ExeOther));
+
+    // The administrator may write anywhere: the reading is then done as nobody.
+    QStringList command{QCoreApplication::applicationDirPath() + QStringLiteral("/historychild"),
+                        QStringLiteral("statistics"), path, QString::number(today)};
+    if (::geteuid() == 0)
+        command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                              QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+                  command;
+    QProcess child;
+    if (!roomForACopy) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), shut);
+        child.setProcessEnvironment(environment);
+    }
+    child.start(command.takeFirst(), command);
+    QVERIFY(child.waitForFinished(windowTimeoutMs));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QFile::setPermissions(shut, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        output.startsWith(QLatin1String("folder writable")))
+        QSKIP(qPrintable(QStringLiteral("No user here is kept from writing to a folder: ") +
+                         output + QString::fromUtf8(child.readAllStandardError())));
+    QCOMPARE(output, expected);
+    QCOMPARE(entries(shut), files);
+}
+
 void TestStatistics::generatedHistory()
 {
     const qint64 answers = 20000;
@@ -581,9 +670,10 @@ void TestStatistics::windowMessage_data()
         << "она записана более новой версией программы" << qint64(3)
         << "Историю ответов не удалось прочитать полностью: она записана более новой версией "
            "программы";
+    // Not said to be empty when it could not be read.
     QTest::addRow("nothing read") << "<b>файл</b> & всё" << qint64(0)
                                   << "Историю ответов не удалось прочитать полностью: <b>файл</b> "
-                                     "& всё\nОтветов пока нет.";
+                                     "& всё";
 }
 
 void TestStatistics::windowMessage()

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSoundEffect>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void viewShowsTextAsItIs();
     void dueFirst_data();
     void dueFirst();
+    void dueFirstWhileAnotherProgramWrites();
     void orderWithTies_data();
     void orderWithTies();
     void progress_data();
@@ -865,6 +868,8 @@ void TestWords::dueFirst()
     const auto open = [&](WordsFixture &f) {
         f.words->history->setClock([&clock] { return clock; });
         f.words->openHistory(path);
+        // The window does not wait for the boxes; here they are in place before the load.
+        QTRY_VERIFY_WITH_TIMEOUT(f.words->history->isLoaded(), windowTimeoutMs);
     };
     // The circle of the first pass in the chosen order, and the selection.
     const auto firstPass = [&](WordsFixture &f) {
@@ -909,6 +914,51 @@ void TestWords::dueFirst()
     WordsFixture g;
     open(g);
     firstPass(g);
+}
+
+// Another program holds the history while the trainer starts with "Сначала к повторению": the
+// window never waits for the database, and the due words are chosen once the boxes are read.
+void TestWords::dueFirstWhileAnotherProgramWrites()
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("history.sqlite"));
+    const QDateTime clock(QDate(2026, 3, 10), QTime(9, 0));
+    {
+        AnswerHistory before;
+        before.setClock([&clock] { return clock.addDays(-10); });
+        before.open(path);
+        before.record(QStringLiteral("w3"), AnswerHistory::Forward, AnswerHistory::Choice, false,
+                      false);
+        before.record(QStringLiteral("w7"), AnswerHistory::Forward, AnswerHistory::Choice, true,
+                      true);
+    }
+    QSqlDatabase other =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
+    other.setDatabaseName(path);
+    QVERIFY(other.open());
+    QSqlQuery lock(other);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    {
+        WordsFixture f;
+        AnswerHistory *history = f.words->history;
+        history->setClock([&clock] { return clock; });
+        history->setBusyTimeout(50);
+        f.words->openHistory(path);
+        f.folder.add("w.txt", numberedWords(10));
+        f.words->radioSortDue->setChecked(true);
+        f.words->lineEditKolvo->setText(QStringLiteral("2"));
+        f.load();
+        QCOMPARE(history->waits(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.selectedKeys(), (QList<int>{3, 7}), windowTimeoutMs);
+        QCOMPARE(history->waits(), 0);
+        // Reading the boxes took no write lock.
+        QCOMPARE(history->busyWaits(), 0);
+    }
+    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    lock.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("another program"));
 }
 
 void TestWords::orderWithTies_data()
