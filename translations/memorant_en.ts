@@ -218,6 +218,10 @@ and the words missed most often</translation>
         <source>Прервать</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>Поиск словарей...</source>
+        <translation>Looking for dictionaries...</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

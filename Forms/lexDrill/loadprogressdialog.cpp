@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-LoadProgressDialog::LoadProgressDialog(int files, QWidget *parent)
+LoadProgressDialog::LoadProgressDialog(QWidget *parent)
     : QProgressDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(tr("Загрузка словарей"));
@@ -21,11 +21,22 @@ LoadProgressDialog::LoadProgressDialog(int files, QWidget *parent)
     setAutoReset(false);
     setAutoClose(false);
     connect(this, &QProgressDialog::canceled, this, [this] { pressed = true; });
+    // A bar that moves to and fro while the folders are walked.
+    setRange(0, 0);
+    setLabelText(tr("Поиск словарей..."));
+}
+
+void LoadProgressDialog::setFileCount(int files)
+{
+    counted = true;
     setRange(0, files);
+    setFilesDone(0);
 }
 
 void LoadProgressDialog::setFilesDone(int files)
 {
+    if (!counted)
+        return;
     setLabelText(tr("Прочитано файлов: %1 из %2").arg(files).arg(maximum()));
     setValue(files);
 }

@@ -11,8 +11,10 @@ class LoadProgressDialog : public QProgressDialog
     Q_OBJECT
 
 public:
-    LoadProgressDialog(int files, QWidget *parent);
+    // Until setFileCount(), the box says that the dictionaries are being looked for.
+    explicit LoadProgressDialog(QWidget *parent);
 
+    void setFileCount(int files);
     // Shows how many of the files have been read.
     void setFilesDone(int files);
     // Whether "Прервать" was pressed. A press counts once made, also one that arrives while the
@@ -25,6 +27,7 @@ protected:
 
 private:
     bool pressed = false;
+    bool counted = false;
 };
 
 #endif

@@ -17,6 +17,8 @@ constexpr int maxColumn = 100;
 quint32 randState = 1;
 } // namespace
 
+std::function<void()> MyFunctions::beforeFolder;
+
 int MyFunctions::rand()
 {
     randState = randState * 214013u + 2531011u;
@@ -37,11 +39,14 @@ struct MyFunctions::Walk
         QList<QByteArray> files;
     };
 
-    explicit Walk(const QString &wildcard)
+    Walk(const QString &wildcard, const std::atomic<bool> *stop)
         : filter(QRegularExpression::wildcardToRegularExpression(wildcard),
-                 QRegularExpression::CaseInsensitiveOption)
+                 QRegularExpression::CaseInsensitiveOption),
+          stop(stop)
     {
     }
+
+    bool stopped() const { return stop && stop->load(); }
 
     // False when root cannot be listed.
     bool start(const QString &root)
@@ -80,10 +85,16 @@ struct MyFunctions::Walk
             QByteArray name;
             QString shown;
         };
+        if (stopped())
+            return;
+        if (beforeFolder)
+            beforeFolder();
         QList<Entry> entries;
         const QByteArray folder = folders.at(index).path;
         if (DIR *dir = ::opendir(folder.constData())) {
             while (const dirent *entry = ::readdir(dir)) {
+                if (stopped())
+                    break;
                 const QByteArray name(entry->d_name);
                 // Hidden names, and "." and "..".
                 if (!name.startsWith('.'))
@@ -99,6 +110,8 @@ struct MyFunctions::Walk
 
         QList<qsizetype> level;
         for (const Entry &entry : entries) {
+            if (stopped())
+                return;
             const QByteArray path = folder + '/' + entry.name;
             struct stat info;
             if (::lstat(path.constData(), &info) != 0)
@@ -133,6 +146,7 @@ struct MyFunctions::Walk
     }
 
     const QRegularExpression filter;
+    const std::atomic<bool> *stop;
     QByteArray rootReal;
     QByteArray inside;
     QSet<QByteArray> seen;
@@ -140,12 +154,14 @@ struct MyFunctions::Walk
     int linksOut = 0;
 };
 
-MyFunctions::FileList MyFunctions::filesFindLocal(const QString &folder, const QString &wildcard)
+MyFunctions::FileList MyFunctions::filesFindLocal(const QString &folder, const QString &wildcard,
+                                                  const std::atomic<bool> *stop)
 {
     FileList result;
-    Walk walk(wildcard);
+    Walk walk(wildcard, stop);
     if (!walk.start(folder))
         return result;
+    result.stopped = walk.stopped();
     // The root's files, then the folders' in the order dirsListAll() gives them.
     for (const Walk::Folder &dir : walk.folders)
         result.paths += dir.files;
@@ -164,7 +180,7 @@ QStringList MyFunctions::filesFind(const QString &folder, const QString &wildcar
 QStringList MyFunctions::dirsListAll(const QString &folder)
 {
     QStringList result;
-    Walk walk(QStringLiteral("*"));
+    Walk walk(QStringLiteral("*"), nullptr);
     if (!walk.start(folder))
         return result;
     for (qsizetype i = 1; i < walk.folders.size(); ++i)

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 class DictionaryReader;
 
 // Lists dictionary files and parses dictionary lines.
@@ -21,15 +24,20 @@ public:
     struct FileList
     {
         QList<QByteArray> paths;
-        int linksOut = 0; // links leading out of the folder, not followed
+        int linksOut = 0;     // links leading out of the folder, not followed
+        bool stopped = false; // the walk was stopped: the list is not whole
     };
 
     // The files matching wildcard in folder and in every folder below it, in reading order: the
     // folder's own files, then those of the folders of dirsListAll(). Hidden names are left out,
     // and so are links (to files or to folders) that lead out of folder: a link to "/" must not
     // make a load walk the whole disk. Anything that is not a folder counts as a file here; the
-    // loader reads only regular ones.
-    FileList filesFindLocal(const QString &folder, const QString &wildcard);
+    // loader reads only regular ones. A walk through a large tree may run on a thread of its
+    // own: once *stop is true, it ends at the next name.
+    FileList filesFindLocal(const QString &folder, const QString &wildcard,
+                            const std::atomic<bool> *stop = nullptr);
+    // Called on the walking thread before each folder is listed; tests hold a walk there.
+    static std::function<void()> beforeFolder;
     // The same, decoded.
     QStringList filesFind(const QString &folder, const QString &wildcard);
     // All folders below folder: its own, then for each of them, what lies below it. A folder

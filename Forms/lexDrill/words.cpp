@@ -30,9 +30,11 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QSoundEffect>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -266,8 +268,6 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     InputBlocker blocker;
     QElapsedTimer clock;
     clock.start();
-    const MyFunctions::FileList files =
-        MyFunctions().filesFindLocal(folder, QStringLiteral("*.txt"));
 
     // The words are read into tables of their own, so that a load the user stops leaves the
     // tables of the folder before as they were.
@@ -277,7 +277,10 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     QHash<QString, int> backByName;
     DictionaryLoader loader(forward, forwardByName, back, backByName);
 
-    // A long load shows which file it is at, keeps the window painted, and can be stopped.
+    // A long load shows what it is at, keeps the window painted, and can be stopped: first while
+    // the folders are walked, then while the files are read.
+    std::atomic<bool> stopListing = false;
+    int fileCount = -1; // not known while the folders are walked
     std::unique_ptr<LoadProgressDialog> progress;
     qint64 nextCheck = 0;
     const auto keepResponsive = [&](int filesDone) {
@@ -286,16 +289,37 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
             return;
         nextCheck = now + eventIntervalMs;
         if (!progress && now >= progressDelayMs) {
-            progress = std::make_unique<LoadProgressDialog>(int(files.paths.size()), dialog);
+            progress = std::make_unique<LoadProgressDialog>(dialog);
+            // At once, so that a walk held by the box's own turn of events stops.
+            connect(progress.get(), &QProgressDialog::canceled, this, [&] {
+                stopListing = true;
+                loader.cancel();
+            });
+            if (fileCount >= 0)
+                progress->setFileCount(fileCount);
             blocker.allow(progress.get());
             progress->show();
         }
         if (progress)
             progress->setFilesDone(filesDone);
         QCoreApplication::processEvents();
-        if (progress && progress->stopPressed())
-            loader.cancel();
     };
+
+    // A folder may hold a large tree: it is walked off the window's thread.
+    MyFunctions::FileList files;
+    const std::unique_ptr<QThread> walker(QThread::create([&files, &stopListing, folder] {
+        files = MyFunctions().filesFindLocal(folder, QStringLiteral("*.txt"), &stopListing);
+    }));
+    walker->setObjectName(QStringLiteral("dictionary listing"));
+    walker->start();
+    while (!walker->wait(QDeadlineTimer(eventIntervalMs)))
+        keepResponsive(0);
+    if (stopListing || files.stopped)
+        return -1;
+    fileCount = int(files.paths.size());
+    if (progress)
+        progress->setFileCount(fileCount);
+
     const int dictsCount = loader.loadLocal(files.paths, keepResponsive);
     if (loader.cancelled()) {
         qDeleteAll(forward);

@@ -18,12 +18,15 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSoundEffect>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -78,6 +81,7 @@ private Q_SLOTS:
     void loadRefusesReentry();
     void progressBoxCannotBeClosed();
     void stoppedLoadKeepsTheWordsBefore();
+    void stopWhileWalkingTheFolders();
     void boxDuringLoad();
     void hostileFolder();
     void stopInTheLastProgressCall();
@@ -1435,6 +1439,52 @@ void TestWords::stoppedLoadKeepsTheWordsBefore()
     QCOMPARE(f.words->lineEditDir->text(), big.path());
 }
 
+// The folders are walked off the window's thread, with the progress box up: "Прервать" stops the
+// walk at once, and the words of before stay.
+void TestWords::stopWhileWalkingTheFolders()
+{
+    WordsFixture f;
+    f.folder.add("a.txt", "a\tx\n");
+    f.load();
+    const QStringList before = WordTables::entries(f.words->wordsForward);
+    DictionaryFolder tree;
+    for (int i = 0; i < 10; ++i)
+        tree.add(QStringLiteral("d%1/w.txt").arg(i), "w\tt\n");
+
+    // The walk is held at its second folder until the box has been answered.
+    QSemaphore answered;
+    std::atomic<int> folders = 0;
+    std::atomic<bool> onTheWindowsThread = false;
+    MyFunctions::beforeFolder = [&] {
+        if (QThread::currentThread() == qApp->thread())
+            onTheWindowsThread = true;
+        if (folders++ == 1)
+            answered.tryAcquire(1, windowTimeoutMs);
+    };
+    QString label;
+    ModalAnswerer answerer;
+    answerer.onProgress([&](QWidget *box) {
+        label = static_cast<QProgressDialog *>(box)->labelText();
+        for (auto *button : box->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Прервать"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        answered.release();
+    });
+    const QScopedValueRollback<int> delay(Words::progressDelayMs, 0);
+    const bool loaded = f.words->loadFolder(tree.path());
+    MyFunctions::beforeFolder = nullptr;
+
+    QVERIFY(!loaded);
+    QVERIFY(!onTheWindowsThread);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(label, QStringLiteral("Поиск словарей..."));
+    // The root and the folder it was held at; none after the press.
+    QCOMPARE(folders.load(), 2);
+    QCOMPARE(WordTables::entries(f.words->wordsForward), before);
+    QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    checkInvariants(*f.words);
+}
+
 // A box that arrives while a load runs (the history's warnings come from a thread of their own)
 // takes its answer: the load's input blocker does not keep it open for ever.
 void TestWords::boxDuringLoad()
@@ -1513,8 +1563,8 @@ void TestWords::hostileFolder()
 void TestWords::stopInTheLastProgressCall()
 {
     QWidget parent;
-    LoadProgressDialog box(3, &parent);
-    box.setFilesDone(0);
+    LoadProgressDialog box(&parent);
+    box.setFileCount(3);
     box.setFilesDone(1);
     QVERIFY(box.isVisible());
     QPushButton *stop = nullptr;
@@ -1524,7 +1574,7 @@ void TestWords::stopInTheLastProgressCall()
     QVERIFY(stop);
     QMetaObject::invokeMethod(stop, &QPushButton::click, Qt::QueuedConnection);
     box.setFilesDone(3);
-    QVERIFY(box.wasCanceled());
+    QVERIFY(box.stopPressed());
 }
 
 MEMORANT_TEST_MAIN(TestWords)
