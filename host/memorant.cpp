@@ -212,12 +212,13 @@ void Memorant::doAboutProgram()
 {
     MessageBox box(this);
     box.showMessage(tr("О программе"),
-                    tr("<h3>Memorant 1.0</h3>"
+                    tr("<h3>Memorant %1</h3>"
                        "<p>Программа для запоминания иностранных слов: выбор перевода из пяти, "
                        "вспоминание с проверкой и набор всех переводов слова.</p>"
                        "<p>© 2026 Команда Memorant</p>"
                        "<p>Сайт программы: <a href=\"https://memorant.example.org/\">"
                        "memorant.example.org</a><br>"
                        "Поддержка: <a href=\"mailto:support@memorant.example.org\">"
-                       "support@memorant.example.org</a></p>"));
+                       "support@memorant.example.org</a></p>")
+                        .arg(QStringLiteral(MEMORANT_VERSION)));
 }

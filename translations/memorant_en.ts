@@ -297,8 +297,8 @@ Please contact the programmer</translation>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;Memorant 1.0&lt;/h3&gt;&lt;p&gt;Программа для запоминания иностранных слов: выбор перевода из пяти, вспоминание с проверкой и набор всех переводов слова.&lt;/p&gt;&lt;p&gt;© 2026 Команда Memorant&lt;/p&gt;&lt;p&gt;Сайт программы: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Поддержка: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Memorant 1.0&lt;/h3&gt;&lt;p&gt;A program for memorising foreign words: pick the translation out of five, recall a word and check yourself, and type every translation of a word.&lt;/p&gt;&lt;p&gt;© 2026 The Memorant team&lt;/p&gt;&lt;p&gt;Website: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Support: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;Memorant %1&lt;/h3&gt;&lt;p&gt;Программа для запоминания иностранных слов: выбор перевода из пяти, вспоминание с проверкой и набор всех переводов слова.&lt;/p&gt;&lt;p&gt;© 2026 Команда Memorant&lt;/p&gt;&lt;p&gt;Сайт программы: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Поддержка: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Memorant %1&lt;/h3&gt;&lt;p&gt;A program for memorising foreign words: pick the translation out of five, recall a word and check yourself, and type every translation of a word.&lt;/p&gt;&lt;p&gt;© 2026 The Memorant team&lt;/p&gt;&lt;p&gt;Website: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Support: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORY_H
 #define MEMORANT_ANSWERHISTORY_H
 
+#include "historyschema.h"
 #include "historystatistics.h"
 #include "reviewscheduler.h"
 
@@ -23,15 +24,7 @@ class QThread;
 // them in one transaction at the end of every pass (or at flush()), with a synchronous commit, so
 // that a finished pass survives the program being killed or the machine losing power.
 //
-// The database: PRAGMA user_version is the schema version.
-//   answers(id INTEGER PRIMARY KEY, word TEXT, direction INTEGER, exercise INTEGER,
-//           right INTEGER, first INTEGER, time INTEGER, day INTEGER)
-//       time: milliseconds since the epoch, UTC; day: the learner's local Julian day number
-//   reviews(word TEXT, direction INTEGER, box INTEGER, due INTEGER, misses INTEGER,
-//           PRIMARY KEY(word, direction)) WITHOUT ROWID
-//       due: local Julian day number
-// Version 2 adds the indexes answers_day ON answers(day, first) and reviews_misses ON
-// reviews(misses) for the statistics.
+// The database's layout is HistorySchema's.
 class AnswerHistory : public QObject
 {
     Q_OBJECT
@@ -39,7 +32,7 @@ class AnswerHistory : public QObject
 public:
     enum Direction { Forward = 0, Back = 1 };
     enum Exercise { Choice = 0, Recall = 1, Typing = 2 };
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = HistorySchema::version;
 
     using Clock = std::function<QDateTime()>;
 

@@ -1,6 +1,7 @@
 #include "answerhistorywriter.h"
 
 #include "answerhistory.h"
+#include "historyschema.h"
 #include "sqliteresult.h"
 
 #include <QAtomicInt>
@@ -22,22 +23,6 @@ QAtomicInt writers;
 QString errorText(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
-// Each step takes the database from one version to the next.
-QStringList migration(int fromVersion)
-{
-    if (fromVersion == 0) {
-        return {
-            QStringLiteral("CREATE TABLE IF NOT EXISTS answers(id INTEGER PRIMARY KEY, word TEXT, "
-                           "direction INTEGER, exercise INTEGER, right INTEGER, first INTEGER, "
-                           "time INTEGER, day INTEGER)"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS reviews(word TEXT, direction INTEGER, "
-                           "box INTEGER, due INTEGER, misses INTEGER, "
-                           "PRIMARY KEY(word, direction)) WITHOUT ROWID")};
-    }
-    return {QStringLiteral("CREATE INDEX IF NOT EXISTS answers_day ON answers(day, first)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS reviews_misses ON reviews(misses)")};
 }
 
 } // namespace
@@ -316,7 +301,7 @@ bool AnswerHistoryWriter::isOurs(int version, QSqlError &error)
     QStringList tables;
     while (query.next())
         tables << query.value(0).toString();
-    const QStringList own{QStringLiteral("answers"), QStringLiteral("reviews")};
+    const QStringList own = HistorySchema::tables();
     // A later version may add tables of its own beside the two.
     if (version > AnswerHistory::schemaVersion)
         return tables.contains(own.at(0)) && tables.contains(own.at(1));
@@ -428,7 +413,7 @@ bool AnswerHistoryWriter::migrate(bool &later, QSqlError &error)
             query.exec(QStringLiteral("ROLLBACK"));
             return true;
         }
-        const QStringList statements = migration(version);
+        const QStringList statements = HistorySchema::step(version);
         for (const QString &statement : statements) {
             if (!query.exec(statement))
                 return fail();

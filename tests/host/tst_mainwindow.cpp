@@ -225,7 +225,9 @@ void TestMainWindow::about()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("О программе"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
-    QVERIFY(answerer.seen[0].text.contains(QStringLiteral("Memorant")));
+    // The version the build declares.
+    QVERIFY(
+        answerer.seen[0].text.contains(QStringLiteral("<h3>Memorant " MEMORANT_VERSION "</h3>")));
     QVERIFY(Qt::mightBeRichText(answerer.seen[0].text));
 }
 

@@ -1,5 +1,6 @@
 #include "historydata.h"
 
+#include "historyschema.h"
 #include "reviewscheduler.h"
 
 #include <QFile>
@@ -219,14 +220,7 @@ constexpr int firstPercent = 85; // of the right answers
 
 QStringList HistoryData::schema()
 {
-    return {QStringLiteral("CREATE TABLE answers (id INTEGER PRIMARY KEY, word TEXT, "
-                           "direction INTEGER, exercise INTEGER, \"right\" INTEGER, "
-                           "\"first\" INTEGER, time INTEGER, day INTEGER)"),
-            QStringLiteral("CREATE TABLE reviews (word TEXT, direction INTEGER, box INTEGER, "
-                           "due INTEGER, misses INTEGER, PRIMARY KEY (word, direction)) "
-                           "WITHOUT ROWID"),
-            QStringLiteral("CREATE INDEX answers_day ON answers (day, \"first\")"),
-            QStringLiteral("CREATE INDEX reviews_misses ON reviews (misses)")};
+    return HistorySchema::statements();
 }
 
 QString HistoryData::execute(const QString &path, const QStringList &statements)

@@ -1,0 +1,33 @@
+#include "historyschema.h"
+
+QStringList HistorySchema::step(int fromVersion)
+{
+    switch (fromVersion) {
+    case 0:
+        return {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS answers(id INTEGER PRIMARY KEY, word TEXT, "
+                           "direction INTEGER, exercise INTEGER, right INTEGER, first INTEGER, "
+                           "time INTEGER, day INTEGER)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS reviews(word TEXT, direction INTEGER, "
+                           "box INTEGER, due INTEGER, misses INTEGER, "
+                           "PRIMARY KEY(word, direction)) WITHOUT ROWID")};
+    case 1:
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS answers_day ON answers(day, first)"),
+                QStringLiteral("CREATE INDEX IF NOT EXISTS reviews_misses ON reviews(misses)")};
+    default:
+        return {};
+    }
+}
+
+QStringList HistorySchema::statements()
+{
+    QStringList all;
+    for (int from = 0; from < version; ++from)
+        all += step(from);
+    return all;
+}
+
+QStringList HistorySchema::tables()
+{
+    return {QStringLiteral("answers"), QStringLiteral("reviews")};
+}
