@@ -73,8 +73,9 @@ int main(int argc, char *argv[])
         clock.start();
         const HistoryStatistics statistics = HistoryStatistics::read(path, today);
         reads.push_back(clock.nsecsElapsed() / 1e6);
-        if (!statistics.error.isEmpty()) {
-            std::fprintf(stderr, "statsbench: %s\n", qPrintable(statistics.error));
+        if (!statistics.errors.isEmpty()) {
+            std::fprintf(stderr, "statsbench: %s\n",
+                         qPrintable(statistics.errors.join(QStringLiteral("; "))));
             return 1;
         }
         read = statistics.answers;

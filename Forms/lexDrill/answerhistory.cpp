@@ -21,7 +21,8 @@ AnswerHistory::AnswerHistory(QObject *parent)
     writer->moveToThread(writerThread.get());
     connect(
         writer.get(), &AnswerHistoryWriter::problem, this,
-        [this](int kind, const QString &detail) { report(kind, detail); }, Qt::QueuedConnection);
+        [this](AnswerHistoryWriter::Problem kind, const QString &detail) { report(kind, detail); },
+        Qt::QueuedConnection);
     connect(writer.get(), &AnswerHistoryWriter::loadFinished, this, &AnswerHistory::reviewsLoaded,
             Qt::QueuedConnection);
     writerThread->start();
@@ -172,7 +173,7 @@ void AnswerHistory::setBusyTimeout(int milliseconds)
     busyTimeout = milliseconds;
 }
 
-void AnswerHistory::report(int kind, const QString &detail)
+void AnswerHistory::report(AnswerHistoryWriter::Problem kind, const QString &detail)
 {
     if (told.contains(kind))
         return;
@@ -192,7 +193,7 @@ void AnswerHistory::report(int kind, const QString &detail)
                         "оставлен без изменений, новые ответы не сохраняются.")
                          .arg(QDir::toNativeSeparators(detail)));
         break;
-    default:
+    case AnswerHistoryWriter::CannotSave:
         emit problem(tr("Историю ответов не удаётся сохранить:\n%1\nУпражнения можно продолжать.")
                          .arg(detail));
         break;

@@ -1,6 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORY_H
 #define MEMORANT_ANSWERHISTORY_H
 
+#include "answerhistorywriter.h"
 #include "historyschema.h"
 #include "historystatistics.h"
 #include "reviewscheduler.h"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class AnswerHistoryWriter;
 class QThread;
 
 // The learner's answers across sessions, kept in an SQLite database of the user's own, and the
@@ -98,7 +98,7 @@ Q_SIGNALS:
     void statisticsRead(const HistoryStatistics &statistics);
 
 private:
-    void report(int kind, const QString &detail);
+    void report(AnswerHistoryWriter::Problem kind, const QString &detail);
     // Runs task on the writer's thread and waits for it.
     void waitForWriter(const std::function<void()> &task);
 
@@ -107,7 +107,7 @@ private:
     int busyTimeout = 3000;
     int writerWaits = 0;
     bool finished = false;
-    QSet<int> told;
+    QSet<AnswerHistoryWriter::Problem> told;
     std::unique_ptr<QThread> writerThread;
     std::unique_ptr<AnswerHistoryWriter> writer;
 };

@@ -37,6 +37,7 @@ public:
         qint64 day = 0;
     };
     enum Problem { Damaged, Newer, CannotSave, NotOurs };
+    Q_ENUM(Problem)
     // Answers kept while they cannot be written; beyond that the oldest go.
     static constexpr int maximumWaiting = 1000000;
 
@@ -69,9 +70,9 @@ public:
 Q_SIGNALS:
     // The boxes have been read (or could not be).
     void loadFinished();
-    // kind is a Problem; detail the file's new name, the database's error text, or the file
+    // detail: the file's new name, the database's error text, or the file
     // that is not the program's.
-    void problem(int kind, const QString &detail);
+    void problem(AnswerHistoryWriter::Problem kind, const QString &detail);
 
 private:
     using Key = QPair<QString, int>;

@@ -32,11 +32,8 @@ QString readProblem(const QSqlError &error)
 
 void HistoryStatistics::addError(const QString &text)
 {
-    if (error.split(QStringLiteral("; ")).contains(text))
-        return;
-    if (!error.isEmpty())
-        error += QStringLiteral("; ");
-    error += text;
+    if (!errors.contains(text))
+        errors << text;
 }
 
 HistoryStatistics HistoryStatistics::read(const QString &path, qint64 today)

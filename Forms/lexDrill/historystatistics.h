@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <array>
@@ -48,8 +49,9 @@ public:
     qint64 answers = 0;
     // At most missedCount words missed at least once, the most missed first, ties by word.
     QList<Missed> mostMissed;
-    // Why the history could not be read in full, for the user; empty when it could.
-    QString error;
+    // Why the history could not be read in full, for the user, each reason once; empty when it
+    // could.
+    QStringList errors;
 
     // The history at path as of the day today. A file that does not exist is an empty history.
     static HistoryStatistics read(const QString &path, qint64 today);

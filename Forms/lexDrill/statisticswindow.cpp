@@ -116,10 +116,11 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
 void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
 {
     QStringList lines;
-    if (!statistics.error.isEmpty())
-        lines << tr("Историю ответов не удалось прочитать полностью: %1").arg(statistics.error);
+    if (!statistics.errors.isEmpty())
+        lines << tr("Историю ответов не удалось прочитать полностью: %1")
+                     .arg(statistics.errors.join(QStringLiteral("; ")));
     // A history that could not be read is not said to be empty.
-    if (statistics.answers == 0 && statistics.error.isEmpty())
+    if (statistics.answers == 0 && statistics.errors.isEmpty())
         lines << tr("Ответов пока нет.");
     message->setText(lines.join(QLatin1Char('\n')));
     message->setVisible(!lines.isEmpty());

@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
         const HistoryStatistics statistics =
             HistoryStatistics::read(path, arguments.at(3).toLongLong());
         say(qPrintable(QStringLiteral("answers %1").arg(statistics.answers)));
-        say(qPrintable(QStringLiteral("error ") + statistics.error));
+        say(qPrintable(QStringLiteral("error ") + statistics.errors.join(QStringLiteral("; "))));
         return 0;
     }
     if (arguments.size() != 5)

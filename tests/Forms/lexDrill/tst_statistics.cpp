@@ -144,7 +144,7 @@ void TestStatistics::initTestCase()
     const QString problem = HistoryData::write(smallPath, smallAnswers(), smallReviews());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     small = HistoryStatistics::read(smallPath, today);
-    QVERIFY2(small.error.isEmpty(), qPrintable(small.error));
+    QVERIFY2(small.errors.isEmpty(), qPrintable(small.errors.join("; ")));
 }
 
 void TestStatistics::days()
@@ -220,7 +220,7 @@ void TestStatistics::missingFile()
     QTemporaryDir empty;
     const QString path = empty.filePath(QStringLiteral("history.sqlite"));
     const HistoryStatistics statistics = HistoryStatistics::read(path, today);
-    QCOMPARE(statistics.error, QString());
+    QCOMPARE(statistics.errors, QStringList());
     QCOMPARE(statistics.days.size(), 30);
     QCOMPARE(statistics.days.first().day, today - 29);
     QCOMPARE(statistics.days.last().day, today);
@@ -330,7 +330,7 @@ void TestStatistics::badFile()
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
     const HistoryStatistics statistics = HistoryStatistics::read(path, today);
-    QCOMPARE(statistics.error, error);
+    QCOMPARE(statistics.errors.join("; "), error);
     QCOMPARE(statistics.days.size(), 30);
     // -1: whatever survived of the file.
     if (answers >= 0)
@@ -360,7 +360,7 @@ void TestStatistics::folderInPlaceOfTheFile()
     const QString path = parent.filePath(QStringLiteral("history.sqlite"));
     QVERIFY(QDir().mkdir(path));
     const HistoryStatistics statistics = HistoryStatistics::read(path, today);
-    QCOMPARE(statistics.error, QStringLiteral("это не файл"));
+    QCOMPARE(statistics.errors, QStringList{"это не файл"});
     QCOMPARE(statistics.answers, qint64(0));
     QCOMPARE(entries(path), QStringList());
 }
@@ -377,12 +377,12 @@ void TestStatistics::fileLockedByAWriter()
         QSqlQuery query(writer);
         QVERIFY(query.exec("BEGIN EXCLUSIVE"));
         const HistoryStatistics statistics = HistoryStatistics::read(path, today);
-        QCOMPARE(statistics.error, QStringLiteral("файл занят другой программой"));
+        QCOMPARE(statistics.errors, QStringList{"файл занят другой программой"});
         QCOMPARE(statistics.answers, qint64(0));
         QVERIFY(query.exec("ROLLBACK"));
         // Once the writer lets go, all of it is there again.
         const HistoryStatistics again = HistoryStatistics::read(path, today);
-        QCOMPARE(again.error, QString());
+        QCOMPARE(again.errors, QStringList());
         QCOMPARE(again.answers, qint64(15));
     }
     QSqlDatabase::removeDatabase("writer");
@@ -481,7 +481,7 @@ void TestStatistics::generatedHistory()
     const QString problem = HistoryData::generate(path, answers, days, words, today);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const HistoryStatistics statistics = HistoryStatistics::read(path, today);
-    QVERIFY2(statistics.error.isEmpty(), qPrintable(statistics.error));
+    QVERIFY2(statistics.errors.isEmpty(), qPrintable(statistics.errors.join("; ")));
     QCOMPARE(statistics.answers, answers);
     // Both directions of nearly every word have been answered and boxed.
     QVERIFY2(statistics.words > 2 * words * 9 / 10 && statistics.words <= 2 * words,
@@ -661,28 +661,32 @@ void TestStatistics::windowShowsWordsAsWritten()
 
 void TestStatistics::windowMessage_data()
 {
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("errors");
     QTest::addColumn<qint64>("answers");
     QTest::addColumn<QString>("message");
-    QTest::addRow("all read") << QString() << qint64(3) << QString();
-    QTest::addRow("no answers yet") << QString() << qint64(0) << "Ответов пока нет.";
+    QTest::addRow("all read") << QStringList() << qint64(3) << QString();
+    QTest::addRow("no answers yet") << QStringList() << qint64(0) << "Ответов пока нет.";
     QTest::addRow("partly read")
-        << "она записана более новой версией программы" << qint64(3)
+        << QStringList{"она записана более новой версией программы"} << qint64(3)
         << "Историю ответов не удалось прочитать полностью: она записана более новой версией "
            "программы";
+    QTest::addRow("two reasons")
+        << QStringList{"в файле нет коробок слов", "файл занят другой программой"} << qint64(3)
+        << "Историю ответов не удалось прочитать полностью: в файле нет коробок слов; файл занят "
+           "другой программой";
     // Not said to be empty when it could not be read.
-    QTest::addRow("nothing read") << "<b>файл</b> & всё" << qint64(0)
+    QTest::addRow("nothing read") << QStringList{"<b>файл</b> & всё"} << qint64(0)
                                   << "Историю ответов не удалось прочитать полностью: <b>файл</b> "
                                      "& всё";
 }
 
 void TestStatistics::windowMessage()
 {
-    QFETCH(QString, error);
+    QFETCH(QStringList, errors);
     QFETCH(qint64, answers);
     QFETCH(QString, message);
     HistoryStatistics statistics = small;
-    statistics.error = error;
+    statistics.errors = errors;
     statistics.answers = answers;
     StatisticsWindow window;
     window.showHistory(statistics);
