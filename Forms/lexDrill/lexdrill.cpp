@@ -1,5 +1,6 @@
 #include "lexdrill.h"
 
+#include "answerhistory.h"
 #include "environment.h"
 #include "historystatistics.h"
 #include "pagescrollarea.h"
@@ -34,7 +35,11 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     : Form(environment, table, parent)
 {
     setWindowTitle(tr("Учить слова"));
-    words = new Words(this, environment);
+    // The trainer's: the exercises' answers go there, and it outlives the vocabulary.
+    history = new AnswerHistory(this);
+    // The answers of a pass left half-way are kept too.
+    connect(qApp, &QCoreApplication::aboutToQuit, history, &AnswerHistory::finish);
+    words = new Words(this, environment, history);
     wordsSelect = new WordsSelect(environment, table, words, this);
     wordsRemember = new WordsRemember(environment, table, words, this);
     wordsWrite = new WordsWrite(environment, table, words, this);
@@ -127,7 +132,7 @@ void LexDrill::hideEvent(QHideEvent *event)
 {
     Form::hideEvent(event);
     // The answers of a pass left half-way are written when the trainer is closed.
-    words->history->endPass();
+    history->endPass();
 }
 
 void LexDrill::statisticsShow()

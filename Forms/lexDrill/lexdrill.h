@@ -3,6 +3,7 @@
 
 #include "form.h"
 
+class AnswerHistory;
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
@@ -43,6 +44,8 @@ public:
     QPushButton *buttonSelect;
     QPushButton *buttonStatistics;
     Words *words;
+    // The learner's answers across sessions, which the vocabulary opens at its first use.
+    AnswerHistory *history;
     // Made at its first opening.
     StatisticsWindow *statisticsWindow = nullptr;
 

@@ -7,10 +7,8 @@
 #include "loadprogressdialog.h"
 #include "messagebox.h"
 #include "myfunctions.h"
+#include "pronunciation.h"
 #include "settingkeys.h"
-#include "soundfile.h"
-#include "speaker.h"
-#include "speechworker.h"
 #include "word.h"
 #include "wordsview.h"
 
@@ -29,7 +27,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSettings>
-#include <QSoundEffect>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -39,18 +36,33 @@
 #include <memory>
 #include <tuple>
 
+namespace {
+// The width of a wide letter of the application's font, the unit of the count fields.
+int letterWidth()
+{
+    return QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
+}
+} // namespace
+
 int Words::progressDelayMs = 500;
 int Words::eventIntervalMs = 40;
 
-Words::Words(Form *dialog, Environment **environment, QObject *parent)
+Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QObject *parent)
     : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward),
-      history(new AnswerHistory(this))
+      pronunciation(new Pronunciation(this->environment, this)), history(history)
 {
-    buildControls();
+    buildFolderBlock();
+    buildCountsBlock();
+    buildSizeBlock();
+    buildOptionsBlock();
+    view = new WordsView(&dialog->environment, &dialog->moduleTable, dialog);
+    connect(buttonForwardShow, &QPushButton::clicked, this, &Words::wordsForwardShow);
+    connect(buttonBackShow, &QPushButton::clicked, this, &Words::wordsBackShow);
+    connect(buttonLearnShow, &QPushButton::clicked, this, qOverload<>(&Words::wordsShow));
+    connect(this, qOverload<QString, QHash<int, Word *> *, bool>(&Words::wordsShow), view,
+            &WordsView::wordsShow);
     connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
     connect(history, &AnswerHistory::reviewsLoaded, this, &Words::reviewsLoaded);
-    // The answers of a pass left half-way are kept too.
-    connect(qApp, &QCoreApplication::aboutToQuit, history, &AnswerHistory::finish);
 }
 
 Words::~Words()
@@ -67,7 +79,7 @@ Words::~Words()
     }
 }
 
-void Words::buildControls()
+void Words::buildFolderBlock()
 {
     groupBoxDicts = new QGroupBox(tr("Словари"));
     layoutDicts = new QHBoxLayout;
@@ -83,8 +95,11 @@ void Words::buildControls()
     layoutDicts->addWidget(buttonDir);
     groupBoxDicts->setLayout(layoutDicts);
 
-    view = new WordsView(&dialog->environment, &dialog->moduleTable, dialog);
+    connect(buttonDir, &QPushButton::clicked, this, &Words::loadWords);
+}
 
+void Words::buildCountsBlock()
+{
     layoutCounts = new QGridLayout;
     layoutCounts->setContentsMargins(0, 0, 0, 0);
     layoutCounts->setSpacing(3);
@@ -118,11 +133,13 @@ void Words::buildControls()
     layoutCounts->addWidget(lineEditDictsCount, 0, 2, Qt::AlignLeft);
     layoutCounts->addWidget(groupBoxWordsCount, 0, 3, Qt::AlignCenter);
 
-    const int w = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
-    lineEditDictsCount->setFixedWidth(4 * w);
-    lineEditForwardCount->setFixedWidth(6 * w);
-    lineEditBackCount->setFixedWidth(6 * w);
+    lineEditDictsCount->setFixedWidth(4 * letterWidth());
+    lineEditForwardCount->setFixedWidth(6 * letterWidth());
+    lineEditBackCount->setFixedWidth(6 * letterWidth());
+}
 
+void Words::buildSizeBlock()
+{
     layoutKolvo = new QHBoxLayout;
     layoutKolvo->setContentsMargins(0, 3, 0, 0);
     layoutKolvo->setSpacing(3);
@@ -130,7 +147,7 @@ void Words::buildControls()
     lineEditKolvo = new QLineEdit;
     lineEditKolvo->setToolTip(tr("Количество слов, участвующих в упражнении\n"
                                  "Если поле пустое, то равно количеству слов в словаре"));
-    lineEditKolvo->setFixedWidth(4 * w);
+    lineEditKolvo->setFixedWidth(4 * letterWidth());
     buttonLearnShow = new QPushButton(tr("..."));
     buttonLearnShow->setToolTip(tr("Посмотреть список слов,\nучаствующих в упражнениях"));
     buttonRefresh = new QPushButton(tr("Обновить"));
@@ -142,6 +159,12 @@ void Words::buildControls()
     layoutKolvo->addWidget(buttonRefresh);
     layoutKolvo->addStretch();
 
+    connect(lineEditKolvo, &QLineEdit::editingFinished, this, &Words::wordsKolvoCheck);
+    connect(buttonRefresh, &QPushButton::clicked, this, &Words::lexDrillSelect);
+}
+
+void Words::buildOptionsBlock()
+{
     layoutOptions = new QHBoxLayout;
     layoutOptions->setContentsMargins(0, 0, 0, 0);
     layoutOptions->setSpacing(3);
@@ -174,16 +197,8 @@ void Words::buildControls()
     layoutOptions->addWidget(groupBoxSort);
     layoutOptions->addStretch();
 
-    connect(buttonDir, &QPushButton::clicked, this, &Words::loadWords);
-    connect(lineEditKolvo, &QLineEdit::editingFinished, this, &Words::wordsKolvoCheck);
     connect(radioForward, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
     connect(radioBack, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
-    connect(buttonRefresh, &QPushButton::clicked, this, &Words::lexDrillSelect);
-    connect(buttonForwardShow, &QPushButton::clicked, this, &Words::wordsForwardShow);
-    connect(buttonBackShow, &QPushButton::clicked, this, &Words::wordsBackShow);
-    connect(buttonLearnShow, &QPushButton::clicked, this, qOverload<>(&Words::wordsShow));
-    connect(this, qOverload<QString, QHash<int, Word *> *, bool>(&Words::wordsShow), view,
-            &WordsView::wordsShow);
 }
 
 void Words::clearTables()
@@ -641,74 +656,12 @@ void Words::wordsShow()
     emit wordsShow(tr("Просмотр словаря, участвующего в упражнениях"), currentWords, true);
 }
 
-QString Words::soundPath(const QString &word) const
-{
-    const QString mainDir = environment ? environment->mainDir : QString();
-    return mainDir + QStringLiteral("sounds/") +
-           QString(word).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".wav");
-}
-
 void Words::wordSay(QString word)
 {
-    // A word that could name another folder or would not make a file name is said by no means.
-    const QString refusal = Speaker::refusal(word);
-    if (!refusal.isEmpty()) {
-        if (speaker)
-            speaker->cancel();
-        qDebug().noquote() << "Speech:" << refusal;
-        return;
-    }
-    const QString path = soundPath(word);
-    if (!QFileInfo::exists(path)) {
-        wordSpeak(word);
-        return;
-    }
-    // The recording supersedes a synthesis still on its way.
-    if (speaker)
-        speaker->cancel();
-    soundPlay(path);
-}
-
-void Words::wordSpeak(const QString &word)
-{
-    QSettings *settings = environment ? environment->settings : nullptr;
-    if (!settings)
-        return;
-    settings->beginGroup(SettingKeys::speechGroup);
-    const bool on =
-        settings->value(SettingKeys::speechOn, SettingKeys::speechOnDefault).toInt() == 1;
     // The shown side of the pass's direction holds the dictionaries' words going forward and
     // their translations going back; before the first pass, that of the settings tab.
     const bool forward = &passWords() == &wordsForward;
     const bool shown = forward ? wordsForwardByName.contains(word) : wordsBackByName.contains(word);
-    const QString key = forward == shown ? SettingKeys::wordsVoice : SettingKeys::translationsVoice;
-    QString choice = settings->value(key, SettingKeys::voiceAutomatic).toString();
-    settings->endGroup();
-    if (!on || choice == SettingKeys::voiceOff) {
-        if (speaker)
-            speaker->cancel();
-        return;
-    }
-    if (choice.isEmpty() || choice == SettingKeys::voiceAutomatic)
-        choice = SpeechWorker::automatic;
-    if (!speaker) {
-        speaker = new Speaker(this);
-        connect(speaker, &Speaker::ready, this, &Words::soundPlay);
-    }
-    speaker->say(word, choice);
-}
-
-void Words::soundPlay(const QString &path)
-{
-    const QString problem = SoundFile::problem(path);
-    if (!problem.isEmpty()) {
-        qDebug().noquote() << "Sound:" << problem;
-        return;
-    }
-    // One effect, kept for the life of the vocabulary, so a sound is never cut off by its owner
-    // going away; it loads and plays in the background.
-    if (!sound)
-        sound = new QSoundEffect(this);
-    sound->setSource(QUrl::fromLocalFile(path));
-    sound->play();
+    pronunciation->say(word,
+                       forward == shown ? Pronunciation::WordSide : Pronunciation::TranslationSide);
 }

@@ -20,8 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSoundEffect;
-class Speaker;
+class Pronunciation;
 class QVBoxLayout;
 class Word;
 class WordsView;
@@ -34,7 +33,9 @@ class Words : public QObject
     Q_OBJECT
 
 public:
-    Words(Form *dialog, Environment **environment, QObject *parent = nullptr);
+    // history: where the answers go, the trainer's.
+    Words(Form *dialog, Environment **environment, AnswerHistory *history,
+          QObject *parent = nullptr);
     ~Words() override;
 
     // Reads every dictionary under folder into the tables, as loadWords() does after the user
@@ -45,8 +46,6 @@ public:
     // True from the start to the end of a load. Meanwhile the user's input is not taken, and no
     // other load and no exercise can start.
     bool isLoading() const { return loading; }
-    // Where the pronunciation of word would be.
-    QString soundPath(const QString &word) const;
     // The share of the chosen words already learned, 0 to 100, for the exercises' progress bars.
     int progress() const;
     // The word at position in the circle, the one on screen; null while the circle is empty.
@@ -132,10 +131,9 @@ public:
     int passNumber = 0;
     // The exercises' mark for the word on screen; the vocabulary itself never uses it.
     bool wrongAnswer = false;
-    QSoundEffect *sound = nullptr;
-    // Synthesises the words that have no recording; made at the first such word.
-    Speaker *speaker = nullptr;
-    // Made with the vocabulary, opened by answerHistory(); tests give it a clock before that.
+    // Says the words the exercises show.
+    Pronunciation *pronunciation;
+    // The trainer's, handed in; opened by answerHistory(). Tests give it a clock before that.
     AnswerHistory *history;
 
 Q_SIGNALS:
@@ -155,8 +153,8 @@ public Q_SLOTS:
     void wordsForwardShow();
     void wordsBackShow();
     void wordsShow();
+    // Says word through pronunciation, in the voice of the side of the dictionaries it is on.
     void wordSay(QString word);
-    void soundPlay(const QString &path);
 
 private:
     bool fillOrder();
@@ -172,8 +170,11 @@ private:
     void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops,
                      int linksOut);
     void clearTables();
-    void buildControls();
-    void wordSpeak(const QString &word);
+    // The settings tab's four blocks: the folder, the counts, the size, the direction and order.
+    void buildFolderBlock();
+    void buildCountsBlock();
+    void buildSizeBlock();
+    void buildOptionsBlock();
 
     bool loading = false;
     bool historyOpened = false;

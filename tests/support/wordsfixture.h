@@ -30,7 +30,8 @@ struct WordsFixture : TemporaryEnvironment
         // of the machine would otherwise bring up a box and take the focus from the dialog.
         Words::progressDelayMs = std::numeric_limits<int>::max();
         dialog = std::make_unique<Form>(&environmentPointer, &tablePointer);
-        words = new Words(dialog.get(), &environmentPointer, dialog.get());
+        history = new AnswerHistory(dialog.get());
+        words = new Words(dialog.get(), &environmentPointer, history, dialog.get());
         auto *page = new QWidget(dialog.get());
         auto *layout = new QVBoxLayout(page);
         layout->addWidget(words->groupBoxDicts);
@@ -66,6 +67,7 @@ struct WordsFixture : TemporaryEnvironment
 
     const int savedDelay = Words::progressDelayMs;
     std::unique_ptr<Form> dialog;
+    AnswerHistory *history;
     Words *words;
     DictionaryFolder folder;
 };

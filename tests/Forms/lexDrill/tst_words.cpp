@@ -1,4 +1,5 @@
 #include "modalanswerer.h"
+#include "pronunciation.h"
 #include "settingkeys.h"
 #include "speaker.h"
 #include "speechcache.h"
@@ -1053,14 +1054,16 @@ void TestWords::wordSay()
 {
     {
         WordsFixture f;
-        QCOMPARE(f.words->soundPath("a b c"), f.environment.mainDir + "sounds/a_b_c.wav");
-        QCOMPARE(f.words->soundPath("Ice"), f.environment.mainDir + "sounds/Ice.wav");
+        QCOMPARE(f.words->pronunciation->soundPath("a b c"),
+                 f.environment.mainDir + "sounds/a_b_c.wav");
+        QCOMPARE(f.words->pronunciation->soundPath("Ice"),
+                 f.environment.mainDir + "sounds/Ice.wav");
 
         // No file and synthesis off: nothing happens at all, now or later.
         f.environment.settings->setValue(SettingKeys::speechGroup + "/" + SettingKeys::speechOn, 0);
         f.words->wordSay("ice cream");
-        QVERIFY(!f.words->speaker);
-        QVERIFY(!f.words->sound);
+        QVERIFY(!f.words->pronunciation->speaker);
+        QVERIFY(!f.words->pronunciation->sound);
         f.environment.settings->setValue(SettingKeys::speechGroup + "/" + SettingKeys::speechOn, 1);
 
         QDir().mkpath(f.environment.mainDir + "sounds");
@@ -1069,13 +1072,13 @@ void TestWords::wordSay()
         file.write(silentWav());
         file.close();
         f.words->wordSay("ice cream");
-        QVERIFY(f.words->sound);
-        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        QVERIFY(f.words->pronunciation->sound);
+        QCOMPARE(f.words->pronunciation->sound->source(), QUrl::fromLocalFile(file.fileName()));
         // Playing has begun, once, and goes on after the call returned: it never waits for the
         // sound. With no audio output on the machine the effect still takes the request: it
         // counts as playing, with the one loop it was asked for.
-        QVERIFY(f.words->sound->isPlaying());
-        QCOMPARE(f.words->sound->loopsRemaining(), 1);
+        QVERIFY(f.words->pronunciation->sound->isPlaying());
+        QCOMPARE(f.words->pronunciation->sound->loopsRemaining(), 1);
 
         // A file that is no sound does no harm either.
         QFile broken(f.environment.mainDir + "sounds/Ice.wav");
@@ -1084,7 +1087,7 @@ void TestWords::wordSay()
         broken.close();
         QTest::ignoreMessage(QtDebugMsg, qPrintable("Sound: not a WAV file: " + broken.fileName()));
         f.words->wordSay("Ice");
-        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        QCOMPARE(f.words->pronunciation->sound->source(), QUrl::fromLocalFile(file.fileName()));
     }
     // The sound system loads and releases samples on a thread of its own: give it the moment
     // it needs, so that nothing of it is left when the test program ends.
@@ -1102,9 +1105,9 @@ void TestWords::recordingWinsOverSynthesis()
         file.close();
         const int syntheses = SpeechEngine::synthesisCount();
         f.words->wordSay("house");
-        QVERIFY(f.words->sound);
-        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
-        QVERIFY(!f.words->speaker);
+        QVERIFY(f.words->pronunciation->sound);
+        QCOMPARE(f.words->pronunciation->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        QVERIFY(!f.words->pronunciation->speaker);
 
         // A word that climbs out of the sounds folder finds no file there, and is not said.
         QFile outside(f.environment.mainDir + "secret.wav");
@@ -1113,15 +1116,15 @@ void TestWords::recordingWinsOverSynthesis()
         outside.close();
         QTest::ignoreMessage(QtDebugMsg, "Speech: a text with a path separator is not said");
         f.words->wordSay("../secret");
-        QCOMPARE(f.words->sound->source(), QUrl::fromLocalFile(file.fileName()));
-        QVERIFY(!f.words->speaker);
+        QCOMPARE(f.words->pronunciation->sound->source(), QUrl::fromLocalFile(file.fileName()));
+        QVERIFY(!f.words->pronunciation->speaker);
 
         // Without a recording the word is synthesised into the cache and played from there.
         f.words->wordSay("garden");
-        QVERIFY(f.words->speaker);
-        QTRY_VERIFY_WITH_TIMEOUT(f.words->sound->source() != QUrl::fromLocalFile(file.fileName()),
-                                 30000);
-        const QString played = f.words->sound->source().toLocalFile();
+        QVERIFY(f.words->pronunciation->speaker);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.words->pronunciation->sound->source() != QUrl::fromLocalFile(file.fileName()), 30000);
+        const QString played = f.words->pronunciation->sound->source().toLocalFile();
         QVERIFY(played.startsWith(SpeechCache::defaultRoot() + "/"));
         QVERIFY(QFileInfo::exists(played));
         QCOMPARE(SpeechEngine::synthesisCount(), syntheses + 1);
@@ -1193,12 +1196,12 @@ void TestWords::synthesisVoiceBySide()
         f.words->wordSay(text);
         if (folder.isEmpty()) {
             // Not asked at all.
-            QVERIFY(!f.words->speaker);
-            QVERIFY(!f.words->sound);
+            QVERIFY(!f.words->pronunciation->speaker);
+            QVERIFY(!f.words->pronunciation->sound);
         } else {
-            QVERIFY(f.words->speaker);
-            QTRY_VERIFY_WITH_TIMEOUT(f.words->sound, 30000);
-            const QFileInfo played(f.words->sound->source().toLocalFile());
+            QVERIFY(f.words->pronunciation->speaker);
+            QTRY_VERIFY_WITH_TIMEOUT(f.words->pronunciation->sound, 30000);
+            const QFileInfo played(f.words->pronunciation->sound->source().toLocalFile());
             QCOMPARE(played.dir().dirName(), folder);
             QCOMPARE(played.fileName(), SpeechCache::textHash(text) + ".wav");
         }
@@ -1225,9 +1228,9 @@ void TestWords::voiceOfThePass()
         f.words->radioBack->click();
         QCOMPARE(f.words->passDirection(), AnswerHistory::Forward);
         f.words->wordSay(QStringLiteral("house"));
-        QVERIFY(f.words->speaker);
-        QTRY_VERIFY_WITH_TIMEOUT(f.words->sound, 30000);
-        const QFileInfo played(f.words->sound->source().toLocalFile());
+        QVERIFY(f.words->pronunciation->speaker);
+        QTRY_VERIFY_WITH_TIMEOUT(f.words->pronunciation->sound, 30000);
+        const QFileInfo played(f.words->pronunciation->sound->source().toLocalFile());
         QCOMPARE(played.dir().dirName(), QStringLiteral("english-great-britain"));
     }
     QTest::qWait(300);

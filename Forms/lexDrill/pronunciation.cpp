@@ -1,0 +1,85 @@
+#include "pronunciation.h"
+
+#include "environment.h"
+#include "settingkeys.h"
+#include "soundfile.h"
+#include "speaker.h"
+#include "speechworker.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSoundEffect>
+#include <QUrl>
+
+Pronunciation::Pronunciation(Environment *environment, QObject *parent)
+    : QObject(parent), environment(environment)
+{
+}
+
+QString Pronunciation::soundPath(const QString &text) const
+{
+    const QString mainDir = environment ? environment->mainDir : QString();
+    return mainDir + QStringLiteral("sounds/") +
+           QString(text).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".wav");
+}
+
+void Pronunciation::say(const QString &text, Side side)
+{
+    // A text that could name another folder or would not make a file name is said by no means.
+    const QString refusal = Speaker::refusal(text);
+    if (!refusal.isEmpty()) {
+        if (speaker)
+            speaker->cancel();
+        qDebug().noquote() << "Speech:" << refusal;
+        return;
+    }
+    const QString path = soundPath(text);
+    if (!QFileInfo::exists(path)) {
+        synthesize(text, side);
+        return;
+    }
+    // The recording supersedes a synthesis still on its way.
+    if (speaker)
+        speaker->cancel();
+    play(path);
+}
+
+void Pronunciation::synthesize(const QString &text, Side side)
+{
+    QSettings *settings = environment ? environment->settings : nullptr;
+    if (!settings)
+        return;
+    settings->beginGroup(SettingKeys::speechGroup);
+    const bool on =
+        settings->value(SettingKeys::speechOn, SettingKeys::speechOnDefault).toInt() == 1;
+    const QString key = side == WordSide ? SettingKeys::wordsVoice : SettingKeys::translationsVoice;
+    QString choice = settings->value(key, SettingKeys::voiceAutomatic).toString();
+    settings->endGroup();
+    if (!on || choice == SettingKeys::voiceOff) {
+        if (speaker)
+            speaker->cancel();
+        return;
+    }
+    if (choice.isEmpty() || choice == SettingKeys::voiceAutomatic)
+        choice = SpeechWorker::automatic;
+    if (!speaker) {
+        speaker = new Speaker(this);
+        connect(speaker, &Speaker::ready, this, &Pronunciation::play);
+    }
+    speaker->say(text, choice);
+}
+
+void Pronunciation::play(const QString &path)
+{
+    const QString problem = SoundFile::problem(path);
+    if (!problem.isEmpty()) {
+        qDebug().noquote() << "Sound:" << problem;
+        return;
+    }
+    // It loads and plays in the background.
+    if (!sound)
+        sound = new QSoundEffect(this);
+    sound->setSource(QUrl::fromLocalFile(path));
+    sound->play();
+}

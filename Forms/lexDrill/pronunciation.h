@@ -1,0 +1,44 @@
+#ifndef MEMORANT_PRONUNCIATION_H
+#define MEMORANT_PRONUNCIATION_H
+
+#include <QObject>
+#include <QString>
+
+class QSoundEffect;
+class Speaker;
+struct Environment;
+
+// How the trainer says a text: the recording under mainDir's "sounds" folder when there is one,
+// otherwise the synthesiser in the voice that the "Speech" settings choose for that side of the
+// dictionaries. Every call returns at once; nothing here waits for a sound.
+class Pronunciation : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Which side of the dictionaries a text is on, for the choice of voice.
+    enum Side { WordSide, TranslationSide };
+
+    explicit Pronunciation(Environment *environment, QObject *parent = nullptr);
+
+    // Where the recording of text would be: spaces become underscores.
+    QString soundPath(const QString &text) const;
+    // Plays the recording of text, or has it synthesised; says nothing for a text that could
+    // name another folder or would not make a file name.
+    void say(const QString &text, Side side);
+    // Has text synthesised as the settings ask, superseding what is still on its way.
+    void synthesize(const QString &text, Side side);
+    // Plays the sound file at path once, if it is a sound.
+    void play(const QString &path);
+
+    // Synthesises the texts that have no recording; made at the first such text.
+    Speaker *speaker = nullptr;
+    // One effect, made at the first sound and kept, so that a sound is never cut off by its
+    // owner going away.
+    QSoundEffect *sound = nullptr;
+
+private:
+    Environment *environment;
+};
+
+#endif
