@@ -31,6 +31,29 @@ It has been left as it is, new answers are not saved.</translation>
     </message>
 </context>
 <context>
+    <name>DictionaryLine</name>
+    <message>
+        <source>Неожиданные конец строки</source>
+        <translation>Unexpected end of line</translation>
+    </message>
+    <message>
+        <source>Слишком длинное слово №1</source>
+        <translation>Column 1 is too long</translation>
+    </message>
+    <message>
+        <source>Пустое слово №1</source>
+        <translation>Column 1 is empty</translation>
+    </message>
+    <message>
+        <source>Слишком длинное слово №2</source>
+        <translation>Column 2 is too long</translation>
+    </message>
+    <message>
+        <source>Пустое слово №2</source>
+        <translation>Column 2 is empty</translation>
+    </message>
+</context>
+<context>
     <name>DictionaryLoader</name>
     <message>
         <source>;</source>
@@ -299,29 +322,6 @@ Please contact the programmer</translation>
     <message>
         <source>&lt;h3&gt;Memorant %1&lt;/h3&gt;&lt;p&gt;Программа для запоминания иностранных слов: выбор перевода из пяти, вспоминание с проверкой и набор всех переводов слова.&lt;/p&gt;&lt;p&gt;© 2026 Команда Memorant&lt;/p&gt;&lt;p&gt;Сайт программы: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Поддержка: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</source>
         <translation>&lt;h3&gt;Memorant %1&lt;/h3&gt;&lt;p&gt;A program for memorising foreign words: pick the translation out of five, recall a word and check yourself, and type every translation of a word.&lt;/p&gt;&lt;p&gt;© 2026 The Memorant team&lt;/p&gt;&lt;p&gt;Website: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Support: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</translation>
-    </message>
-</context>
-<context>
-    <name>MyFunctions</name>
-    <message>
-        <source>Неожиданные конец строки</source>
-        <translation>Unexpected end of line</translation>
-    </message>
-    <message>
-        <source>Слишком длинное слово №1</source>
-        <translation>Column 1 is too long</translation>
-    </message>
-    <message>
-        <source>Пустое слово №1</source>
-        <translation>Column 1 is empty</translation>
-    </message>
-    <message>
-        <source>Слишком длинное слово №2</source>
-        <translation>Column 2 is too long</translation>
-    </message>
-    <message>
-        <source>Пустое слово №2</source>
-        <translation>Column 2 is empty</translation>
     </message>
 </context>
 <context>

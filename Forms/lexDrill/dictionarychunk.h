@@ -7,9 +7,9 @@
 
 #include <vector>
 
-// One piece of a dictionary file, decoded and cut into its lines, with the same rules as the
-// line parser of MyFunctions: a piece starts at the beginning of a line and ends after a line
-// feed or at the end of the file, so that pieces can be parsed on any thread and in any order.
+// One piece of a dictionary file, decoded and cut into its lines by DictionaryLine, as the line
+// parser of MyFunctions reads a file: a piece starts at the beginning of a line and ends after a
+// line feed or at the end of the file, so that pieces can be parsed on any thread and in any order.
 // Parsing stops at the first broken line, as reading a file does.
 class DictionaryChunk
 {
@@ -35,8 +35,6 @@ public:
     bool blankToTheEnd = false;
     // The whole piece is white space.
     bool allSpace = false;
-
-    static constexpr int maxColumn = 100;
 
 private:
     void addColumn(QStringView column, QStringView separator, unsigned char &count);

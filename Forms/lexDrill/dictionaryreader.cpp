@@ -227,6 +227,21 @@ void DictionaryReader::start()
         decoder.emplace(QStringDecoder::Utf16BE, flags);
 }
 
+QStringView DictionaryReader::peek(qsizetype n)
+{
+    while (buffer.size() - pos < n && !exhausted) {
+        const QByteArray chunk = nextChunk();
+        if (chunk.isEmpty()) {
+            exhausted = true;
+            break;
+        }
+        buffer.remove(0, pos);
+        pos = 0;
+        buffer += decoder ? QString(decoder->decode(chunk)) : decode1251(chunk);
+    }
+    return QStringView(buffer).sliced(pos);
+}
+
 bool DictionaryReader::refill()
 {
     while (!exhausted) {

@@ -61,6 +61,11 @@ public:
         return c;
     }
 
+    // The characters ahead as they are in the file (a CR before an LF kept), at least n of them
+    // unless the file ends first; skip() takes them.
+    QStringView peek(qsizetype n);
+    void skip(qsizetype n) { pos = qMin(pos + n, buffer.size()); }
+
     static bool isValidUtf8(const QByteArray &bytes);
 
 private:

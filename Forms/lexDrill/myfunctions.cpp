@@ -1,5 +1,6 @@
 #include "myfunctions.h"
 
+#include "dictionaryline.h"
 #include "dictionaryreader.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr int maxColumn = 100;
 quint32 randState = 1;
 } // namespace
 
@@ -191,51 +191,13 @@ QStringList MyFunctions::dirsListAll(const QString &folder)
 bool MyFunctions::lineParse(DictionaryReader &stream, QString &word1, QString &word2,
                             QString &error)
 {
-    // On failure the columns read so far are left in word1 and word2.
-    const auto fail = [&](const QString &buffer, QString &column, const QString &message) {
-        column = buffer.trimmed();
-        error = message;
-        return false;
-    };
-    QString buffer;
-    int count = 0;
-    while (!stream.atEnd()) {
-        const QChar c = stream.read();
-        if (c == QLatin1Char('\t'))
-            break;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            word2.clear();
-            return fail(buffer, word1, tr("Неожиданные конец строки"));
-        }
-        buffer.append(c);
-        if (++count > maxColumn) {
-            word2.clear();
-            return fail(buffer, word1, tr("Слишком длинное слово №1"));
-        }
-    }
-    // The end of the file before a TAB is no error here: column 2 then comes out empty.
-    if (buffer.isEmpty()) {
-        word1.clear();
-        word2.clear();
-        error = tr("Пустое слово №1");
-        return false;
-    }
-    word1 = buffer.trimmed();
-    buffer.clear();
-    count = 0;
-
-    while (!stream.atEnd()) {
-        const QChar c = stream.read();
-        if (c == QLatin1Char('\n'))
-            break;
-        // A CR that is not part of a line end is dropped, but it counts towards the limit.
-        if (c != QLatin1Char('\r'))
-            buffer.append(c);
-        if (++count > maxColumn)
-            return fail(buffer, word2, tr("Слишком длинное слово №2"));
-    }
-    if (buffer.isEmpty())
-        return fail(buffer, word2, tr("Пустое слово №2"));
-    word2 = buffer.trimmed();
-    return true;
+    const DictionaryLine line = DictionaryLine::parse(stream.peek(DictionaryLine::decisionLength));
+    stream.skip(line.consumed);
+    // On failure the columns read so far.
+    word1 = line.column1.trimmed().toString();
+    word2 = line.column2Text().trimmed();
+    if (line.problem == DictionaryLine::None)
+        return true;
+    error = line.message();
+    return false;
 }
