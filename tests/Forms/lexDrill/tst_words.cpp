@@ -1454,19 +1454,23 @@ void TestWords::stopWhileWalkingTheFolders()
     for (int i = 0; i < 10; ++i)
         tree.add(QStringLiteral("d%1/w.txt").arg(i), "w\tt\n");
 
-    // The walk is held at its second folder until the box has been answered.
+    // The walk is held at its second folder, and the box answered only then.
+    QSemaphore held;
     QSemaphore answered;
     std::atomic<int> folders = 0;
     std::atomic<bool> onTheWindowsThread = false;
     MyFunctions::beforeFolder = [&] {
         if (QThread::currentThread() == qApp->thread())
             onTheWindowsThread = true;
-        if (folders++ == 1)
+        if (folders++ == 1) {
+            held.release();
             answered.tryAcquire(1, windowTimeoutMs);
+        }
     };
     QString label;
     ModalAnswerer answerer;
     answerer.onProgress([&](QWidget *box) {
+        QVERIFY(held.tryAcquire(1, windowTimeoutMs));
         label = static_cast<QProgressDialog *>(box)->labelText();
         for (auto *button : box->findChildren<QPushButton *>())
             if (button->text() == QStringLiteral("Прервать"))
