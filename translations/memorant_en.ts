@@ -394,6 +394,25 @@ Please contact the programmer</translation>
     </message>
 </context>
 <context>
+    <name>QuizStep</name>
+    <message>
+        <source>Неверно
+Правильно - </source>
+        <translation>Wrong
+Right: </translation>
+    </message>
+    <message>
+        <source>Спасибо, но такой вариант перевода уже был введен.
+Для этого слова имеется еще вариант перевода, введите его</source>
+        <translation>Thanks, but you have typed that one already.
+This word has another translation: type it</translation>
+    </message>
+    <message>
+        <source>Правильно, но для этого слова имеется еще вариант перевода, введите его</source>
+        <translation>Right, but this word has another translation: type it too</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialog</name>
     <message>
         <source>Настройки</source>
@@ -813,22 +832,6 @@ Same as the Space key</translation>
     <message>
         <source>Введите перевод слова</source>
         <translation>Type the translation</translation>
-    </message>
-    <message>
-        <source>Неверно
-Правильно - </source>
-        <translation>Wrong
-Right: </translation>
-    </message>
-    <message>
-        <source>Спасибо, но такой вариант перевода уже был введен.
-Для этого слова имеется еще вариант перевода, введите его</source>
-        <translation>Thanks, but you have typed that one already.
-This word has another translation: type it</translation>
-    </message>
-    <message>
-        <source>Правильно, но для этого слова имеется еще вариант перевода, введите его</source>
-        <translation>Right, but this word has another translation: type it too</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 
 #include "answerhistory.h"
 #include "dictionaryloader.h"
+#include "quizstep.h"
 
 #include <QHash>
 #include <QList>
@@ -50,6 +51,8 @@ public:
     int progress() const;
     // The word at position in the circle, the one on screen; null while the circle is empty.
     Word *currentWord() const;
+    // Where that word is in the running pass, for the exercises' status lines.
+    QuizStep::Place place() const { return {position + 1, lastPosition + 1, passNumber}; }
     // Records the answer to the word at position, which is done: answered after a mistake it
     // needs two more right answers, otherwise one less (and leaves the circle at none). The answer
     // goes into the learner's history, written when the pass is over. Moves on to the next

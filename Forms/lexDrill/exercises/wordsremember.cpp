@@ -1,7 +1,7 @@
 #include "wordsremember.h"
 
-#include "exercisestatus.h"
 #include "exercisewidgets.h"
+#include "quizstep.h"
 #include "word.h"
 #include "words.h"
 
@@ -155,12 +155,6 @@ void WordsRemember::reset()
 
 void WordsRemember::showStatus()
 {
-    ExerciseStatus::State state;
-    state.page = ExerciseStatus::Recall;
-    state.running = active && words->currentWord();
-    state.number = words->position + 1;
-    state.passSize = words->lastPosition + 1;
-    state.pass = words->passNumber;
-    state.revealed = stage == 2;
-    labelStatus->setText(ExerciseStatus::text(state));
+    labelStatus->setText(QuizStep::status(ExerciseStatus::Recall, active && words->currentWord(),
+                                          words->place(), false, stage == 2));
 }

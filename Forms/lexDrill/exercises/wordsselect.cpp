@@ -1,9 +1,8 @@
 #include "wordsselect.h"
 
 #include "answerbutton.h"
-#include "exercisestatus.h"
 #include "exercisewidgets.h"
-#include "myfunctions.h"
+#include "quizstep.h"
 #include "word.h"
 #include "words.h"
 
@@ -16,8 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int answerCount = 5;
-constexpr int distractorDraws = 100;
+constexpr int answerCount = QuizStep::choiceCount;
 } // namespace
 
 WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *words,
@@ -94,31 +92,12 @@ void WordsSelect::refreshWord()
     }
     lineEditWord->setText(word->word);
     words->wordSay(word->word);
-    clearCaptions();
-
-    rightIndex = MyFunctions::rand() % answerCount;
-    setCaption(rightIndex,
-               word->translations.value(MyFunctions::rand() % word->translations.size()));
-
     // Wrong answers from the same side as the right one, whatever the settings tab shows now.
-    const QHash<int, Word *> &table = words->passWords();
-    for (int key = 0; key < answerCount && !table.isEmpty(); ++key) {
-        if (key == rightIndex)
-            continue;
-        for (int draw = 0; draw < distractorDraws; ++draw) {
-            const Word *other = table.value(MyFunctions::rand() % int(table.size()));
-            if (!other || other->translations.isEmpty())
-                continue;
-            const QString candidate =
-                other->translations.value(MyFunctions::rand() % other->translations.size());
-            // Never a translation of the word itself, never a caption already shown; an empty
-            // candidate matches the blank buttons and is refused with them.
-            if (word->translationKey(candidate) < 0 && !captions.contains(candidate)) {
-                setCaption(key, candidate);
-                break;
-            }
-        }
-    }
+    const QuizStep::Choice choice = QuizStep::drawChoice(*word, words->passWords());
+    clearCaptions();
+    rightIndex = choice.rightIndex;
+    for (int key = 0; key < answerCount; ++key)
+        setCaption(key, choice.captions.at(key));
     textBrowser->setPlainText(tr("Выберите перевод слова"));
     words->wrongAnswer = false;
 }
@@ -200,12 +179,6 @@ void WordsSelect::clearCaptions()
 
 void WordsSelect::showStatus(bool right)
 {
-    ExerciseStatus::State state;
-    state.page = ExerciseStatus::Choice;
-    state.running = active && words->currentWord();
-    state.number = words->position + 1;
-    state.passSize = words->lastPosition + 1;
-    state.pass = words->passNumber;
-    state.right = right;
-    labelStatus->setText(ExerciseStatus::text(state));
+    labelStatus->setText(QuizStep::status(ExerciseStatus::Choice, active && words->currentWord(),
+                                          words->place(), right));
 }

@@ -1,7 +1,7 @@
 #include "wordswrite.h"
 
-#include "exercisestatus.h"
 #include "exercisewidgets.h"
+#include "quizstep.h"
 #include "word.h"
 #include "words.h"
 
@@ -90,45 +90,23 @@ void WordsWrite::wordCheck()
     }
     textBrowser->clear();
 
-    const QString entry = lineEditAnswer->text();
-    const bool right = word->translationKey(entry) >= 0;
-    const bool repeat = right && enteredVariants.contains(entry);
-    if (right && !repeat)
-        enteredVariants.append(entry);
-
-    QString list;
-    for (const QString &variant : std::as_const(enteredVariants))
-        list += variant + QStringLiteral("; ");
-    if (!list.isEmpty())
-        list += QLatin1Char('\n');
-
-    NearMiss::Kind nearMiss = NearMiss::None;
-    if (!right) {
+    const QuizStep::Verdict verdict =
+        QuizStep::judgeTyped(*word, lineEditAnswer->text(), enteredVariants);
+    if (!verdict.right)
         words->wrongAnswer = true;
-        QStringList missing;
-        for (const QString &translation : std::as_const(word->translations)) {
-            if (!enteredVariants.contains(translation))
-                missing << translation;
-        }
-        const QString hint = missing.value(0);
-        textBrowser->setPlainText(list + tr("Неверно\nПравильно - ") + hint);
-        nearMiss = NearMiss::compare(entry, missing);
-    } else if (enteredVariants.size() >= word->translations.size()) {
+    if (verdict.done) {
         if (words->wordDone(word, words->wrongAnswer, AnswerHistory::Typing))
             circleInit();
         else
             refreshWord();
-    } else if (repeat) {
-        textBrowser->setPlainText(list +
-                                  tr("Спасибо, но такой вариант перевода уже был введен.\n"
-                                     "Для этого слова имеется еще вариант перевода, введите его"));
     } else {
-        textBrowser->setPlainText(
-            list + tr("Правильно, но для этого слова имеется еще вариант перевода, введите его"));
-        lineEditAnswer->clear();
+        textBrowser->setPlainText(verdict.message);
+        // A right variant is taken: the field is ready for the next one.
+        if (verdict.right && !verdict.repeat)
+            lineEditAnswer->clear();
     }
     progressBar->setValue(words->progress());
-    showStatus(right && !repeat, nearMiss);
+    showStatus(verdict.right && !verdict.repeat, verdict.nearMiss);
     // The Return that brought us here goes on to the trainer dialog, which moves the focus on
     // from the page to the answer field.
     if (QWidget *page = mainLayout->parentWidget())
@@ -148,13 +126,6 @@ void WordsWrite::reset()
 
 void WordsWrite::showStatus(bool right, NearMiss::Kind nearMiss)
 {
-    ExerciseStatus::State state;
-    state.page = ExerciseStatus::Typing;
-    state.running = active && words->currentWord();
-    state.number = words->position + 1;
-    state.passSize = words->lastPosition + 1;
-    state.pass = words->passNumber;
-    state.right = right;
-    state.nearMiss = nearMiss;
-    labelStatus->setText(ExerciseStatus::text(state));
+    labelStatus->setText(QuizStep::status(ExerciseStatus::Typing, active && words->currentWord(),
+                                          words->place(), right, false, nearMiss));
 }

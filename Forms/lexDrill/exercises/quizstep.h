@@ -1,0 +1,63 @@
+#ifndef MEMORANT_QUIZSTEP_H
+#define MEMORANT_QUIZSTEP_H
+
+#include "exercisestatus.h"
+#include "nearmiss.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class Word;
+
+// What the three exercises decide about the word on screen, without widgets: the five captions of
+// the choice, the verdict on a typed entry with its hint and near miss, and the status line with
+// the place in the pass. The exercises' widgets keep the state that they are known by and show
+// what is decided here, so that a new exercise is a new view on the same step.
+class QuizStep
+{
+    Q_DECLARE_TR_FUNCTIONS(QuizStep)
+
+public:
+    static constexpr int choiceCount = 5;
+
+    // Where the word on screen is in the running pass.
+    struct Place
+    {
+        int number = 0;   // from 1
+        int passSize = 0; // words in the pass
+        int pass = 0;     // from 1
+    };
+
+    struct Choice
+    {
+        QStringList captions; // choiceCount of them; one left empty when no wrong answer was found
+        int rightIndex = 0;
+    };
+    // The answers to choose from for word: the key of the right one, then the right translation,
+    // then for every other key a translation of another word of table, each drawn from the
+    // trainer's generator. A wrong answer is never a translation of word and never a caption
+    // already drawn; a key that finds none in a hundred draws stays empty.
+    static Choice drawChoice(const Word &word, const QHash<int, Word *> &table);
+
+    struct Verdict
+    {
+        bool right = false;  // one of the word's translations
+        bool repeat = false; // a right one typed before
+        bool done = false;   // every translation has now been typed
+        // What the message area says, with the translations typed so far; empty when done.
+        QString message;
+        // Why a wrong entry is nearly right.
+        NearMiss::Kind nearMiss = NearMiss::None;
+    };
+    // Judges an entry typed for word; entered holds the translations typed so far, in order, and
+    // takes a right new one.
+    static Verdict judgeTyped(const Word &word, const QString &entry, QStringList &entered);
+
+    // The status line of page for the word at place; running is false once the exercise ended.
+    static QString status(ExerciseStatus::Page page, bool running, const Place &place, bool right,
+                          bool revealed = false, NearMiss::Kind nearMiss = NearMiss::None);
+};
+
+#endif
