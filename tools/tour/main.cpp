@@ -314,7 +314,7 @@ int main(int argc, char *argv[])
         for (int steps = 0; steps < 400 && !ended(typing); ++steps) {
             const QString word = typing->findChildren<QLineEdit *>().at(0)->text();
             const QString text = browserOf(typing)->toPlainText();
-            const QString wrong = ui("WordsWrite", "Неверно\nПравильно - ");
+            const QString wrong = ui("QuizStep", "Неверно\nПравильно - ");
             const qsizetype hint = text.indexOf(wrong);
             if (hint >= 0 && !known[word].contains(text.mid(hint + wrong.size())))
                 known[word] << text.mid(hint + wrong.size());
@@ -419,7 +419,7 @@ int main(int argc, char *argv[])
         QTest::keyClick(answer, Qt::Key_Return);
         // The right variant in other letters and with a space: nearly right.
         const QString text = browserOf(typing)->toPlainText();
-        const QString lead = ui("WordsWrite", "Неверно\nПравильно - ");
+        const QString lead = ui("QuizStep", "Неверно\nПравильно - ");
         const QString hint = text.mid(text.indexOf(lead) + lead.size());
         answer->setText(hint.toUpper() + QLatin1Char(' '));
         QTest::keyClick(answer, Qt::Key_Return);

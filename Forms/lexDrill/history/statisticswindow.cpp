@@ -49,18 +49,18 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(tr("Статистика"));
 
-    message = plainLabel();
-    message->setObjectName(QStringLiteral("message"));
-    message->setWordWrap(true);
-    message->hide();
+    labelMessage = plainLabel();
+    labelMessage->setObjectName(QStringLiteral("message"));
+    labelMessage->setWordWrap(true);
+    labelMessage->hide();
 
     chart = new QChart;
     chart->setTitle(tr("Ответы за последние 30 дней"));
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chartView = new QChartView(chart);
-    chartView->setObjectName(QStringLiteral("chart"));
-    chartView->setRenderHint(QPainter::Antialiasing);
-    chartView->setMinimumHeight(320);
+    viewChart = new QChartView(chart);
+    viewChart->setObjectName(QStringLiteral("chart"));
+    viewChart->setRenderHint(QPainter::Antialiasing);
+    viewChart->setMinimumHeight(320);
 
     auto *counts = new QGridLayout;
     const auto addCount = [&](int column, const QString &caption, const QString &name) {
@@ -79,36 +79,36 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
         counts->addWidget(number, 1, column);
         return number;
     };
-    for (int box = 0; box < int(boxCounts.size()); ++box)
-        boxCounts[box] =
+    for (int box = 0; box < int(labelBoxCounts.size()); ++box)
+        labelBoxCounts[box] =
             addCount(box, tr("Коробка %1").arg(box + 1), QStringLiteral("box%1Count").arg(box + 1));
-    dueTodayCount = addCount(5, tr("К повторению сегодня"), QStringLiteral("dueTodayCount"));
-    answersCount = addCount(6, tr("Всего ответов"), QStringLiteral("answersCount"));
+    labelDueToday = addCount(5, tr("К повторению сегодня"), QStringLiteral("dueTodayCount"));
+    labelAnswers = addCount(6, tr("Всего ответов"), QStringLiteral("answersCount"));
 
     QLabel *missedCaption = plainLabel(tr("Чаще всего ошибки"));
-    mostMissed = new QTableWidget(0, 3);
-    mostMissed->setObjectName(QStringLiteral("mostMissed"));
-    mostMissed->setHorizontalHeaderLabels({tr("Слово"), tr("Направление"), tr("Ошибок")});
-    mostMissed->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mostMissed->setSelectionBehavior(QAbstractItemView::SelectRows);
-    mostMissed->setSelectionMode(QAbstractItemView::SingleSelection);
-    mostMissed->setSortingEnabled(false);
-    mostMissed->verticalHeader()->hide();
-    mostMissed->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    mostMissed->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    mostMissed->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    mostMissed->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    mostMissed->setMinimumHeight(160);
+    tableMostMissed = new QTableWidget(0, 3);
+    tableMostMissed->setObjectName(QStringLiteral("mostMissed"));
+    tableMostMissed->setHorizontalHeaderLabels({tr("Слово"), tr("Направление"), tr("Ошибок")});
+    tableMostMissed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableMostMissed->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableMostMissed->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableMostMissed->setSortingEnabled(false);
+    tableMostMissed->verticalHeader()->hide();
+    tableMostMissed->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    tableMostMissed->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tableMostMissed->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tableMostMissed->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    tableMostMissed->setMinimumHeight(160);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(message);
-    layout->addWidget(chartView, 3);
+    layout->addWidget(labelMessage);
+    layout->addWidget(viewChart, 3);
     layout->addLayout(counts);
     layout->addWidget(missedCaption);
-    layout->addWidget(mostMissed, 2);
+    layout->addWidget(tableMostMissed, 2);
     layout->addWidget(buttons);
     setMinimumSize(720, 640);
 }
@@ -122,21 +122,21 @@ void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
     // A history that could not be read is not said to be empty.
     if (statistics.answers == 0 && statistics.errors.isEmpty())
         lines << tr("Ответов пока нет.");
-    message->setText(lines.join(QLatin1Char('\n')));
-    message->setVisible(!lines.isEmpty());
+    labelMessage->setText(lines.join(QLatin1Char('\n')));
+    labelMessage->setVisible(!lines.isEmpty());
 
     showChart(statistics);
-    for (int box = 0; box < int(boxCounts.size()); ++box)
-        boxCounts[box]->setText(QString::number(statistics.boxes[box]));
-    dueTodayCount->setText(QString::number(statistics.dueToday));
-    answersCount->setText(QString::number(statistics.answers));
+    for (int box = 0; box < int(labelBoxCounts.size()); ++box)
+        labelBoxCounts[box]->setText(QString::number(statistics.boxes[box]));
+    labelDueToday->setText(QString::number(statistics.dueToday));
+    labelAnswers->setText(QString::number(statistics.answers));
     showMostMissed(statistics);
 }
 
 void StatisticsWindow::showReading()
 {
-    message->setText(tr("Чтение истории ответов..."));
-    message->show();
+    labelMessage->setText(tr("Чтение истории ответов..."));
+    labelMessage->show();
 }
 
 void StatisticsWindow::showChart(const HistoryStatistics &statistics)
@@ -201,8 +201,8 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
 
 void StatisticsWindow::showMostMissed(const HistoryStatistics &statistics)
 {
-    mostMissed->setRowCount(0);
-    mostMissed->setRowCount(int(statistics.mostMissed.size()));
+    tableMostMissed->setRowCount(0);
+    tableMostMissed->setRowCount(int(statistics.mostMissed.size()));
     for (int row = 0; row < statistics.mostMissed.size(); ++row) {
         const HistoryStatistics::Missed &missed = statistics.mostMissed.at(row);
         QString direction = QString::number(missed.direction);
@@ -212,8 +212,8 @@ void StatisticsWindow::showMostMissed(const HistoryStatistics &statistics)
             direction = tr("обратное");
         auto *misses = new QTableWidgetItem(QString::number(missed.misses));
         misses->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        mostMissed->setItem(row, 0, new QTableWidgetItem(missed.word));
-        mostMissed->setItem(row, 1, new QTableWidgetItem(direction));
-        mostMissed->setItem(row, 2, misses);
+        tableMostMissed->setItem(row, 0, new QTableWidgetItem(missed.word));
+        tableMostMissed->setItem(row, 1, new QTableWidgetItem(direction));
+        tableMostMissed->setItem(row, 2, misses);
     }
 }

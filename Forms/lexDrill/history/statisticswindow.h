@@ -29,13 +29,13 @@ private:
     void showChart(const HistoryStatistics &statistics);
     void showMostMissed(const HistoryStatistics &statistics);
 
-    QLabel *message;
+    QLabel *labelMessage;
     QChart *chart;
-    QChartView *chartView;
-    std::array<QLabel *, 5> boxCounts{};
-    QLabel *dueTodayCount;
-    QLabel *answersCount;
-    QTableWidget *mostMissed;
+    QChartView *viewChart;
+    std::array<QLabel *, 5> labelBoxCounts{};
+    QLabel *labelDueToday;
+    QLabel *labelAnswers;
+    QTableWidget *tableMostMissed;
 };
 
 #endif
