@@ -3,42 +3,73 @@
 
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
-// Every key of the user's settings store with its group and its default, so that the host, the
-// plug-ins, the news thread and the tools read and write the same names.
+#include <type_traits>
+
+// One key of the user's settings store: the path it is stored under ("Group/key", as the stored
+// files have it), its type, and what it reads as when absent.
+template <typename T> class Setting
+{
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, QString>,
+                  "the store holds numbers, switches and texts");
+
+public:
+    Setting(const char *path, T fallback) : path(QString::fromLatin1(path)), fallback(fallback) {}
+
+    // A value that is absent reads as fallback; one of another kind as the store converts it.
+    T read(const QSettings &store) const
+    {
+        const QVariant value = store.value(path, fallback);
+        if constexpr (std::is_same_v<T, int>)
+            return value.toInt();
+        else if constexpr (std::is_same_v<T, bool>)
+            return value.toBool();
+        else
+            return value.toString();
+    }
+    void write(QSettings &store, const T &value) const { store.setValue(path, value); }
+
+    const QString path;
+    const T fallback;
+};
+
+// Every key of the store with its path, type and default, so that the host, the plug-ins, the
+// news thread and the tools read and write the same names the same way.
 namespace SettingKeys {
 
-// Read as 0 when absent; 0 then means this size, which is written back.
-inline const QString fontSize = QStringLiteral("fontSize");
+// 0 (also when absent) means fontSizeDefault, which the host then writes back.
+inline const Setting<int> fontSize{"fontSize", 0};
 constexpr int fontSizeDefault = 14;
-// Read as empty when absent; empty then means the first of these installed, the second otherwise.
-inline const QString fontName = QStringLiteral("fontName");
+inline int fontSizeOf(const QSettings &store)
+{
+    const int size = fontSize.read(store);
+    return size == 0 ? fontSizeDefault : size;
+}
+// Empty (also when absent) means the first of these installed, the second otherwise.
+inline const Setting<QString> fontName{"fontName", QString()};
 inline const QString fontNamePreferred = QStringLiteral("Comic Sans MS");
 inline const QString fontNameFallback = QStringLiteral("DejaVu Serif");
 // Never written by the program itself; an unknown name keeps the toolkit's default style.
-inline const QString styleName = QStringLiteral("styleName");
-inline const QString styleNameDefault = QStringLiteral("Plastique");
+inline const Setting<QString> styleName{"styleName", QStringLiteral("Plastique")};
 
 // The language of the program's texts: a code of InterfaceLanguage, or "system" (also when
 // absent or unknown) for the desktop's language. Read at start-up, so a change shows at the next.
-inline const QString language = QStringLiteral("language");
 inline const QString languageSystem = QStringLiteral("system");
+inline const Setting<QString> language{"language", languageSystem};
 
 // -1 never run, 1 the first-contact report is still to be made, 0 it was made.
-inline const QString setupNS = QStringLiteral("setupNS");
-constexpr int setupNSDefault = -1;
+inline const Setting<int> setupNS{"setupNS", -1};
 // The highest news keys received; the next start asks only for newer items.
-inline const QString newsProgramKey = QStringLiteral("newsProgramKey");
-inline const QString newsSiteKey = QStringLiteral("newsSiteKey");
-constexpr int newsKeyDefault = -1;
+inline const Setting<int> newsProgramKey{"newsProgramKey", -1};
+inline const Setting<int> newsSiteKey{"newsSiteKey", -1};
 // A kind of news is on when its notice equals 1, and off for any other value.
-inline const QString newsProgramNotice = QStringLiteral("newsProgramNotice");
-inline const QString newsSiteNotice = QStringLiteral("newsSiteNotice");
-constexpr int noticeDefault = 1;
+inline const Setting<int> newsProgramNotice{"newsProgramNotice", 1};
+inline const Setting<int> newsSiteNotice{"newsSiteNotice", 1};
 
-inline bool noticeOn(const QSettings &settings, const QString &key)
+inline bool noticeOn(const QSettings &store, const Setting<int> &notice)
 {
-    return settings.value(key, noticeDefault).toInt() == 1;
+    return notice.read(store) == 1;
 }
 
 inline int noticeValue(bool on)
@@ -46,24 +77,20 @@ inline int noticeValue(bool on)
     return on ? 1 : 0;
 }
 
-// The trainer's group, named after its vocabulary class, and the last dictionary folder in it.
-inline const QString wordsGroup = QStringLiteral("Words");
-inline const QString dictDir = QStringLiteral("dictDir");
-// Whether the trainer reads the folder of dictDir again when it is first shown.
-inline const QString openLastFolder = QStringLiteral("openLastFolder");
-constexpr bool openLastFolderDefault = true;
+// The trainer's, in the group named after its vocabulary class: the last dictionary folder, and
+// whether the trainer reads it again when it is first shown.
+inline const Setting<QString> dictDir{"Words/dictDir", QString()};
+inline const Setting<bool> openLastFolder{"Words/openLastFolder", true};
 
 // Pronunciation by the speech synthesiser where no recording exists; read by the trainer at every
 // word, so a change counts from the next word on. On when speechOn equals 1.
-inline const QString speechGroup = QStringLiteral("Speech");
-inline const QString speechOn = QStringLiteral("speechOn");
-constexpr int speechOnDefault = 1;
+inline const Setting<int> speechOn{"Speech/speechOn", 1};
 // The voices for the dictionaries' words and for their translations: automatic (by the script of
-// the text), off, or the name of an installed eSpeak NG voice.
-inline const QString wordsVoice = QStringLiteral("wordsVoice");
-inline const QString translationsVoice = QStringLiteral("translationsVoice");
+// the text, also for an empty value), off, or the name of an installed eSpeak NG voice.
 inline const QString voiceAutomatic = QStringLiteral("auto");
 inline const QString voiceOff = QStringLiteral("off");
+inline const Setting<QString> wordsVoice{"Speech/wordsVoice", voiceAutomatic};
+inline const Setting<QString> translationsVoice{"Speech/translationsVoice", voiceAutomatic};
 
 } // namespace SettingKeys
 

@@ -132,8 +132,7 @@ void Memorant::createMenus()
 
 void Memorant::chooseLanguage()
 {
-    const QString code = InterfaceLanguage::resolve(
-        settings->value(SettingKeys::language, SettingKeys::languageSystem).toString());
+    const QString code = InterfaceLanguage::resolve(SettingKeys::language.read(*settings));
     if (code != InterfaceLanguage::current())
         InterfaceLanguage::install(code, environment->mainDir + QStringLiteral("translations"));
     // The title was made before the store told the language.
@@ -142,17 +141,15 @@ void Memorant::chooseLanguage()
 
 void Memorant::chooseFont()
 {
-    int size = settings->value(SettingKeys::fontSize, 0).toInt();
-    if (size == 0) {
-        size = SettingKeys::fontSizeDefault;
-        settings->setValue(SettingKeys::fontSize, size);
-    }
-    QString family = settings->value(SettingKeys::fontName, QString()).toString().trimmed();
+    const int size = SettingKeys::fontSizeOf(*settings);
+    if (SettingKeys::fontSize.read(*settings) == 0)
+        SettingKeys::fontSize.write(*settings, size);
+    QString family = SettingKeys::fontName.read(*settings).trimmed();
     if (family.isEmpty()) {
         family = QFontDatabase::families().contains(SettingKeys::fontNamePreferred)
                      ? SettingKeys::fontNamePreferred
                      : SettingKeys::fontNameFallback;
-        settings->setValue(SettingKeys::fontName, family);
+        SettingKeys::fontName.write(*settings, family);
     }
     font = std::make_unique<QFont>(family, size, -1, false);
     QApplication::setFont(*font);
@@ -160,8 +157,7 @@ void Memorant::chooseFont()
 
 void Memorant::chooseStyle()
 {
-    const QString name =
-        settings->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString();
+    const QString name = SettingKeys::styleName.read(*settings);
     // An unknown name keeps the default style; the application owns a style it is given.
     if (QStyle *style = StyleFactory::create(name))
         QApplication::setStyle(style);

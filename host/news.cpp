@@ -61,12 +61,12 @@ bool News::openLink(const QUrl &url)
 
 void News::newsProgramNoticeSet()
 {
-    environment->settings->setValue(SettingKeys::newsProgramNotice,
-                                    SettingKeys::noticeValue(programNoticeBox->isChecked()));
+    SettingKeys::newsProgramNotice.write(*environment->settings,
+                                         SettingKeys::noticeValue(programNoticeBox->isChecked()));
 }
 
 void News::newsSiteNoticeSet()
 {
-    environment->settings->setValue(SettingKeys::newsSiteNotice,
-                                    SettingKeys::noticeValue(siteNoticeBox->isChecked()));
+    SettingKeys::newsSiteNotice.write(*environment->settings,
+                                      SettingKeys::noticeValue(siteNoticeBox->isChecked()));
 }

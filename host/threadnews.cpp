@@ -103,18 +103,18 @@ void ThreadNews::run()
     // the window's, and every write is flushed at once so that quitting loses none.
     QSettings settings(environment->settings->fileName(), environment->settings->format());
     runSettings = &settings;
-    const auto write = [&settings](const QString &key, int value) {
-        settings.setValue(key, value);
+    const auto write = [&settings](const Setting<int> &key, int value) {
+        key.write(settings, value);
         settings.sync();
     };
 
-    setupState = settings.value(SettingKeys::setupNS, SettingKeys::setupNSDefault).toInt();
+    setupState = SettingKeys::setupNS.read(settings);
     if (setupState == -1) {
         setupState = 1;
         write(SettingKeys::setupNS, 1);
     }
-    programKey = settings.value(SettingKeys::newsProgramKey, SettingKeys::newsKeyDefault).toInt();
-    siteKey = settings.value(SettingKeys::newsSiteKey, SettingKeys::newsKeyDefault).toInt();
+    programKey = SettingKeys::newsProgramKey.read(settings);
+    siteKey = SettingKeys::newsSiteKey.read(settings);
 
     httpRun->post(QStringLiteral("/run.php"));
     if (httpRun->status() == 0) {
@@ -190,7 +190,7 @@ QString ThreadNews::newsTable(int kind)
     endRow();
     table += QStringLiteral("</tr></table>");
     QSettings *settings = store();
-    settings->setValue(kind == 1 ? SettingKeys::newsProgramKey : SettingKeys::newsSiteKey, highest);
+    (kind == 1 ? SettingKeys::newsProgramKey : SettingKeys::newsSiteKey).write(*settings, highest);
     if (settings == runSettings)
         settings->sync();
     return table;

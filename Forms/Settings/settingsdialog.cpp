@@ -143,37 +143,28 @@ void SettingsDialog::load()
     QSettings *store = settings();
     if (!store)
         return;
-    QString family = store->value(SettingKeys::fontName).toString().trimmed();
+    QString family = SettingKeys::fontName.read(*store).trimmed();
     if (family.isEmpty())
         family = QApplication::font().family();
     selectText(comboFontName, family);
-    const int size = store->value(SettingKeys::fontSize, 0).toInt();
-    spinFontSize->setValue(size == 0 ? SettingKeys::fontSizeDefault : size);
+    spinFontSize->setValue(SettingKeys::fontSizeOf(*store));
     // Only the styles the program can make are on offer. A stored name that it cannot make
     // leaves the toolkit's default style in place, so that style is shown, and saving keeps it.
-    QString style = StyleFactory::listedName(
-        store->value(SettingKeys::styleName, SettingKeys::styleNameDefault).toString());
+    QString style = StyleFactory::listedName(SettingKeys::styleName.read(*store));
     if (style.isEmpty())
         style = StyleFactory::listedName(QApplication::style()->name());
     comboStyleName->setCurrentIndex(comboStyleName->findText(style));
-    const QString language =
-        store->value(SettingKeys::language, SettingKeys::languageSystem).toString();
+    const QString language = SettingKeys::language.read(*store);
     // Like a style name, a language this version does not know is shown and kept.
     if (comboLanguage->findData(language) < 0)
         comboLanguage->addItem(language, language);
     comboLanguage->setCurrentIndex(comboLanguage->findData(language));
     checkProgramNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsProgramNotice));
     checkSiteNotice->setChecked(SettingKeys::noticeOn(*store, SettingKeys::newsSiteNotice));
-    store->beginGroup(SettingKeys::wordsGroup);
-    checkOpenLastFolder->setChecked(
-        store->value(SettingKeys::openLastFolder, SettingKeys::openLastFolderDefault).toBool());
-    store->endGroup();
-    store->beginGroup(SettingKeys::speechGroup);
-    checkSpeech->setChecked(
-        store->value(SettingKeys::speechOn, SettingKeys::speechOnDefault).toInt() == 1);
-    selectVoice(comboWordsVoice, store->value(SettingKeys::wordsVoice).toString());
-    selectVoice(comboTranslationsVoice, store->value(SettingKeys::translationsVoice).toString());
-    store->endGroup();
+    checkOpenLastFolder->setChecked(SettingKeys::openLastFolder.read(*store));
+    checkSpeech->setChecked(SettingKeys::speechOn.read(*store) == 1);
+    selectVoice(comboWordsVoice, SettingKeys::wordsVoice.read(*store));
+    selectVoice(comboTranslationsVoice, SettingKeys::translationsVoice.read(*store));
     comboWordsVoice->setEnabled(checkSpeech->isChecked());
     comboTranslationsVoice->setEnabled(checkSpeech->isChecked());
 }
@@ -181,23 +172,19 @@ void SettingsDialog::load()
 void SettingsDialog::accept()
 {
     if (QSettings *store = settings()) {
-        store->setValue(SettingKeys::fontName, comboFontName->currentText());
-        store->setValue(SettingKeys::fontSize, spinFontSize->value());
-        store->setValue(SettingKeys::styleName, comboStyleName->currentText());
-        store->setValue(SettingKeys::language, comboLanguage->currentData().toString());
-        store->setValue(SettingKeys::newsProgramNotice,
-                        SettingKeys::noticeValue(checkProgramNotice->isChecked()));
-        store->setValue(SettingKeys::newsSiteNotice,
-                        SettingKeys::noticeValue(checkSiteNotice->isChecked()));
-        store->beginGroup(SettingKeys::wordsGroup);
-        store->setValue(SettingKeys::openLastFolder, checkOpenLastFolder->isChecked());
-        store->endGroup();
-        store->beginGroup(SettingKeys::speechGroup);
-        store->setValue(SettingKeys::speechOn, checkSpeech->isChecked() ? 1 : 0);
-        store->setValue(SettingKeys::wordsVoice, comboWordsVoice->currentData().toString());
-        store->setValue(SettingKeys::translationsVoice,
-                        comboTranslationsVoice->currentData().toString());
-        store->endGroup();
+        SettingKeys::fontName.write(*store, comboFontName->currentText());
+        SettingKeys::fontSize.write(*store, spinFontSize->value());
+        SettingKeys::styleName.write(*store, comboStyleName->currentText());
+        SettingKeys::language.write(*store, comboLanguage->currentData().toString());
+        SettingKeys::newsProgramNotice.write(
+            *store, SettingKeys::noticeValue(checkProgramNotice->isChecked()));
+        SettingKeys::newsSiteNotice.write(*store,
+                                          SettingKeys::noticeValue(checkSiteNotice->isChecked()));
+        SettingKeys::openLastFolder.write(*store, checkOpenLastFolder->isChecked());
+        SettingKeys::speechOn.write(*store, checkSpeech->isChecked() ? 1 : 0);
+        SettingKeys::wordsVoice.write(*store, comboWordsVoice->currentData().toString());
+        SettingKeys::translationsVoice.write(*store,
+                                             comboTranslationsVoice->currentData().toString());
         store->sync();
         if (store->status() != QSettings::NoError) {
             MessageBox box(this);

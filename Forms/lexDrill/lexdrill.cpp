@@ -173,11 +173,8 @@ bool LexDrill::openLastFolder()
     if (!settings || words->isLoading() || !words->wordsForward.isEmpty() ||
         QApplication::activeModalWidget())
         return false;
-    settings->beginGroup(SettingKeys::wordsGroup);
-    const bool wanted =
-        settings->value(SettingKeys::openLastFolder, SettingKeys::openLastFolderDefault).toBool();
-    const QString folder = settings->value(SettingKeys::dictDir).toString();
-    settings->endGroup();
+    const bool wanted = SettingKeys::openLastFolder.read(*settings);
+    const QString folder = SettingKeys::dictDir.read(*settings);
     // A folder that has gone leaves the tab as it is, without a word: the learner chooses anew.
     if (!wanted || folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
         return false;

@@ -50,12 +50,9 @@ void Pronunciation::synthesize(const QString &text, Side side)
     QSettings *settings = environment ? environment->settings : nullptr;
     if (!settings)
         return;
-    settings->beginGroup(SettingKeys::speechGroup);
-    const bool on =
-        settings->value(SettingKeys::speechOn, SettingKeys::speechOnDefault).toInt() == 1;
-    const QString key = side == WordSide ? SettingKeys::wordsVoice : SettingKeys::translationsVoice;
-    QString choice = settings->value(key, SettingKeys::voiceAutomatic).toString();
-    settings->endGroup();
+    const bool on = SettingKeys::speechOn.read(*settings) == 1;
+    QString choice = (side == WordSide ? SettingKeys::wordsVoice : SettingKeys::translationsVoice)
+                         .read(*settings);
     if (!on || choice == SettingKeys::voiceOff) {
         if (speaker)
             speaker->cancel();

@@ -225,11 +225,8 @@ bool Words::loadWords()
         return false;
     QSettings *settings = environment ? environment->settings : nullptr;
     QString start;
-    if (settings) {
-        settings->beginGroup(SettingKeys::wordsGroup);
-        start = settings->value(SettingKeys::dictDir).toString();
-        settings->endGroup();
-    }
+    if (settings)
+        start = SettingKeys::dictDir.read(*settings);
     // Start the dialog at the nearest folder of the saved path that still exists.
     while (!QDir(start).exists()) {
         if (start.isEmpty())
@@ -343,11 +340,8 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     }
 
     lineEditDir->setText(folder);
-    if (QSettings *settings = environment ? environment->settings : nullptr) {
-        settings->beginGroup(SettingKeys::wordsGroup);
-        settings->setValue(SettingKeys::dictDir, folder);
-        settings->endGroup();
-    }
+    if (QSettings *settings = environment ? environment->settings : nullptr)
+        SettingKeys::dictDir.write(*settings, folder);
     clearTables();
     wordsForward.swap(forward);
     wordsForwardByName.swap(forwardByName);

@@ -210,7 +210,7 @@ int main(int argc, char *argv[])
     QFile::copy(settings.fileName(), "settings");
     QSettings store(QStringLiteral("Memorant"), QStringLiteral("tour"));
     store.clear();
-    store.setValue(SettingKeys::language, language);
+    SettingKeys::language.write(store, language);
     store.sync();
 
     writeHistory(stage + QStringLiteral("/dictionaries"));
@@ -363,9 +363,9 @@ int main(int argc, char *argv[])
 
     for (const auto &[style, name] :
          {std::pair{"NorwegianWood", "12-wood"}, std::pair{"Ice", "13-ice"}}) {
-        store.setValue(SettingKeys::styleName, QString::fromLatin1(style));
-        store.setValue(SettingKeys::newsProgramNotice, 0);
-        store.setValue(SettingKeys::newsSiteNotice, 0);
+        SettingKeys::styleName.write(store, QString::fromLatin1(style));
+        SettingKeys::newsProgramNotice.write(store, 0);
+        SettingKeys::newsSiteNotice.write(store, 0);
         store.sync();
         Memorant window;
         window.show();
@@ -383,8 +383,8 @@ int main(int argc, char *argv[])
          {std::tuple{QSize(800, 600), 18, "14-800x600-18pt"},
           std::tuple{QSize(640, 480), 24, "15-640x480-24pt"}}) {
         // The default look; the application keeps the last style it was given otherwise.
-        store.setValue(SettingKeys::styleName, QStringLiteral("Fusion"));
-        store.setValue(SettingKeys::fontSize, points);
+        SettingKeys::styleName.write(store, QStringLiteral("Fusion"));
+        SettingKeys::fontSize.write(store, points);
         store.sync();
         Memorant window;
         window.show();

@@ -34,7 +34,7 @@ void TestSoak::fiveThousandAnswers()
     TrainerFixture f;
     // What the speech thread and the sound output hold at a sample depends on how far they have
     // got; without them the samples compare like with like.
-    f.environment.settings->setValue(SettingKeys::speechGroup + "/" + SettingKeys::speechOn, 0);
+    f.environment.settings->setValue(SettingKeys::speechOn.path, 0);
     f.load(sharedVariantWords(20000));
     QCOMPARE(f.words->wordsForward.size(), 20000);
     f.setSize("300");

@@ -1060,11 +1060,11 @@ void TestWords::wordSay()
                  f.environment.mainDir + "sounds/Ice.wav");
 
         // No file and synthesis off: nothing happens at all, now or later.
-        f.environment.settings->setValue(SettingKeys::speechGroup + "/" + SettingKeys::speechOn, 0);
+        f.environment.settings->setValue(SettingKeys::speechOn.path, 0);
         f.words->wordSay("ice cream");
         QVERIFY(!f.words->pronunciation->speaker);
         QVERIFY(!f.words->pronunciation->sound);
-        f.environment.settings->setValue(SettingKeys::speechGroup + "/" + SettingKeys::speechOn, 1);
+        f.environment.settings->setValue(SettingKeys::speechOn.path, 1);
 
         QDir().mkpath(f.environment.mainDir + "sounds");
         QFile file(f.environment.mainDir + "sounds/ice_cream.wav");
@@ -1185,13 +1185,11 @@ void TestWords::synthesisVoiceBySide()
         if (back)
             f.words->radioBack->click();
         QSettings &store = *f.environment.settings;
-        store.beginGroup(SettingKeys::speechGroup);
-        store.setValue(SettingKeys::speechOn, speechOn);
+        store.setValue(SettingKeys::speechOn.path, speechOn);
         if (!wordsVoice.isEmpty())
-            store.setValue(SettingKeys::wordsVoice, wordsVoice);
+            store.setValue(SettingKeys::wordsVoice.path, wordsVoice);
         if (!translationsVoice.isEmpty())
-            store.setValue(SettingKeys::translationsVoice, translationsVoice);
-        store.endGroup();
+            store.setValue(SettingKeys::translationsVoice.path, translationsVoice);
 
         f.words->wordSay(text);
         if (folder.isEmpty()) {
@@ -1219,9 +1217,9 @@ void TestWords::voiceOfThePass()
         f.load();
         f.words->radioSortForward->setChecked(true);
         QSettings &store = *f.environment.settings;
-        store.setValue(SettingKeys::speechGroup + "/" + SettingKeys::speechOn, 1);
-        store.setValue(SettingKeys::speechGroup + "/" + SettingKeys::wordsVoice, "auto");
-        store.setValue(SettingKeys::speechGroup + "/" + SettingKeys::translationsVoice, "off");
+        store.setValue(SettingKeys::speechOn.path, 1);
+        store.setValue(SettingKeys::wordsVoice.path, "auto");
+        store.setValue(SettingKeys::translationsVoice.path, "off");
         QVERIFY(f.words->wordsInit());
         f.words->lexDrillInit();
         QCOMPARE(f.words->currentWord()->word, QStringLiteral("house"));
