@@ -3,12 +3,18 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <netdb.h>
+#include <sys/socket.h>
 
 const QString Http::multipartFormData = QStringLiteral("multipart/form-data");
 const QString Http::formUrlEncoded = QStringLiteral("application/x-www-form-urlencoded");
@@ -241,15 +247,33 @@ bool Http::lookUp(const QString &name, QList<QHostAddress> *addresses,
         return true;
     }
     // A name lookup cannot be interrupted, so it runs on a thread of its own and is abandoned
-    // when a stop is requested; it ends by itself later.
+    // when a stop is requested; it ends by itself later. Such a thread may still run when the
+    // program ends, so it touches nothing but the C library and the block it shares with this
+    // call: no Qt object, no Qt global (QHostInfo::fromName fills the toolkit's host cache).
     struct Lookup
     {
         std::atomic<bool> done{false};
-        QHostInfo info;
+        std::vector<sockaddr_storage> found;
     };
+    const std::string ace = QUrl::toAce(name).toStdString();
+    if (ace.empty())
+        return false;
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, name] {
-        lookup->info = QHostInfo::fromName(name);
+    std::thread([lookup, ace] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *list = nullptr;
+        if (getaddrinfo(ace.c_str(), nullptr, &hints, &list) == 0) {
+            for (const addrinfo *at = list; at; at = at->ai_next) {
+                sockaddr_storage address{};
+                if (at->ai_addrlen <= sizeof address) {
+                    std::memcpy(&address, at->ai_addr, at->ai_addrlen);
+                    lookup->found.push_back(address);
+                }
+            }
+            freeaddrinfo(list);
+        }
         lookup->done.store(true, std::memory_order_release);
     }).detach();
     while (!lookup->done.load(std::memory_order_acquire)) {
@@ -257,7 +281,12 @@ bool Http::lookUp(const QString &name, QList<QHostAddress> *addresses,
             return false;
         QThread::msleep(10);
     }
-    *addresses = lookup->info.addresses();
+    addresses->clear();
+    for (const sockaddr_storage &address : lookup->found) {
+        const QHostAddress found(reinterpret_cast<const sockaddr *>(&address));
+        if (!found.isNull() && !addresses->contains(found))
+            addresses->append(found);
+    }
     return !addresses->isEmpty();
 }
 

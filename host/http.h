@@ -58,6 +58,10 @@ public:
     // within deadline, as the toolkit does for a host name.
     bool connectToAny(const QList<QHostAddress> &addresses, quint16 port,
                       const QDeadlineTimer &deadline);
+    // The addresses of name (an address stands for itself), found within deadline or until a
+    // stop is requested; false when there are none.
+    bool lookUp(const QString &name, QList<QHostAddress> *addresses,
+                const QDeadlineTimer &deadline);
 
     static const QString multipartFormData;
     static const QString formUrlEncoded;
@@ -91,8 +95,6 @@ private:
     QByteArray composeBody();
     QByteArray exchange(const QByteArray &request, bool *complete);
     bool stopping() const;
-    bool lookUp(const QString &name, QList<QHostAddress> *addresses,
-                const QDeadlineTimer &deadline);
     bool waitSliced(int timeoutMs, bool (QTcpSocket::*wait)(int));
     void takeCookies(const QString &headerBlock);
     static bool findLocation(const QString &headerBlock, QString *location);

@@ -8,22 +8,17 @@
 
 Speaker::Speaker(QObject *parent)
     : QObject(parent), cacheRoot(SpeechCache::defaultRoot()), cacheBound(SpeechCache::defaultBound),
-      worker(std::make_unique<SpeechWorker>(&latest))
+      worker(QStringLiteral("speech"), &latest)
 {
     SpeechEngine::shutdownAtExit();
-    thread.setObjectName(QStringLiteral("speech"));
-    worker->moveToThread(&thread);
     connect(worker.get(), &SpeechWorker::done, this, &Speaker::workerDone, Qt::QueuedConnection);
-    thread.start();
 }
 
 Speaker::~Speaker()
 {
     // A synthesis still running stops at its next piece of sound.
     cancel();
-    thread.requestInterruption();
-    thread.quit();
-    thread.wait();
+    worker.stop();
 }
 
 QString Speaker::refusal(const QString &text)

@@ -3,7 +3,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QThread>
+
+#include "workerthread.h"
 
 #include <atomic>
 #include <memory>
@@ -46,8 +47,8 @@ private:
                     qint64 nsecs);
 
     std::atomic<quint64> latest{0};
-    QThread thread;
-    std::unique_ptr<SpeechWorker> worker;
+    // After latest, which the worker reads.
+    WorkerThread<SpeechWorker> worker;
 };
 
 #endif

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void responseLimit();
     void addressesInTurn_data();
     void addressesInTurn();
+    void lookUp_data();
+    void lookUp();
     void overIPv6_data();
     void overIPv6();
     void stopFromAnotherThread();
@@ -451,6 +453,35 @@ void TestHttp::addressesInTurn()
         QCOMPARE(http.peerPort(), server.port());
     } else {
         QCOMPARE(http.state(), QAbstractSocket::UnconnectedState);
+    }
+}
+
+void TestHttp::lookUp_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("among"); // an address the answer must hold; empty: no answer
+    QTest::addRow("an address as it is") << "127.0.0.1"
+                                         << "127.0.0.1";
+    QTest::addRow("a name looked up") << "localhost"
+                                      << "127.0.0.1";
+    QTest::addRow("a name that is no name") << "no-such-host.invalid"
+                                            << "";
+    QTest::addRow("nothing") << ""
+                             << "";
+}
+
+void TestHttp::lookUp()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, among);
+    Http http;
+    QList<QHostAddress> addresses{QHostAddress(QStringLiteral("192.0.2.1"))};
+    QCOMPARE(http.lookUp(name, &addresses, QDeadlineTimer(windowTimeoutMs)), !among.isEmpty());
+    if (!among.isEmpty()) {
+        QVERIFY2(addresses.contains(QHostAddress(among)), qPrintable(name));
+        QVERIFY(!addresses.contains(QHostAddress(QStringLiteral("192.0.2.1"))));
+        // One stream address each, not one per kind of socket.
+        QCOMPARE(QSet<QHostAddress>(addresses.cbegin(), addresses.cend()).size(), addresses.size());
     }
 }
 

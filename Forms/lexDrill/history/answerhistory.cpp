@@ -14,27 +14,21 @@ constexpr int longestName = 64;
 } // namespace
 
 AnswerHistory::AnswerHistory(QObject *parent)
-    : QObject(parent), writerThread(std::make_unique<QThread>()),
-      writer(std::make_unique<AnswerHistoryWriter>())
+    : QObject(parent), writer(QStringLiteral("answer history"))
 {
-    writerThread->setObjectName(QStringLiteral("answer history"));
-    writer->moveToThread(writerThread.get());
     connect(
         writer.get(), &AnswerHistoryWriter::problem, this,
         [this](AnswerHistoryWriter::Problem kind, const QString &detail) { report(kind, detail); },
         Qt::QueuedConnection);
     connect(writer.get(), &AnswerHistoryWriter::loadFinished, this, &AnswerHistory::reviewsLoaded,
             Qt::QueuedConnection);
-    writerThread->start();
 }
 
 AnswerHistory::~AnswerHistory()
 {
     finish();
-    writerThread->quit();
-    writerThread->wait();
-    // Its thread has ended, so nothing of it runs any more.
-    writer.reset();
+    // Its thread ends, so nothing of it runs any more.
+    writer.stop();
 }
 
 QString AnswerHistory::defaultPath(const QString &userName)
@@ -55,7 +49,7 @@ QString AnswerHistory::defaultPath(const QString &userName)
 void AnswerHistory::open(const QString &path)
 {
     filePath = path;
-    writer->beginOpen();
+    writer.get()->beginOpen();
     AnswerHistoryWriter *w = writer.get();
     const QDateTime at = now();
     const int timeout = busyTimeout;
@@ -95,7 +89,7 @@ void AnswerHistory::record(const QString &word, Direction direction, Exercise ex
     answer.firstAttempt = firstAttempt;
     answer.time = time.toMSecsSinceEpoch();
     answer.day = dayOf(time);
-    writer->append(answer);
+    writer.get()->append(answer);
 }
 
 void AnswerHistory::endPass()
@@ -126,7 +120,7 @@ void AnswerHistory::finish()
 
 bool AnswerHistory::isLoaded() const
 {
-    return writer->isLoaded();
+    return writer.get()->isLoaded();
 }
 
 void AnswerHistory::readStatistics()
@@ -150,22 +144,22 @@ void AnswerHistory::readStatistics()
 
 int AnswerHistory::waits() const
 {
-    return writerWaits + writer->loadWaits();
+    return writerWaits + writer.get()->loadWaits();
 }
 
 int AnswerHistory::busyWaits() const
 {
-    return writer->busyWaits();
+    return writer.get()->busyWaits();
 }
 
 ReviewState AnswerHistory::review(const QString &word, Direction direction) const
 {
-    return writer->review(word, direction);
+    return writer.get()->review(word, direction);
 }
 
 bool AnswerHistory::isReadOnly() const
 {
-    return writer->isReadOnly();
+    return writer.get()->isReadOnly();
 }
 
 void AnswerHistory::setBusyTimeout(int milliseconds)
@@ -203,7 +197,7 @@ void AnswerHistory::report(AnswerHistoryWriter::Problem kind, const QString &det
 void AnswerHistory::waitForWriter(const std::function<void()> &task)
 {
     // A blocking call from the writer's own thread would wait for itself.
-    if (QThread::currentThread() == writerThread.get()) {
+    if (writer.isCurrent()) {
         task();
     } else {
         ++writerWaits;

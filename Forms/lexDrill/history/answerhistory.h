@@ -5,6 +5,7 @@
 #include "historyschema.h"
 #include "historystatistics.h"
 #include "reviewscheduler.h"
+#include "workerthread.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,8 +15,6 @@
 
 #include <functional>
 #include <memory>
-
-class QThread;
 
 // The learner's answers across sessions, kept in an SQLite database of the user's own, and the
 // review box of every (word, direction) answered so far.
@@ -108,8 +107,7 @@ private:
     int writerWaits = 0;
     bool finished = false;
     QSet<AnswerHistoryWriter::Problem> told;
-    std::unique_ptr<QThread> writerThread;
-    std::unique_ptr<AnswerHistoryWriter> writer;
+    WorkerThread<AnswerHistoryWriter> writer;
 };
 
 #endif
