@@ -166,201 +166,185 @@ void writeHistory(const QString &dictionaries)
         ++failures;
     }
 }
-} // namespace
 
-int main(int argc, char *argv[])
+// What the steps on the main window share.
+struct Tour
 {
-    QApplication application(argc, argv);
-    if (argc != 5 && argc != 6) {
-        std::fprintf(
-            stderr, "usage: tour <staged tree> <output folder> <news server> <items> [language]\n");
-        return 2;
-    }
-    const QString language = argc == 6 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("ru");
-    if (!InterfaceLanguage::codes().contains(language)) {
-        std::fprintf(stderr, "tour: no translation for %s\n", qPrintable(language));
-        return 2;
-    }
-    if (language != InterfaceLanguage::codes().constFirst())
-        prefix = language + QLatin1Char('-');
-    const QString stage = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    output = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    QDir().mkpath(output);
+    QString stage;
+    Memorant *window = nullptr;
+    QWidget *trainer = nullptr;
+    QTabWidget *tabs = nullptr;
+};
 
-    // A news server with the sample items, and a user of its own.
-    const quint16 port = Ports::freePort();
-    QProcess news;
-    news.start(QString::fromLocal8Bit(argv[3]),
-               {"--items", QString::fromLocal8Bit(argv[4]), "--port", QString::number(port)});
-    if (!news.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "tour: the news server did not start\n");
-        return 1;
-    }
-    QTemporaryDir home;
-    QDir().mkpath(home.filePath("bin/release"));
-    QFile settings(home.filePath("bin/release/settings"));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("userName tour calc c newsHost 127.0.0.1:" + QByteArray::number(port) +
-                   " mainDir " + stage.toUtf8() + "/\n");
-    settings.close();
-    // The program reads "./settings" and its images relative to its own folder of the tree, so
-    // the tour works there with its own environment file and puts the user's back at the end.
-    QDir::setCurrent(stage + "/bin/release");
-    QFile::rename("settings", "settings.saved");
-    QFile::copy(settings.fileName(), "settings");
-    QSettings store(QStringLiteral("Memorant"), QStringLiteral("tour"));
-    store.clear();
-    SettingKeys::language.write(store, language);
-    store.sync();
+// The news arrive first, over the main window.
+void newsStep(Tour &tour)
+{
+    for (int i = 0;
+         i < 100 && !tour.window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly); ++i)
+        QTest::qWait(50);
+    shoot("01-news");
+    if (QDialog *dialog = tour.window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
+        dialog->close();
+}
 
-    writeHistory(stage + QStringLiteral("/dictionaries"));
+// A folder whose dictionaries end at broken lines: the report after the load.
+void partialReadStep(Tour &tour)
+{
+    QTemporaryDir broken;
+    const auto write = [&broken](const QString &name, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(broken.filePath(name)).path());
+        QFile file(broken.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    // A user names files in the language of the desktop.
+    const bool russian = prefix.isEmpty();
+    write(russian ? QStringLiteral("Глаголы.txt") : QStringLiteral("Verbs.txt"),
+          (russian ? QStringLiteral("Неправильные глаголы английского языка: три формы, "
+                                    "перевод и примеры употребления в устной и "
+                                    "письменной речи\ngo\tидти\n")
+                   : QStringLiteral("English irregular verbs: the three forms, their "
+                                    "translations and examples of their use in speech "
+                                    "and writing\ngo\tидти\n"))
+              .toUtf8());
+    write(russian ? QStringLiteral("Животные/Птицы.txt") : QStringLiteral("Animals/Birds.txt"),
+          QStringLiteral("owl\tсова\nsparrow\tворобей\ncrow ворона\nduck\tутка\n").toUtf8());
+    write(russian ? QStringLiteral("Дом.txt") : QStringLiteral("Home.txt"),
+          QStringLiteral("house\tдом\n\n").toUtf8());
+    ModalAnswerer answerer;
+    answerer.chooseFolder(broken.path());
+    answerer.act([](QWidget *box) {
+        shoot("02-partial-read");
+        box->close();
+    });
+    click(tour.trainer, ui("Words", " Обзор ... "));
+}
 
+// The sample dictionaries, with a small exercise, so that each one reaches its end quickly.
+void settingsTabStep(Tour &tour)
+{
     {
-        auto window = std::make_unique<Memorant>();
-        window->show();
-        QWidget *trainer = window->lexDrillWindow;
-        if (!trainer)
-            return 1;
-        // The news arrive first, over the main window.
-        for (int i = 0;
-             i < 100 && !window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly); ++i)
-            QTest::qWait(50);
-        shoot("01-news");
-        if (QDialog *dialog = window->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
-            dialog->close();
-
-        // A folder whose dictionaries end at broken lines: the report after the load.
-        {
-            QTemporaryDir broken;
-            const auto write = [&broken](const QString &name, const QByteArray &bytes) {
-                QDir().mkpath(QFileInfo(broken.filePath(name)).path());
-                QFile file(broken.filePath(name));
-                file.open(QIODevice::WriteOnly);
-                file.write(bytes);
-            };
-            // A user names files in the language of the desktop.
-            const bool russian = prefix.isEmpty();
-            write(russian ? QStringLiteral("Глаголы.txt") : QStringLiteral("Verbs.txt"),
-                  (russian ? QStringLiteral("Неправильные глаголы английского языка: три формы, "
-                                            "перевод и примеры употребления в устной и "
-                                            "письменной речи\ngo\tидти\n")
-                           : QStringLiteral("English irregular verbs: the three forms, their "
-                                            "translations and examples of their use in speech "
-                                            "and writing\ngo\tидти\n"))
-                      .toUtf8());
-            write(
-                russian ? QStringLiteral("Животные/Птицы.txt")
-                        : QStringLiteral("Animals/Birds.txt"),
-                QStringLiteral("owl\tсова\nsparrow\tворобей\ncrow ворона\nduck\tутка\n").toUtf8());
-            write(russian ? QStringLiteral("Дом.txt") : QStringLiteral("Home.txt"),
-                  QStringLiteral("house\tдом\n\n").toUtf8());
-            ModalAnswerer answerer;
-            answerer.chooseFolder(broken.path());
-            answerer.act([](QWidget *box) {
-                shoot("02-partial-read");
-                box->close();
-            });
-            click(trainer, ui("Words", " Обзор ... "));
-        }
-        {
-            ModalAnswerer answerer;
-            answerer.chooseFolder(stage + "/dictionaries");
-            click(trainer, ui("Words", " Обзор ... "));
-        }
-        auto *tabs = trainer->findChild<QTabWidget *>();
-        // A small exercise, so that each one reaches its end quickly.
-        for (QLineEdit *edit : tabs->widget(0)->findChildren<QLineEdit *>())
-            if (edit->toolTip() ==
-                ui("Words", "Количество слов, участвующих в упражнении\nЕсли поле пустое, то "
-                            "равно количеству слов в словаре")) {
-                edit->setText(QStringLiteral("4"));
-                emit edit->editingFinished();
-            }
-        shoot("03-settings-tab");
-
-        click(trainer, ui("LexDrill", " Выбрать "));
-        QWidget *choice = tabs->widget(1);
-        for (int tries = 0;
-             tries < 20 && browserOf(choice)->toPlainText() != ui("WordsSelect", "Неверно");
-             ++tries)
-            answers(choice).at(tries % 5)->click();
-        shoot("04-choice-wrong");
-        for (int steps = 0; steps < 200 && !ended(choice); ++steps) {
-            const QString word = choice->findChild<QLineEdit *>()->text();
-            for (QPushButton *b : answers(choice)) {
-                b->click();
-                if (choice->findChild<QLineEdit *>()->text() != word || ended(choice))
-                    break;
-            }
-        }
-        shoot("05-choice-end");
-
-        click(trainer, ui("LexDrill", " Вспомнить "));
-        QWidget *recall = tabs->widget(2);
-        QTest::keyClick(trainer, Qt::Key_Return);
-        shoot("06-recall-revealed");
-        for (int steps = 0; steps < 200 && !ended(recall); ++steps)
-            QTest::keyClick(trainer, Qt::Key_Return);
-        shoot("07-recall-end");
-
-        click(trainer, ui("LexDrill", " Написать "));
-        QWidget *typing = tabs->widget(3);
-        QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
-        answer->setText(prefix.isEmpty() ? QStringLiteral("неверно") : QStringLiteral("wrong"));
-        QTest::keyClick(answer, Qt::Key_Return);
-        shoot("08-typing-wrong");
-        // The hint after a wrong entry is a right one: learn them, and type what is known.
-        QHash<QString, QStringList> known;
-        for (int steps = 0; steps < 400 && !ended(typing); ++steps) {
-            const QString word = typing->findChildren<QLineEdit *>().at(0)->text();
-            const QString text = browserOf(typing)->toPlainText();
-            const QString wrong = ui("QuizStep", "Неверно\nПравильно - ");
-            const qsizetype hint = text.indexOf(wrong);
-            if (hint >= 0 && !known[word].contains(text.mid(hint + wrong.size())))
-                known[word] << text.mid(hint + wrong.size());
-            // The variants accepted for this word so far head the message, each ended by ";".
-            QStringList accepted;
-            const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
-            if (first.endsWith(QLatin1Char(';')))
-                for (const QString &v : first.split(QLatin1Char(';')))
-                    if (!v.trimmed().isEmpty())
-                        accepted << v.trimmed();
-            QString entry = QStringLiteral("?");
-            for (const QString &v : known[word])
-                if (!accepted.contains(v)) {
-                    entry = v;
-                    break;
-                }
-            answer->setText(entry);
-            QTest::keyClick(answer, Qt::Key_Return);
-        }
-        shoot("09-typing-end");
-
-        tabs->setCurrentIndex(0);
-        click(trainer, ui("Words", "..."));
-        shoot("10-dictionary-view");
-        if (QWidget *view = QApplication::activeModalWidget())
-            view->close();
-
-        // Two months of answers on the words of the sample dictionaries.
-        click(trainer, ui("LexDrill", " Статистика "));
-        shoot("16-statistics");
-        if (QWidget *statistics = QApplication::activeWindow(); statistics != window.get())
-            statistics->close();
-
-        window->doSettings();
-        shoot("11-settings-plugin");
-        // The voices on offer for the pronunciation, with the list open.
-        if (window->settingsWindow)
-            if (auto *voices = window->settingsWindow->findChild<QComboBox *>(
-                    QStringLiteral("comboTranslationsVoice"))) {
-                voices->showPopup();
-                shoot("11-settings-voices");
-                voices->hidePopup();
-            }
-        window.reset();
+        ModalAnswerer answerer;
+        answerer.chooseFolder(tour.stage + "/dictionaries");
+        click(tour.trainer, ui("Words", " Обзор ... "));
     }
+    for (QLineEdit *edit : tour.tabs->widget(0)->findChildren<QLineEdit *>())
+        if (edit->toolTip() == ui("Words",
+                                  "Количество слов, участвующих в упражнении\nЕсли поле пустое, то "
+                                  "равно количеству слов в словаре")) {
+            edit->setText(QStringLiteral("4"));
+            emit edit->editingFinished();
+        }
+    shoot("03-settings-tab");
+}
 
+void choiceStep(Tour &tour)
+{
+    click(tour.trainer, ui("LexDrill", " Выбрать "));
+    QWidget *choice = tour.tabs->widget(1);
+    for (int tries = 0;
+         tries < 20 && browserOf(choice)->toPlainText() != ui("WordsSelect", "Неверно"); ++tries)
+        answers(choice).at(tries % 5)->click();
+    shoot("04-choice-wrong");
+    for (int steps = 0; steps < 200 && !ended(choice); ++steps) {
+        const QString word = choice->findChild<QLineEdit *>()->text();
+        for (QPushButton *b : answers(choice)) {
+            b->click();
+            if (choice->findChild<QLineEdit *>()->text() != word || ended(choice))
+                break;
+        }
+    }
+    shoot("05-choice-end");
+}
+
+void recallStep(Tour &tour)
+{
+    click(tour.trainer, ui("LexDrill", " Вспомнить "));
+    QWidget *recall = tour.tabs->widget(2);
+    QTest::keyClick(tour.trainer, Qt::Key_Return);
+    shoot("06-recall-revealed");
+    for (int steps = 0; steps < 200 && !ended(recall); ++steps)
+        QTest::keyClick(tour.trainer, Qt::Key_Return);
+    shoot("07-recall-end");
+}
+
+void typingStep(Tour &tour)
+{
+    click(tour.trainer, ui("LexDrill", " Написать "));
+    QWidget *typing = tour.tabs->widget(3);
+    QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
+    answer->setText(prefix.isEmpty() ? QStringLiteral("неверно") : QStringLiteral("wrong"));
+    QTest::keyClick(answer, Qt::Key_Return);
+    shoot("08-typing-wrong");
+    // The hint after a wrong entry is a right one: learn them, and type what is known.
+    QHash<QString, QStringList> known;
+    for (int steps = 0; steps < 400 && !ended(typing); ++steps) {
+        const QString word = typing->findChildren<QLineEdit *>().at(0)->text();
+        const QString text = browserOf(typing)->toPlainText();
+        const QString wrong = ui("QuizStep", "Неверно\nПравильно - ");
+        const qsizetype hint = text.indexOf(wrong);
+        if (hint >= 0 && !known[word].contains(text.mid(hint + wrong.size())))
+            known[word] << text.mid(hint + wrong.size());
+        // The variants accepted for this word so far head the message, each ended by ";".
+        QStringList accepted;
+        const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (first.endsWith(QLatin1Char(';')))
+            for (const QString &v : first.split(QLatin1Char(';')))
+                if (!v.trimmed().isEmpty())
+                    accepted << v.trimmed();
+        QString entry = QStringLiteral("?");
+        for (const QString &v : known[word])
+            if (!accepted.contains(v)) {
+                entry = v;
+                break;
+            }
+        answer->setText(entry);
+        QTest::keyClick(answer, Qt::Key_Return);
+    }
+    shoot("09-typing-end");
+}
+
+void dictionaryViewStep(Tour &tour)
+{
+    tour.tabs->setCurrentIndex(0);
+    click(tour.trainer, ui("Words", "..."));
+    shoot("10-dictionary-view");
+    if (QWidget *view = QApplication::activeModalWidget())
+        view->close();
+}
+
+// Two months of answers on the words of the sample dictionaries.
+void statisticsStep(Tour &tour)
+{
+    click(tour.trainer, ui("LexDrill", " Статистика "));
+    shoot("16-statistics");
+    if (QWidget *statistics = QApplication::activeWindow(); statistics != tour.window)
+        statistics->close();
+}
+
+void settingsDialogStep(Tour &tour)
+{
+    tour.window->doSettings();
+    shoot("11-settings-plugin");
+    // The voices on offer for the pronunciation, with the list open.
+    if (tour.window->settingsWindow)
+        if (auto *voices = tour.window->settingsWindow->findChild<QComboBox *>(
+                QStringLiteral("comboTranslationsVoice"))) {
+            voices->showPopup();
+            shoot("11-settings-voices");
+            voices->hidePopup();
+        }
+}
+
+// The steps on the main window, in the order a learner meets the screens.
+constexpr void (*windowSteps[])(Tour &) = {
+    newsStep,   partialReadStep,    settingsTabStep, choiceStep,         recallStep,
+    typingStep, dictionaryViewStep, statisticsStep,  settingsDialogStep,
+};
+
+// The trainer in each of the program's own styles.
+void styleTour(QSettings &store, const QString &stage)
+{
     for (const auto &[style, name] :
          {std::pair{"NorwegianWood", "12-wood"}, std::pair{"Ice", "13-ice"}}) {
         SettingKeys::styleName.write(store, QString::fromLatin1(style));
@@ -369,16 +353,17 @@ int main(int argc, char *argv[])
         store.sync();
         Memorant window;
         window.show();
-        QTabWidget *tabs = window.lexDrillWindow->findChild<QTabWidget *>();
         ModalAnswerer answerer;
         answerer.pressButton(QStringLiteral("OK"));
         answerer.chooseFolder(stage + "/dictionaries");
         click(window.lexDrillWindow, ui("LexDrill", " Выбрать "));
-        Q_UNUSED(tabs);
         shoot(QString::fromLatin1(name));
     }
+}
 
-    // A learner's session in a small window with a large font. The last folder opens by itself.
+// A learner's session in a small window with a large font. The last folder opens by itself.
+bool smallWindowTour(QSettings &store)
+{
     for (const auto &[size, points, prefix] :
          {std::tuple{QSize(800, 600), 18, "14-800x600-18pt"},
           std::tuple{QSize(640, 480), 24, "15-640x480-24pt"}}) {
@@ -393,7 +378,7 @@ int main(int argc, char *argv[])
         window.move(0, 0);
         QWidget *trainer = window.lexDrillWindow;
         if (!trainer)
-            return 1;
+            return false;
         auto *tabs = trainer->findChild<QTabWidget *>();
         const QString name = QString::fromLatin1(prefix);
         QTest::qWait(300);
@@ -425,10 +410,86 @@ int main(int argc, char *argv[])
         QTest::keyClick(answer, Qt::Key_Return);
         shootWindow(name + "-typing-near-miss", &window);
     }
+    return true;
+}
+
+// The tour's user: an environment file that points at the staged tree and the news server, kept
+// in home. The user's own file is kept as "settings.saved" and put back at the end.
+void prepareUser(const QTemporaryDir &home, const QString &stage, quint16 port)
+{
+    QDir().mkpath(home.filePath("bin/release"));
+    QFile settings(home.filePath("bin/release/settings"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("userName tour calc c newsHost 127.0.0.1:" + QByteArray::number(port) +
+                   " mainDir " + stage.toUtf8() + "/\n");
+    settings.close();
+    // The program reads "./settings" and its images relative to its own folder of the tree, so
+    // the tour works there with its own environment file.
+    QDir::setCurrent(stage + "/bin/release");
+    QFile::rename("settings", "settings.saved");
+    QFile::copy(settings.fileName(), "settings");
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(
+            stderr, "usage: tour <staged tree> <output folder> <news server> <items> [language]\n");
+        return 2;
+    }
+    const QString language = argc == 6 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("ru");
+    if (!InterfaceLanguage::codes().contains(language)) {
+        std::fprintf(stderr, "tour: no translation for %s\n", qPrintable(language));
+        return 2;
+    }
+    if (language != InterfaceLanguage::codes().constFirst())
+        prefix = language + QLatin1Char('-');
+    Tour tour;
+    tour.stage = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    output = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(output);
+
+    // A news server with the sample items, and a user of its own.
+    const quint16 port = Ports::freePort();
+    QProcess news;
+    news.start(QString::fromLocal8Bit(argv[3]),
+               {"--items", QString::fromLocal8Bit(argv[4]), "--port", QString::number(port)});
+    if (!news.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "tour: the news server did not start\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    prepareUser(home, tour.stage, port);
+    QSettings store(QStringLiteral("Memorant"), QStringLiteral("tour"));
+    store.clear();
+    SettingKeys::language.write(store, language);
+    store.sync();
+    writeHistory(tour.stage + QStringLiteral("/dictionaries"));
+
+    bool complete = true;
+    {
+        Memorant window;
+        window.show();
+        tour.window = &window;
+        tour.trainer = window.lexDrillWindow;
+        if (tour.trainer) {
+            tour.tabs = tour.trainer->findChild<QTabWidget *>();
+            for (const auto step : windowSteps)
+                step(tour);
+        } else {
+            complete = false;
+        }
+    }
+    if (complete) {
+        styleTour(store, tour.stage);
+        complete = smallWindowTour(store);
+    }
 
     QFile::remove("settings");
     QFile::rename("settings.saved", "settings");
     news.kill();
     news.waitForFinished();
-    return failures ? 1 : 0;
+    return complete && !failures ? 0 : 1;
 }
