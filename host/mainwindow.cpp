@@ -82,9 +82,13 @@ bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleT
         frame->move(qMax(x, 0), qMax(y, 0));
     }
 
+    auto *frame = qobject_cast<QMdiSubWindow *>((*window)->parentWidget());
+    QMdiSubWindow *below = workspace->activeSubWindow();
+    if (frame && below && below != frame && below->isVisible() && !frame->isVisible())
+        covered.insert(frame, {below, below->windowState()});
     if (ModuleHandle *handle = modules.value(*window))
         handle->moduleInterface->showWindow();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>((*window)->parentWidget()))
+    if (frame)
         workspace->setActiveSubWindow(frame);
     return true;
 }
@@ -116,8 +120,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::HideToParent) {
         auto *window = qobject_cast<QWidget *>(watched);
         if (window && modules.contains(window)) {
-            if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
                 frame->hide();
+                const Covered below = covered.take(frame);
+                if (below.frame && below.frame->isVisible()) {
+                    if (below.state.testFlag(Qt::WindowMaximized) && !below.frame->isMaximized())
+                        below.frame->showMaximized();
+                    workspace->setActiveSubWindow(below.frame);
+                }
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -3,11 +3,13 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
 class QMdiArea;
+class QMdiSubWindow;
 struct Environment;
 struct ModuleHandle;
 class ModuleTable;
@@ -36,7 +38,8 @@ public:
 protected:
     // Closes the plug-in windows now, while the objects they borrow still exist.
     void closeModuleWindows();
-    // A plug-in window that hides itself takes its frame along.
+    // A plug-in window that hides itself takes its frame along, and the window it covered comes
+    // back as it was.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -44,6 +47,15 @@ private:
 
     std::vector<std::unique_ptr<ModuleHandle>> handles;
     QString loadError;
+    // The frame that was active when a plug-in's frame was shown, and its state then: the
+    // workspace maximises a frame shown over a maximised one and restores the one below, which
+    // must come back maximised when the frame above goes.
+    struct Covered
+    {
+        QPointer<QMdiSubWindow> frame;
+        Qt::WindowStates state;
+    };
+    QHash<QMdiSubWindow *, Covered> covered;
 };
 
 #endif

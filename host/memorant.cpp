@@ -2,6 +2,7 @@
 
 #include "environment.h"
 #include "environmentfile.h"
+#include "helpbrowser.h"
 #include "interfacelanguage.h"
 #include "messagebox.h"
 #include "moduletable.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +22,6 @@
 #include <QSettings>
 #include <QStyle>
 #include <QToolBar>
-#include <QUrl>
 
 Memorant::Memorant(QWidget *parent) : MainWindow(parent)
 {
@@ -193,15 +192,30 @@ void Memorant::doLexDrill()
 
 void Memorant::doHelp()
 {
-    // The desktop does not resolve relative file URLs reliably, so hand it an absolute one.
     // The page in the language shown where there is one, and the Russian page otherwise.
     QString name = QStringLiteral("../../doc/help.html");
     const QString language = InterfaceLanguage::current();
     const QString translated = QStringLiteral("../../doc/help_%1.html").arg(language);
     if (language != InterfaceLanguage::codes().constFirst() && QFileInfo::exists(translated))
         name = translated;
-    const QString page = QDir::current().absoluteFilePath(name);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
+    const QString page = QDir::cleanPath(QDir::current().absoluteFilePath(name));
+    // A window of the program's own, which needs no web browser on the machine.
+    if (!helpWindow) {
+        helpWindow = new HelpBrowser(QFileInfo(page).path(), this);
+        helpWindow->setObjectName(QStringLiteral("helpWindow"));
+        helpWindow->setWindowFlag(Qt::Window);
+        helpWindow->setWindowTitle(tr("Помощь"));
+        helpWindow->resize(qMax(640, width() * 2 / 3), qMax(480, height() * 3 / 4));
+    }
+    if (!helpWindow->open(page)) {
+        MessageBox box(this);
+        box.showError(tr("Не удалось открыть справку ") + page + QStringLiteral(": ") +
+                      helpWindow->problem());
+        return;
+    }
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
 }
 
 void Memorant::doAboutProgram()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class HelpBrowser;
 class QAction;
 class QFont;
 class QSettings;
@@ -51,6 +52,8 @@ public:
     // Where the news come from; kept beside the environment record, whose layout is fixed.
     QString newsHost;
     quint16 newsPort = 80;
+    // The help pages, made at the first request and kept.
+    HelpBrowser *helpWindow = nullptr;
 
 private:
     void createActions();

@@ -54,10 +54,12 @@ for file in opt/memorant/bin/release/Memorant opt/memorant/bin/memorant \
   opt/memorant/translations/memorant_en.qm opt/memorant/doc/help.html \
   opt/memorant/doc/help_en.html opt/memorant/resources/ico/myico_small.ico usr/bin/memorant \
   usr/share/applications/org.example.memorant.desktop \
-  usr/share/metainfo/org.example.memorant.metainfo.xml \
+  usr/share/metainfo/org.example.memorant.metainfo.xml usr/share/doc/memorant/copyright \
   usr/share/icons/hicolor/48x48/apps/org.example.memorant.png; do
   [[ -e "$root/$file" ]] || die "the package lacks /$file"
 done
+grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/memorant/copyright" ||
+  die "the copyright file does not name the licence"
 
 # The X server picks a free display itself and names it once it is ready. Without -noreset it
 # starts afresh whenever its last client leaves, and a start that connects meanwhile fails.

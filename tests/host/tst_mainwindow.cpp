@@ -1,4 +1,5 @@
 #include "environment.h"
+#include "helpbrowser.h"
 #include "hosttree.h"
 #include "memorant.h"
 #include "modalanswerer.h"
@@ -18,6 +19,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -31,7 +34,10 @@ private Q_SLOTS:
     void structure();
     void icon();
     void exitCloses();
+    void help_data();
     void help();
+    void helpLinks_data();
+    void helpLinks();
     void about();
     void showWithoutTrainer();
     void brokenStore_data();
@@ -203,17 +209,110 @@ void TestMainWindow::exitCloses()
     QVERIFY(!window.isVisible());
 }
 
+void TestMainWindow::help_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands at doc/help.html
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("the page") << "page"
+                              << "";
+    QTest::addRow("no page") << "none"
+                             << "файл не найден";
+    QTest::addRow("a FIFO") << "fifo"
+                            << "не обычный файл";
+    QTest::addRow("a folder") << "folder"
+                              << "не обычный файл";
+    QTest::addRow("a link out of the folder") << "link"
+                                              << "файл лежит вне папки справки";
+    QTest::addRow("a page too large") << "large"
+                                      << "файл слишком велик";
+}
+
+// Help opens in a window of the program's own, on a machine without a web browser too; what it
+// cannot show it says, and it never waits on a pipe.
 void TestMainWindow::help()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
     HostTree tree;
+    const QString page = tree.root() + QStringLiteral("doc/help.html");
+    QDir().mkpath(tree.root() + QStringLiteral("doc"));
+    if (kind == "page") {
+        tree.addFile(QStringLiteral("doc/help.html"), "<h1>Справка</h1><p>Как учить слова</p>");
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(page));
+    } else if (kind == "link") {
+        tree.addFile(QStringLiteral("outside.html"), "<p>Чужой файл</p>");
+        QVERIFY(QFile::link(tree.root() + QStringLiteral("outside.html"), page));
+    } else if (kind == "large") {
+        tree.addFile(QStringLiteral("doc/help.html"),
+                     QByteArray(int(HelpBrowser::maxFileSize) + 1, 'x'));
+    }
+    // The desktop is never asked.
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     Memorant window;
+    ModalAnswerer answerer;
     window.actionHelp->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls.first(),
-             QUrl::fromLocalFile(tree.root() + QStringLiteral("doc/help.html")));
+    QVERIFY(catcher.urls.isEmpty());
+    if (problem.isEmpty()) {
+        QVERIFY(answerer.seen.isEmpty());
+        QVERIFY(window.helpWindow && window.helpWindow->isVisible());
+        QCOMPARE(window.helpWindow->windowTitle(), QStringLiteral("Помощь"));
+        QCOMPARE(window.helpWindow->toPlainText(), QStringLiteral("Справка\nКак учить слова"));
+        QCOMPARE(window.helpWindow->source(), QUrl::fromLocalFile(page));
+        // A second request shows the same window.
+        HelpBrowser *first = window.helpWindow;
+        window.actionHelp->trigger();
+        QCOMPARE(window.helpWindow, first);
+    } else {
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("Не удалось открыть справку ") + page +
+                                            QStringLiteral(": ") + problem);
+        QVERIFY(!window.helpWindow || !window.helpWindow->isVisible());
+    }
+}
+
+void TestMainWindow::helpLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("shown"); // the page shown after following it
+    QTest::addRow("a page of the help") << "second.html"
+                                        << "Вторая страница";
+    QTest::addRow("a place in the page") << "#end"
+                                         << "Справка\nДалее";
+    QTest::addRow("a file outside the help") << "../bin/release/settings"
+                                             << "Справка\nДалее";
+    QTest::addRow("a link out of the help") << "link.html"
+                                            << "Справка\nДалее";
+    QTest::addRow("a FIFO") << "pipe.html"
+                            << "Справка\nДалее";
+}
+
+// The help window follows links within the help folder only.
+void TestMainWindow::helpLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, shown);
+    HostTree tree;
+    tree.addFile(QStringLiteral("doc/help.html"),
+                 "<p>Справка</p><p><a name=\"end\" href=\"second.html\">Далее</a></p>");
+    tree.addFile(QStringLiteral("doc/second.html"), "<p>Вторая страница</p>");
+    QVERIFY(QFile::link(tree.root() + QStringLiteral("bin/release/settings"),
+                        tree.root() + QStringLiteral("doc/link.html")));
+    QCOMPARE(::mkfifo(QFile::encodeName(tree.root() + QStringLiteral("doc/pipe.html")).constData(),
+                      0600),
+             0);
+    Memorant window;
+    window.actionHelp->trigger();
+    QVERIFY(window.helpWindow);
+    const QUrl page = window.helpWindow->source();
+    // What a click on the link does.
+    window.helpWindow->setSource(page.resolved(QUrl(link)));
+    QCOMPARE(window.helpWindow->toPlainText(), shown);
 }
 
 void TestMainWindow::about()

@@ -1,12 +1,10 @@
 #include "dictionaryreader.h"
 
+#include "regularfile.h"
+
 #include <QBuffer>
 
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr qint64 chunkSize = 256 * 1024;
@@ -131,25 +129,15 @@ DictionaryReader::Probe DictionaryReader::probe(QIODevice &device,
 
 DictionaryReader::OpenResult DictionaryReader::openRegular(QFile &file, const QByteArray &path)
 {
-    struct stat info;
-    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    switch (RegularFile::open(file, path)) {
+    case RegularFile::Opened:
+        return Opened;
+    case RegularFile::NotRegular:
         return NotRegular;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Failed;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return NotRegular;
+    case RegularFile::Failed:
+        break;
     }
-    // Reading a regular file never waits anyway; the flag was only for the open.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return Failed;
-    }
-    return Opened;
+    return Failed;
 }
 
 QString DictionaryReader::decode(Encoding encoding, const QByteArray &bytes)

@@ -38,10 +38,8 @@ public:
     static Probe probe(QIODevice &device, const std::function<bool()> &goOn = {});
 
     enum OpenResult { Opened, NotRegular, Failed };
-    // Opens path read-only in file when it is a regular file (after following links). Anything
-    // else is left unopened, and the open itself does not wait: a FIFO, or a device, named like
-    // a dictionary would otherwise block it for ever, and a file that turns into one between a
-    // look and the open is caught on the open descriptor.
+    // Opens path read-only in file when it is a regular file (after following links), without
+    // waiting on a FIFO or a device named like a dictionary: see RegularFile.
     static OpenResult openRegular(QFile &file, const QByteArray &path);
 
     // Decodes a piece of text in encoding. A piece that starts after a line feed (or at the
