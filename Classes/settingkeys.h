@@ -81,6 +81,18 @@ inline int noticeValue(bool on)
 // whether the trainer reads it again when it is first shown.
 inline const Setting<QString> dictDir{"Words/dictDir", QString()};
 inline const Setting<bool> openLastFolder{"Words/openLastFolder", true};
+// The choices of the settings tab, as the learner last made them: the size of an exercise as
+// typed (empty: every word), the direction (0 forward, 1 back) and the order (0 at random,
+// 1 forward, 2 back, 3 due first).
+inline const Setting<QString> exerciseSize{"Words/exerciseSize", QString()};
+inline const Setting<int> direction{"Words/direction", 0};
+inline const Setting<int> order{"Words/order", 0};
+
+// How strictly a typed translation is compared, read at every entry: each switch off (the
+// default) keeps the exact comparison.
+inline const Setting<bool> typingIgnoreCase{"Typing/ignoreCase", false};
+inline const Setting<bool> typingYoAsYe{"Typing/yoAsYe", false};
+inline const Setting<bool> typingTrimSpaces{"Typing/trimSpaces", false};
 
 // Pronunciation by the speech synthesiser where no recording exists; read by the trainer at every
 // word, so a change counts from the next word on. On when speechOn equals 1.

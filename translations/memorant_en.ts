@@ -90,6 +90,10 @@ It has been left as it is, new answers are not saved.</translation>
         <source>Enter — проверить</source>
         <translation>Enter — check</translation>
     </message>
+    <message>
+        <source>Enter — начать</source>
+        <translation>Enter — start</translation>
+    </message>
 </context>
 <context>
     <name>ExerciseWidgets</name>
@@ -117,6 +121,33 @@ It has been left as it is, new answers are not saved.</translation>
     <message>
         <source>Хотите сохранить изменения?</source>
         <translation>Do you want to save your changes?</translation>
+    </message>
+</context>
+<context>
+    <name>HelpBrowser</name>
+    <message>
+        <source>это не файл справки</source>
+        <translation>not a help file</translation>
+    </message>
+    <message>
+        <source>файл не найден</source>
+        <translation>the file is not there</translation>
+    </message>
+    <message>
+        <source>файл лежит вне папки справки</source>
+        <translation>the file lies outside the help folder</translation>
+    </message>
+    <message>
+        <source>не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>файл не удаётся открыть</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
     </message>
 </context>
 <context>
@@ -323,6 +354,10 @@ Please contact the programmer</translation>
         <source>&lt;h3&gt;Memorant %1&lt;/h3&gt;&lt;p&gt;Программа для запоминания иностранных слов: выбор перевода из пяти, вспоминание с проверкой и набор всех переводов слова.&lt;/p&gt;&lt;p&gt;© 2026 Команда Memorant&lt;/p&gt;&lt;p&gt;Сайт программы: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Поддержка: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</source>
         <translation>&lt;h3&gt;Memorant %1&lt;/h3&gt;&lt;p&gt;A program for memorising foreign words: pick the translation out of five, recall a word and check yourself, and type every translation of a word.&lt;/p&gt;&lt;p&gt;© 2026 The Memorant team&lt;/p&gt;&lt;p&gt;Website: &lt;a href=&quot;https://memorant.example.org/&quot;&gt;memorant.example.org&lt;/a&gt;&lt;br&gt;Support: &lt;a href=&quot;mailto:support@memorant.example.org&quot;&gt;support@memorant.example.org&lt;/a&gt;&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Не удалось открыть справку </source>
+        <translation>Could not open the help page </translation>
+    </message>
 </context>
 <context>
     <name>NearMiss</name>
@@ -410,6 +445,12 @@ This word has another translation: type it</translation>
     <message>
         <source>Правильно, но для этого слова имеется еще вариант перевода, введите его</source>
         <translation>Right, but this word has another translation: type it too</translation>
+    </message>
+    <message>
+        <source>Введено: %1
+</source>
+        <translation>Typed: %1
+</translation>
     </message>
 </context>
 <context>
@@ -501,8 +542,24 @@ other scripts the voice for that script, if installed</translation>
         <translation>The font, its size, the style, the language, the news and opening the last folder change the next time Memorant starts.</translation>
     </message>
     <message>
-        <source>Настройки сохранены. Произношение изменится со следующего слова, остальное — при следующем запуске программы.</source>
-        <translation>Settings saved. Pronunciation changes from the next word on, everything else the next time Memorant starts.</translation>
+        <source>Ввод перевода</source>
+        <translation>Typing translations</translation>
+    </message>
+    <message>
+        <source>Не различать заглавные и строчные буквы</source>
+        <translation>Ignore upper and lower case</translation>
+    </message>
+    <message>
+        <source>Считать е и ё одной буквой</source>
+        <translation>Treat е and ё as one letter</translation>
+    </message>
+    <message>
+        <source>Не учитывать пробелы в начале и в конце</source>
+        <translation>Ignore spaces at the start and the end</translation>
+    </message>
+    <message>
+        <source>Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, остальное — при следующем запуске программы.</source>
+        <translation>Settings saved. Pronunciation and typing change from the next word on, everything else the next time Memorant starts.</translation>
     </message>
 </context>
 <context>
@@ -661,11 +718,7 @@ for the exercises again</translation>
     </message>
     <message>
         <source>&amp;В прямом направлении</source>
-        <translation>&amp;Forward</translation>
-    </message>
-    <message>
-        <source>&amp;В обратном направлении</source>
-        <translation>&amp;Reverse</translation>
+        <translation>For&amp;ward</translation>
     </message>
     <message>
         <source>Сортировка слов</source>
@@ -768,6 +821,14 @@ then new words, then the rest</translation>
             <numerusform>Not followed: one link leading out of the folder</numerusform>
             <numerusform>Not followed: %n links leading out of the folder</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>В &amp;обратном направлении</source>
+        <translation>&amp;Reverse</translation>
+    </message>
+    <message>
+        <source>К повторению сегодня: %1</source>
+        <translation>Due today: %1</translation>
     </message>
 </context>
 <context>

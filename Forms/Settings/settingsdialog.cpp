@@ -77,6 +77,20 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     connect(checkSpeech, &QCheckBox::toggled, comboWordsVoice, &QWidget::setEnabled);
     connect(checkSpeech, &QCheckBox::toggled, comboTranslationsVoice, &QWidget::setEnabled);
 
+    // The trainer reads these at every entry too.
+    groupBoxTyping = new QGroupBox(tr("Ввод перевода"));
+    groupBoxTyping->setObjectName(QStringLiteral("groupBoxTyping"));
+    checkIgnoreCase = new QCheckBox(tr("Не различать заглавные и строчные буквы"));
+    checkIgnoreCase->setObjectName(QStringLiteral("checkIgnoreCase"));
+    checkYoAsYe = new QCheckBox(tr("Считать е и ё одной буквой"));
+    checkYoAsYe->setObjectName(QStringLiteral("checkYoAsYe"));
+    checkTrimSpaces = new QCheckBox(tr("Не учитывать пробелы в начале и в конце"));
+    checkTrimSpaces->setObjectName(QStringLiteral("checkTrimSpaces"));
+    auto *typingLayout = new QVBoxLayout(groupBoxTyping);
+    typingLayout->addWidget(checkIgnoreCase);
+    typingLayout->addWidget(checkYoAsYe);
+    typingLayout->addWidget(checkTrimSpaces);
+
     // The host and the trainer read these settings once, at start-up.
     auto *note = new QLabel(tr("Шрифт, его размер, оформление, язык, новости и открытие последней "
                                "папки изменятся при следующем запуске программы."));
@@ -92,6 +106,7 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(note);
     layout->addWidget(groupBoxSpeech);
+    layout->addWidget(groupBoxTyping);
     layout->addStretch();
     layout->addWidget(buttons);
 
@@ -167,6 +182,9 @@ void SettingsDialog::load()
     selectVoice(comboTranslationsVoice, SettingKeys::translationsVoice.read(*store));
     comboWordsVoice->setEnabled(checkSpeech->isChecked());
     comboTranslationsVoice->setEnabled(checkSpeech->isChecked());
+    checkIgnoreCase->setChecked(SettingKeys::typingIgnoreCase.read(*store));
+    checkYoAsYe->setChecked(SettingKeys::typingYoAsYe.read(*store));
+    checkTrimSpaces->setChecked(SettingKeys::typingTrimSpaces.read(*store));
 }
 
 void SettingsDialog::accept()
@@ -185,6 +203,9 @@ void SettingsDialog::accept()
         SettingKeys::wordsVoice.write(*store, comboWordsVoice->currentData().toString());
         SettingKeys::translationsVoice.write(*store,
                                              comboTranslationsVoice->currentData().toString());
+        SettingKeys::typingIgnoreCase.write(*store, checkIgnoreCase->isChecked());
+        SettingKeys::typingYoAsYe.write(*store, checkYoAsYe->isChecked());
+        SettingKeys::typingTrimSpaces.write(*store, checkTrimSpaces->isChecked());
         store->sync();
         if (store->status() != QSettings::NoError) {
             MessageBox box(this);
@@ -193,7 +214,8 @@ void SettingsDialog::accept()
         }
     }
     MessageBox box(this);
-    box.showInformation(tr("Настройки сохранены. Произношение изменится со следующего слова, "
-                           "остальное — при следующем запуске программы."));
+    box.showInformation(
+        tr("Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, "
+           "остальное — при следующем запуске программы."));
     QDialog::accept();
 }

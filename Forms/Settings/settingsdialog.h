@@ -32,6 +32,10 @@ public:
     QCheckBox *checkSpeech;
     QComboBox *comboWordsVoice;
     QComboBox *comboTranslationsVoice;
+    QGroupBox *groupBoxTyping;
+    QCheckBox *checkIgnoreCase;
+    QCheckBox *checkYoAsYe;
+    QCheckBox *checkTrimSpaces;
 
 public Q_SLOTS:
     void accept() override;

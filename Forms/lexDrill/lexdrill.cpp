@@ -3,6 +3,7 @@
 #include "answerhistory.h"
 #include "environment.h"
 #include "historystatistics.h"
+#include "myfunctions.h"
 #include "pagescrollarea.h"
 #include "settingkeys.h"
 #include "statisticswindow.h"
@@ -12,6 +13,7 @@
 #include "wordswrite.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +38,9 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     : Form(environment, table, parent)
 {
     setWindowTitle(tr("Учить слова"));
+    // A new order and new wrong answers at every start, unless a seed is given.
+    MyFunctions::seedRand(MyFunctions::startSeed(qgetenv(MyFunctions::seedVariable),
+                                                 QDateTime::currentMSecsSinceEpoch()));
     // The trainer's: the exercises' answers go there, and it outlives the vocabulary.
     history = new AnswerHistory(this);
     // The answers of a pass left half-way are kept too.
@@ -230,8 +236,42 @@ void LexDrill::wordsWriteStart()
         tabWidget->setCurrentIndex(WriteTab);
 }
 
+bool LexDrill::startOnEnter()
+{
+    // Not begun since the last reset: the exercise has never shown a word or an end.
+    const auto waiting = [](bool active, const QTextBrowser *messages, const QLineEdit *word) {
+        return !active && messages->document()->isEmpty() && word->text().isEmpty();
+    };
+    switch (tabWidget->currentIndex()) {
+    case SelectTab:
+        if (!waiting(wordsSelect->active, wordsSelect->textBrowser, wordsSelect->lineEditWord))
+            return false;
+        wordsSelectStart();
+        return true;
+    case RememberTab:
+        if (!waiting(wordsRemember->active, wordsRemember->textBrowser,
+                     wordsRemember->lineEditWord))
+            return false;
+        wordsRememberStart();
+        return true;
+    case WriteTab:
+        if (!waiting(wordsWrite->active, wordsWrite->textBrowser, wordsWrite->lineEditWord))
+            return false;
+        wordsWriteStart();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void LexDrill::keyPressEvent(QKeyEvent *event)
 {
+    // An exercise tab opened before its start begins on Enter, as its start button does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & Qt::ControlModifier) && startOnEnter()) {
+        event->accept();
+        return;
+    }
     Form::keyPressEvent(event);
     if (tabWidget->currentIndex() == RememberTab)
         wordsRemember->keyPressEvent(event);

@@ -67,6 +67,8 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Starts the exercise of the tab shown when it has not begun since it was reset.
+    bool startOnEnter();
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QThread>
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace {
 // The width of a wide letter of the application's font, the unit of the count fields.
@@ -63,6 +65,7 @@ Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QO
             &WordsView::wordsShow);
     connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
     connect(history, &AnswerHistory::reviewsLoaded, this, &Words::reviewsLoaded);
+    restoreChoices();
 }
 
 Words::~Words()
@@ -173,7 +176,7 @@ void Words::buildOptionsBlock()
     layoutDirection->setContentsMargins(3, 0, 3, 3);
     radioForward = new QRadioButton(tr("&В прямом направлении"));
     radioForward->setChecked(true);
-    radioBack = new QRadioButton(tr("&В обратном направлении"));
+    radioBack = new QRadioButton(tr("В &обратном направлении"));
     layoutDirection->addWidget(radioForward);
     layoutDirection->addWidget(radioBack);
     groupBoxDirection->setLayout(layoutDirection);
@@ -191,6 +194,10 @@ void Words::buildOptionsBlock()
     layoutSort->addWidget(radioSortForward);
     layoutSort->addWidget(radioSortBack);
     layoutSort->addWidget(radioSortDue);
+    labelDueToday = new QLabel;
+    labelDueToday->setObjectName(QStringLiteral("labelDueToday"));
+    labelDueToday->setTextFormat(Qt::PlainText);
+    layoutSort->addWidget(labelDueToday);
     groupBoxSort->setLayout(layoutSort);
     layoutOptions->addStretch();
     layoutOptions->addWidget(groupBoxDirection);
@@ -199,6 +206,61 @@ void Words::buildOptionsBlock()
 
     connect(radioForward, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
     connect(radioBack, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
+    // The due words are chosen from the whole table as soon as that order is chosen.
+    connect(radioSortDue, &QRadioButton::clicked, this, [this] {
+        if (!loading && passNumber == 0)
+            lexDrillSelect();
+    });
+    // What the learner chooses, and only that, is kept for the next start.
+    for (QRadioButton *radio :
+         {radioForward, radioBack, radioSortRandom, radioSortForward, radioSortBack, radioSortDue})
+        connect(radio, &QRadioButton::clicked, this, &Words::saveOptions);
+    // The size as typed: what the program puts in the field (the words there are) is no choice.
+    connect(lineEditKolvo, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (QSettings *settings = environment ? environment->settings : nullptr)
+            SettingKeys::exerciseSize.write(*settings, text.trimmed());
+    });
+}
+
+QList<QRadioButton *> Words::directionButtons() const
+{
+    return {radioForward, radioBack};
+}
+
+QList<QRadioButton *> Words::orderButtons() const
+{
+    return {radioSortRandom, radioSortForward, radioSortBack, radioSortDue};
+}
+
+void Words::restoreChoices()
+{
+    QSettings *settings = environment ? environment->settings : nullptr;
+    if (!settings)
+        return;
+    // A size as the field would take it from the keyboard: digits only, a few of them.
+    const QString size = SettingKeys::exerciseSize.read(*settings).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (digits.match(size).hasMatch())
+        lineEditKolvo->setText(size);
+    const QList<QRadioButton *> directions = directionButtons();
+    if (QRadioButton *radio = directions.value(SettingKeys::direction.read(*settings)))
+        radio->setChecked(true);
+    currentWords = radioBack->isChecked() ? &wordsBack : &wordsForward;
+    const QList<QRadioButton *> orders = orderButtons();
+    if (QRadioButton *radio = orders.value(SettingKeys::order.read(*settings)))
+        radio->setChecked(true);
+}
+
+void Words::saveOptions()
+{
+    QSettings *settings = environment ? environment->settings : nullptr;
+    if (!settings)
+        return;
+    for (const auto &[buttons, key] : {std::pair{directionButtons(), &SettingKeys::direction},
+                                       std::pair{orderButtons(), &SettingKeys::order}})
+        for (int i = 0; i < buttons.size(); ++i)
+            if (buttons.at(i)->isChecked())
+                key->write(*settings, i);
 }
 
 void Words::clearTables()
@@ -227,6 +289,9 @@ bool Words::loadWords()
     QString start;
     if (settings)
         start = SettingKeys::dictDir.read(*settings);
+    // No folder chosen yet: the sample dictionaries that come with the program.
+    if (start.trimmed().isEmpty() && environment)
+        start = environment->mainDir + QStringLiteral("dictionaries");
     // Start the dialog at the nearest folder of the saved path that still exists.
     while (!QDir(start).exists()) {
         if (start.isEmpty())
@@ -444,8 +509,23 @@ void Words::fillOrderDueFirst()
         order.emplace_back(rank, std::get<2>(ranked[rank]));
 }
 
+void Words::showDueCount()
+{
+    if (!answerHistory()->isLoaded() || loading) {
+        labelDueToday->clear();
+        return;
+    }
+    const QHash<QString, int> &names =
+        currentWords == &wordsBack ? wordsBackByName : wordsForwardByName;
+    int due = 0;
+    for (const QString &word : answerHistory()->dueWords(direction()))
+        due += names.contains(word) ? 1 : 0;
+    labelDueToday->setText(tr("К повторению сегодня: %1").arg(due));
+}
+
 void Words::lexDrillSelect()
 {
+    showDueCount();
     if (!fillOrder())
         return;
     learnCount = lineEditKolvo->text().toInt();
@@ -509,6 +589,7 @@ void Words::wordsDirectTranslChange()
     for (const Word *word : std::as_const(*table))
         selected += word->selected ? 1 : 0;
     lineEditKolvo->setText(QString::number(selected));
+    showDueCount();
 }
 
 bool Words::wordsInit()
@@ -606,6 +687,8 @@ void Words::reviewsLoaded()
     // Only before an exercise has begun: the words in front of the learner stay as they are.
     if (radioSortDue->isChecked() && !loading && passNumber == 0 && !currentWords->isEmpty())
         lexDrillSelect();
+    else
+        showDueCount();
 }
 
 void Words::historyProblem(const QString &text)

@@ -117,6 +117,8 @@ public:
     QRadioButton *radioSortForward;
     QRadioButton *radioSortBack;
     QRadioButton *radioSortDue;
+    // How many words of the current table are due today, once the boxes are read.
+    QLabel *labelDueToday;
 
     QHash<int, Word *> wordsForward;
     QHash<QString, int> wordsForwardByName;
@@ -160,6 +162,13 @@ public Q_SLOTS:
     void wordSay(QString word);
 
 private:
+    // The size, the direction and the order as the learner last chose them, from the store; the
+    // direction and the order back into it.
+    void restoreChoices();
+    void showDueCount();
+    void saveOptions();
+    QList<QRadioButton *> directionButtons() const;
+    QList<QRadioButton *> orderButtons() const;
     bool fillOrder();
     // Words due for review first (most overdue first), then new words in the forward order, then
     // the rest by the nearest due day.

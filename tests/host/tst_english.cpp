@@ -1,15 +1,15 @@
+#include "acceleratorclashes.h"
 #include "dictionaryfolder.h"
+#include "helpbrowser.h"
 #include "hosttree.h"
 #include "interfacelanguage.h"
 #include "memorant.h"
 #include "modalanswerer.h"
 #include "testmain.h"
-#include "urlcatcher.h"
 #include "virtualscreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -34,6 +34,8 @@ private Q_SLOTS:
     void menus();
     void trainerAndExercises();
     void settingsDialog();
+    void acceleratorsTakenOnce_data();
+    void acceleratorsTakenOnce();
     void help_data();
     void help();
     void partialReadCounts_data();
@@ -240,6 +242,32 @@ void TestEnglish::trainerAndExercises()
              qPrintable(message(typing)));
 }
 
+void TestEnglish::acceleratorsTakenOnce_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addRow("English") << "en";
+    QTest::addRow("Russian") << "ru";
+}
+
+// No Alt+letter is taken twice in the trainer or the settings dialog, by two of their controls or
+// by a control and a menu of the main window, in either language.
+void TestEnglish::acceleratorsTakenOnce()
+{
+    QFETCH(QString, language);
+    QSettings store(QStringLiteral("Memorant"), QStringLiteral("tester"));
+    store.setValue(QStringLiteral("language"), language);
+    store.sync();
+    Memorant window;
+    window.QWidget::show();
+    window.actionLexDrill->trigger();
+    window.actionSettings->trigger();
+    QVERIFY(window.lexDrillWindow && window.settingsWindow);
+    QStringList clashes;
+    for (QWidget *module : {window.lexDrillWindow, window.settingsWindow})
+        clashes << AcceleratorClashes::find(window.menuBar(), module);
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+}
+
 void TestEnglish::settingsDialog()
 {
     Memorant window;
@@ -276,9 +304,10 @@ void TestEnglish::settingsDialog()
     answerer.pressButton(QStringLiteral("OK"));
     buttonWithText(dialog, QStringLiteral("Save"))->click();
     QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen[0].text,
-             QStringLiteral("Settings saved. Pronunciation changes from the next word on, "
-                            "everything else the next time Memorant starts."));
+    QCOMPARE(
+        answerer.seen[0].text,
+        QStringLiteral("Settings saved. Pronunciation and typing change from the next word on, "
+                       "everything else the next time Memorant starts."));
 }
 
 void TestEnglish::help_data()
@@ -296,12 +325,11 @@ void TestEnglish::help()
     tree->addFile(QStringLiteral("doc/help.html"), "<p>Справка</p>");
     if (translated)
         tree->addFile(QStringLiteral("doc/help_en.html"), "<p>Help</p>");
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     Memorant window;
     window.actionHelp->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(tree->root() + page)});
+    QVERIFY(window.helpWindow && window.helpWindow->isVisible());
+    QCOMPARE(window.helpWindow->windowTitle(), QStringLiteral("Help"));
+    QCOMPARE(window.helpWindow->source(), QUrl::fromLocalFile(tree->root() + page));
 }
 
 void TestEnglish::partialReadCounts_data()

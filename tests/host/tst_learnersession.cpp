@@ -47,6 +47,8 @@ private Q_SLOTS:
     void everyControlReachable_data();
     void everyControlReachable();
     void wordStandsOut_data();
+    void trainerAfterTheSettings_data();
+    void trainerAfterTheSettings();
     void wordStandsOut();
 
 private:
@@ -191,7 +193,7 @@ void TestLearnerSession::statusLine_data()
     const auto row = [](const char *name, const QStringList &steps, int tab, const char *line) {
         QTest::addRow("%s", name) << steps << tab << QString::fromUtf8(line);
     };
-    row("before any exercise", {}, 1, "");
+    row("before any exercise", {}, 1, "Enter — начать");
     row("choice, first word", {"choice"}, 1, "Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ");
     row("choice, after a right answer", {"choice", "right"}, 1,
         "Верно · Слово 2 из 3 · круг 1 · 1–5 — выбрать ответ");
@@ -211,7 +213,7 @@ void TestLearnerSession::statusLine_data()
         "Верно · Слово 2 из 3 · круг 1 · Enter — проверить");
     row("typing, after a wrong answer", {"typing", "wrong"}, 3,
         "Слово 1 из 3 · круг 1 · Enter — проверить");
-    row("choice reset by the recall", {"choice", "recall"}, 1, "");
+    row("choice reset by the recall", {"choice", "recall"}, 1, "Enter — начать");
 }
 
 void TestLearnerSession::statusLine()
@@ -280,10 +282,13 @@ void TestLearnerSession::nearMisses_data()
     QTest::addColumn<QString>("message");
     const QString wrongA = QStringLiteral("Неверно\nПравильно - Дом");
     QTest::addRow("letter case") << QStringList{"дом"} << "Заглавные и строчные буквы" << wrongA;
-    QTest::addRow("leading space") << QStringList{" Дом"} << "Лишние пробелы" << wrongA;
-    QTest::addRow("trailing space") << QStringList{"Дом "} << "Лишние пробелы" << wrongA;
+    // A miss by spaces shows the entry with its spaces.
+    QTest::addRow("leading space") << QStringList{" Дом"} << "Лишние пробелы"
+                                   << "Введено: ·Дом\n" + wrongA;
+    QTest::addRow("trailing space") << QStringList{"Дом "} << "Лишние пробелы"
+                                    << "Введено: Дом·\n" + wrongA;
     QTest::addRow("both") << QStringList{"  дОМ "} << "Лишние пробелы, заглавные и строчные буквы"
-                          << wrongA;
+                          << "Введено: ··дОМ·\n" + wrongA;
     QTest::addRow("the second variant")
         << QStringList{"ДАЧА"} << "Заглавные и строчные буквы" << wrongA;
     QTest::addRow("a real miss") << QStringList{"дым"} << "" << wrongA;
@@ -620,6 +625,57 @@ void TestLearnerSession::wordStandsOut()
     QVERIFY(QFontMetrics(word->font()).height() > QFontMetrics(restart->font()).height() * 1.3);
     // The word's line is high enough for the larger letters.
     QVERIFY(word->height() >= QFontMetrics(word->font()).height());
+}
+
+void TestLearnerSession::trainerAfterTheSettings_data()
+{
+    QTest::addColumn<QString>("closedBy");
+    QTest::addColumn<bool>("maximized"); // the trainer's frame before the dialog
+    QTest::addRow("saved") << "Сохранить" << true;
+    QTest::addRow("cancelled") << "Отмена" << true;
+    QTest::addRow("Escape") << "" << true;
+    QTest::addRow("a frame of its own size, saved") << "Сохранить" << false;
+}
+
+// The settings dialog opens over the trainer; once it is closed the trainer is back as it was,
+// not shrunk to its own size with its buttons out of sight.
+void TestLearnerSession::trainerAfterTheSettings()
+{
+    QFETCH(QString, closedBy);
+    QFETCH(bool, maximized);
+    QVERIFY(start());
+    auto *frame = qobject_cast<QMdiSubWindow *>(trainer->parentWidget());
+    QVERIFY(frame);
+    QVERIFY(frame->isMaximized());
+    if (!maximized) {
+        frame->showNormal();
+        frame->setGeometry(10, 20, 500, 400);
+    }
+    const QRect before = frame->geometry();
+
+    window->doSettings();
+    QWidget *dialog = window->settingsWindow;
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(window->workspace->activeSubWindow(), dialog->parentWidget());
+    // The box that says the settings were saved.
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    if (closedBy.isEmpty()) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    } else {
+        QPushButton *close = nullptr;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == closedBy)
+                close = b;
+        QVERIFY(close);
+        close->click();
+    }
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(answerer.seen.size(), closedBy == "Сохранить" ? 1 : 0);
+    QCOMPARE(window->workspace->activeSubWindow(), frame);
+    QCOMPARE(frame->isMaximized(), maximized);
+    QCOMPARE(frame->geometry(), before);
+    QVERIFY(button(QStringLiteral(" Выбрать "))->isVisible());
 }
 
 MEMORANT_TEST_MAIN(TestLearnerSession)

@@ -23,6 +23,9 @@ TestEnvironment::TestEnvironment()
     qunsetenv("LC_MESSAGES");
     qputenv("LANG", "C.UTF-8");
     qputenv("LANGUAGE", "ru");
+    // The trainer's random order as an unseeded start gives it, in the test and in every program
+    // it starts; a test of the seed sets its own.
+    qputenv("MEMORANT_SEED", "1");
 }
 
 void TestEnvironment::installLanguage()

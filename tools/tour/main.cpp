@@ -433,6 +433,8 @@ void prepareUser(const QTemporaryDir &home, const QString &stage, quint16 port)
 
 int main(int argc, char *argv[])
 {
+    // The same words on the same buttons in every tour.
+    qputenv("MEMORANT_SEED", "1");
     QApplication application(argc, argv);
     if (argc != 5 && argc != 6) {
         std::fprintf(

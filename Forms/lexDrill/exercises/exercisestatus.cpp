@@ -21,6 +21,11 @@ QString ExerciseStatus::where(int number, int passSize, int pass)
     return tr("Слово %1 из %2 · круг %3").arg(number).arg(passSize).arg(pass);
 }
 
+QString ExerciseStatus::waiting()
+{
+    return tr("Enter — начать");
+}
+
 QString ExerciseStatus::keys(Page page, bool revealed)
 {
     switch (page) {

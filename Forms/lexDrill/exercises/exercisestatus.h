@@ -31,6 +31,8 @@ public:
     static QString text(const State &state);
     static QString where(int number, int passSize, int pass);
     static QString keys(Page page, bool revealed);
+    // The line of an exercise that has not been started since it was last reset.
+    static QString waiting();
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "exercisewidgets.h"
 
+#include "exercisestatus.h"
 #include "words.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ QLabel *ExerciseWidgets::addStatusLine(QBoxLayout *layout)
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    label->setText(ExerciseStatus::waiting());
     layout->addWidget(label);
     return label;
 }

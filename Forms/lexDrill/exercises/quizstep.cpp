@@ -36,11 +36,51 @@ QuizStep::Choice QuizStep::drawChoice(const Word &word, const QHash<int, Word *>
 
 QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, QStringList &entered)
 {
+    return judgeTyped(word, entry, entered, TypingRules());
+}
+
+QString QuizStep::comparable(const QString &text, const TypingRules &rules)
+{
+    QString result = rules.trimSpaces ? text.trimmed() : text;
+    if (rules.ignoreCase)
+        result = result.toCaseFolded();
+    if (rules.yoAsYe) {
+        result.replace(QChar(0x0451), QChar(0x0435)); // ё → е
+        result.replace(QChar(0x0401), QChar(0x0415)); // Ё → Е
+    }
+    return result;
+}
+
+QString QuizStep::spacesShown(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown)
+        if (c.isSpace())
+            c = QChar(0x00B7);
+    return shown;
+}
+
+QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, QStringList &entered,
+                                       const TypingRules &rules)
+{
     Verdict verdict;
-    verdict.right = word.translationKey(entry) >= 0;
-    verdict.repeat = verdict.right && entered.contains(entry);
+    // The translation the entry stands for: typed exactly, or else as the rules forgive, one not
+    // typed yet before one that was.
+    QString accepted;
+    if (word.translationKey(entry) >= 0) {
+        accepted = entry;
+    } else if (rules.ignoreCase || rules.yoAsYe || rules.trimSpaces) {
+        const QString wanted = comparable(entry, rules);
+        for (const QString &translation : word.translations)
+            if (comparable(translation, rules) == wanted &&
+                (accepted.isNull() ||
+                 (entered.contains(accepted) && !entered.contains(translation))))
+                accepted = translation;
+    }
+    verdict.right = !accepted.isNull();
+    verdict.repeat = verdict.right && entered.contains(accepted);
     if (verdict.right && !verdict.repeat)
-        entered.append(entry);
+        entered.append(accepted);
 
     QString list;
     for (const QString &variant : std::as_const(entered))
@@ -54,8 +94,17 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
             if (!entered.contains(translation))
                 missing << translation;
         }
-        verdict.message = list + tr("Неверно\nПравильно - ") + missing.value(0);
-        verdict.nearMiss = NearMiss::compare(entry, missing);
+        // What the rules forgive is no miss to tell of.
+        QStringList missingAsCompared;
+        for (const QString &translation : std::as_const(missing))
+            missingAsCompared << comparable(translation, rules);
+        verdict.nearMiss = NearMiss::compare(comparable(entry, rules), missingAsCompared);
+        // Spaces do not show in a message; on a miss by spaces the entry is shown with them.
+        const bool bySpaces = verdict.nearMiss == NearMiss::Spaces ||
+                              verdict.nearMiss == NearMiss::LetterCaseAndSpaces;
+        verdict.message = list +
+                          (bySpaces ? tr("Введено: %1\n").arg(spacesShown(entry)) : QString()) +
+                          tr("Неверно\nПравильно - ") + missing.value(0);
     } else if (entered.size() >= word.translations.size()) {
         verdict.done = true;
     } else if (verdict.repeat) {

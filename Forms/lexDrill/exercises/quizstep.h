@@ -51,9 +51,24 @@ public:
         // Why a wrong entry is nearly right.
         NearMiss::Kind nearMiss = NearMiss::None;
     };
+    // What the learner chose to forgive in a typed entry; with all off a translation must be typed
+    // exactly.
+    struct TypingRules
+    {
+        bool ignoreCase = false; // "Бумага" for "бумага"
+        bool yoAsYe = false;     // "еж" for "ёж"
+        bool trimSpaces = false; // " бумага " for "бумага"
+    };
+    // text as the rules compare it.
+    static QString comparable(const QString &text, const TypingRules &rules);
     // Judges an entry typed for word; entered holds the translations typed so far, in order, and
-    // takes a right new one.
+    // takes a right new one as the dictionary writes it.
+    static Verdict judgeTyped(const Word &word, const QString &entry, QStringList &entered,
+                              const TypingRules &rules);
+    // The same with every rule off.
     static Verdict judgeTyped(const Word &word, const QString &entry, QStringList &entered);
+    // text with its spaces shown, for a near miss on them: "·бумага·".
+    static QString spacesShown(const QString &text);
 
     // The status line of page for the word at place; running is false once the exercise ended.
     static QString status(ExerciseStatus::Page page, bool running, const Place &place, bool right,

@@ -150,7 +150,7 @@ void WordsRemember::reset()
         button->setText(QString());
     textBrowser->clear();
     progressBar->reset();
-    labelStatus->clear();
+    labelStatus->setText(ExerciseStatus::waiting());
 }
 
 void WordsRemember::showStatus()

@@ -160,7 +160,7 @@ void WordsSelect::reset()
     clearCaptions();
     textBrowser->clear();
     progressBar->reset();
-    labelStatus->clear();
+    labelStatus->setText(ExerciseStatus::waiting());
 }
 
 void WordsSelect::setCaption(int key, const QString &text)

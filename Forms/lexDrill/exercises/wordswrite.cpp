@@ -1,7 +1,9 @@
 #include "wordswrite.h"
 
+#include "environment.h"
 #include "exercisewidgets.h"
 #include "quizstep.h"
+#include "settingkeys.h"
 #include "word.h"
 #include "words.h"
 
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -90,8 +93,16 @@ void WordsWrite::wordCheck()
     }
     textBrowser->clear();
 
+    // Read at every entry, so that a change in the settings counts at once.
+    QuizStep::TypingRules rules;
+    if (environment && environment->settings) {
+        const QSettings &store = *environment->settings;
+        rules.ignoreCase = SettingKeys::typingIgnoreCase.read(store);
+        rules.yoAsYe = SettingKeys::typingYoAsYe.read(store);
+        rules.trimSpaces = SettingKeys::typingTrimSpaces.read(store);
+    }
     const QuizStep::Verdict verdict =
-        QuizStep::judgeTyped(*word, lineEditAnswer->text(), enteredVariants);
+        QuizStep::judgeTyped(*word, lineEditAnswer->text(), enteredVariants, rules);
     if (!verdict.right)
         words->wrongAnswer = true;
     if (verdict.done) {
@@ -121,7 +132,7 @@ void WordsWrite::reset()
     lineEditAnswer->setReadOnly(true);
     textBrowser->clear();
     progressBar->reset();
-    labelStatus->clear();
+    labelStatus->setText(ExerciseStatus::waiting());
 }
 
 void WordsWrite::showStatus(bool right, NearMiss::Kind nearMiss)

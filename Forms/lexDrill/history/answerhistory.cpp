@@ -4,8 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 // Long enough for any name a person has, short enough that the file name with its suffixes stays
@@ -41,9 +46,54 @@ QString AnswerHistory::defaultPath(const QString &userName)
     }
     if (name.isEmpty())
         name = QStringLiteral("user");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString file = QStringLiteral("/history-") + name + QStringLiteral(".sqlite");
+    const QString folder = dataFolder();
     QDir().mkpath(folder);
-    return folder + QStringLiteral("/history-") + name + QStringLiteral(".sqlite");
+    // Earlier versions kept the history in a folder named after the program's file, beside the
+    // one that the launcher makes; a history found there moves once into the one folder.
+    const QString older = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (QDir(older).absolutePath() != QDir(folder).absolutePath())
+        moveOlderFile(older + file, folder + file);
+    return folder + file;
+}
+
+QString AnswerHistory::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/memorant");
+}
+
+void AnswerHistory::moveOlderFile(const QString &from, const QString &to)
+{
+    // Only a file of our own, never through a link, and never over a history already there.
+    const auto plainFile = [](const QString &path) {
+        struct stat status;
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 &&
+               S_ISREG(status.st_mode);
+    };
+    const auto exists = [](const QString &path) {
+        struct stat status;
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    };
+    const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    for (const QString &suffix : suffixes)
+        if (exists(to + suffix) || (exists(from + suffix) && !plainFile(from + suffix)))
+            return;
+    if (!plainFile(from))
+        return;
+    const auto move = [](const QString &a, const QString &b) {
+        return ::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) == 0;
+    };
+    if (!move(from, to))
+        return;
+    // A file without its log would lose the answers still in it: then both stay where they were.
+    if (exists(from + suffixes[1]) && !move(from + suffixes[1], to + suffixes[1])) {
+        move(to, from);
+        return;
+    }
+    // The shared index is made again when it is missing.
+    if (exists(from + suffixes[2]))
+        move(from + suffixes[2], to + suffixes[2]);
 }
 
 void AnswerHistory::open(const QString &path)
@@ -155,6 +205,11 @@ int AnswerHistory::busyWaits() const
 ReviewState AnswerHistory::review(const QString &word, Direction direction) const
 {
     return writer.get()->review(word, direction);
+}
+
+QStringList AnswerHistory::dueWords(Direction direction) const
+{
+    return writer.get()->dueWords(direction, dayOf(now()));
 }
 
 bool AnswerHistory::isReadOnly() const

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,11 @@ public:
     // The database of userName in the per-user data folder; the name keeps only characters that
     // are safe in a file name.
     static QString defaultPath(const QString &userName);
+    // The program's per-user data folder, the one the launcher keeps its working folder in.
+    static QString dataFolder();
+    // Moves the history at from, with its log, to to when to holds none yet; a link, or anything
+    // but a plain file, stays where it is.
+    static void moveOlderFile(const QString &from, const QString &to);
 
     // Opens (creating, migrating, or moving a damaged file aside) on the writer thread, and reads
     // the review boxes. Returns at once; reviewsLoaded() tells when the boxes are there.
@@ -70,6 +76,9 @@ public:
     // The box of a word; a new state when it was never answered or the history is not open.
     // Waits while the boxes are being read: the window asks only once isLoaded().
     ReviewState review(const QString &word, Direction direction) const;
+    // The words of direction due today or before, as far as the boxes have been read; never
+    // waits.
+    QStringList dueWords(Direction direction) const;
     // True when the history cannot keep new answers (a database of a later version). Waits as
     // review() does.
     bool isReadOnly() const;

@@ -68,6 +68,18 @@ ReviewState AnswerHistoryWriter::review(const QString &word, int direction)
     return states.value(Key(word, direction));
 }
 
+QStringList AnswerHistoryWriter::dueWords(int direction, qint64 today)
+{
+    QMutexLocker lock(&mutex);
+    QStringList words;
+    if (loading)
+        return words;
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        if (it.key().second == direction && ReviewScheduler::isDue(it.value(), today))
+            words << it.key().first;
+    return words;
+}
+
 bool AnswerHistoryWriter::isReadOnly()
 {
     QMutexLocker lock(&mutex);

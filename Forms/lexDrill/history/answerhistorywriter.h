@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QWaitCondition>
 
 #include <deque>
@@ -50,6 +51,8 @@ public:
     void beginOpen();
     // Both wait while the boxes are being read.
     ReviewState review(const QString &word, int direction);
+    // The words of direction due on today or before; none before the boxes are read.
+    QStringList dueWords(int direction, qint64 today);
     bool isReadOnly();
     // Whether the boxes have been read; never waits.
     bool isLoaded();

@@ -25,9 +25,27 @@ int MyFunctions::rand()
     return int((randState >> 16) & 0x7FFF);
 }
 
+void MyFunctions::seedRand(quint32 seed)
+{
+    randState = seed;
+}
+
 void MyFunctions::resetRand()
 {
-    randState = 1;
+    seedRand(1);
+}
+
+const char *const MyFunctions::seedVariable = "MEMORANT_SEED";
+
+quint32 MyFunctions::startSeed(const QByteArray &value, qint64 msecs)
+{
+    bool ok = false;
+    const quint32 fixed = value.trimmed().toUInt(&ok, 10);
+    if (ok)
+        return fixed;
+    // Starts a millisecond apart get seeds far apart.
+    const quint64 time = quint64(msecs);
+    return quint32(time ^ (time >> 32)) * 2654435761u;
 }
 
 // The folders below a root in the order of dirsListAll(), each with its files, read once each.

@@ -50,10 +50,17 @@ public:
     // can tell a line of white space from a broken one.
     bool lineParse(DictionaryReader &stream, QString &word1, QString &word2, QString &error);
 
-    // The generator behind every random choice of the trainer: values 0 to 32767, the same
-    // sequence at every start of the program.
+    // The generator behind every random choice of the trainer: values 0 to 32767. The trainer
+    // seeds it once at its start (startSeed); from a seed the sequence is always the same, and
+    // seed 1, the generator's own, gives the sequence of an unseeded start.
     static int rand();
+    static void seedRand(quint32 seed);
     static void resetRand();
+    // The seed of a start: the number that the variable MEMORANT_SEED holds (value), to fix the
+    // order for a test or a report, or else one taken from the clock (msecs since the epoch).
+    static quint32 startSeed(const QByteArray &value, qint64 msecs);
+    // The name of that variable.
+    static const char *const seedVariable;
 
 private:
     struct Walk;

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void languageAtNextStart();
     void openLastFolder_data();
     void openLastFolder();
+    void typingRules_data();
+    void typingRules();
     void speechChoices();
 
 private:
@@ -210,8 +212,9 @@ void TestSettingsPlugin::whenChangesCount()
     buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].text,
-             QStringLiteral("Настройки сохранены. Произношение изменится со следующего слова, "
-                            "остальное — при следующем запуске программы."));
+             QStringLiteral(
+                 "Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, "
+                 "остальное — при следующем запуске программы."));
 }
 
 void TestSettingsPlugin::saveTakesEffectAtNextStart()
@@ -358,6 +361,54 @@ void TestSettingsPlugin::openLastFolder()
     buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(stored("Words/openLastFolder").toBool(), !on);
+}
+
+void TestSettingsPlugin::typingRules_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("on");
+    const QString cases = QStringLiteral("Не различать заглавные и строчные буквы");
+    const QString yo = QStringLiteral("Считать е и ё одной буквой");
+    const QString spaces = QStringLiteral("Не учитывать пробелы в начале и в конце");
+    QTest::addRow("letter case, absent: off")
+        << "checkIgnoreCase" << cases << "Typing/ignoreCase" << QVariant() << false;
+    QTest::addRow("letter case, on")
+        << "checkIgnoreCase" << cases << "Typing/ignoreCase" << QVariant(true) << true;
+    QTest::addRow("е and ё, absent: off")
+        << "checkYoAsYe" << yo << "Typing/yoAsYe" << QVariant() << false;
+    QTest::addRow("е and ё, on") << "checkYoAsYe" << yo << "Typing/yoAsYe" << QVariant(true)
+                                 << true;
+    QTest::addRow("spaces, absent: off")
+        << "checkTrimSpaces" << spaces << "Typing/trimSpaces" << QVariant() << false;
+    QTest::addRow("spaces, on") << "checkTrimSpaces" << spaces << "Typing/trimSpaces"
+                                << QVariant(true) << true;
+}
+
+// The rules of the typing exercise: each off unless the learner turns it on.
+void TestSettingsPlugin::typingRules()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(bool, on);
+    if (value.isValid())
+        store(key, value);
+    Memorant window;
+    open(window);
+    auto *box = dialog->findChild<QCheckBox *>(check);
+    QVERIFY(box);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->isChecked(), on);
+    box->setChecked(!on);
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(stored(key).toBool(), !on);
 }
 
 void TestSettingsPlugin::speechChoices()

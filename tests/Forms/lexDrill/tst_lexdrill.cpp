@@ -33,9 +33,15 @@ class TestLexDrill : public QObject
 
 private Q_SLOTS:
     void structure();
+    void eachStartSeedsTheOrder_data();
+    void eachStartSeedsTheOrder();
     void settingsTab_data();
     void settingsTab();
     void startingOneResetsTheOthers();
+    void enterStartsAnExercise_data();
+    void enterStartsAnExercise();
+    void typingRulesFromTheSettings_data();
+    void typingRulesFromTheSettings();
     void cancelledFolderKeepsTheTab_data();
     void cancelledFolderKeepsTheTab();
     void reloadInTheMiddleOfAPass();
@@ -153,7 +159,7 @@ void TestLexDrill::settingsTab_data()
     row("groupBoxDirection", "title", "Направление перевода");
     row("radioForward", "text", "&В прямом направлении");
     row("radioForward", "checked", true);
-    row("radioBack", "text", "&В обратном направлении");
+    row("radioBack", "text", "В &обратном направлении");
     row("radioBack", "checked", false);
     row("groupBoxSort", "title", "Сортировка слов");
     row("radioSortRandom", "text", "Вразброс");
@@ -175,6 +181,40 @@ void TestLexDrill::settingsTab_data()
     row("tabWidget", "tab 3", "Написать");
     row("tabWidget", "currentIndex", 0);
     row("dialog", "windowTitle", "Учить слова");
+}
+
+void TestLexDrill::eachStartSeedsTheOrder_data()
+{
+    QTest::addColumn<QByteArray>("seed");
+    QTest::addRow("fixed by the variable") << QByteArray("5");
+    QTest::addRow("the generator's own") << QByteArray("1");
+    QTest::addRow("from the clock") << QByteArray();
+}
+
+// The trainer seeds the generator as it starts: from the variable when it holds a number,
+// otherwise from the clock, so that two starts do not give the same order.
+void TestLexDrill::eachStartSeedsTheOrder()
+{
+    QFETCH(QByteArray, seed);
+    const QByteArray before = qgetenv(MyFunctions::seedVariable);
+    qputenv(MyFunctions::seedVariable, seed);
+    MyFunctions::seedRand(77);
+    const qint64 from = QDateTime::currentMSecsSinceEpoch();
+    TemporaryEnvironment environment;
+    LexDrill d(&environment.environmentPointer, &environment.tablePointer);
+    const qint64 to = QDateTime::currentMSecsSinceEpoch();
+    const int drawn = MyFunctions::rand();
+    qputenv(MyFunctions::seedVariable, before);
+    QSet<int> expected;
+    for (qint64 msecs = from; msecs <= to; ++msecs) {
+        MyFunctions::seedRand(MyFunctions::startSeed(seed, msecs));
+        expected.insert(MyFunctions::rand());
+    }
+    QVERIFY2(expected.contains(drawn), qPrintable(QString::number(drawn)));
+    if (!seed.isEmpty()) {
+        MyFunctions::seedRand(seed.toUInt());
+        QCOMPARE(drawn, MyFunctions::rand());
+    }
 }
 
 void TestLexDrill::settingsTab()
@@ -263,10 +303,94 @@ void TestLexDrill::startingOneResetsTheOthers()
     QVERIFY(!d->wordsWrite->active);
     QVERIFY(d->wordsWrite->lineEditAnswer->isReadOnly());
     QVERIFY(d->wordsWrite->lineEditWord->text().isEmpty());
-    // Presses on a reset exercise do nothing.
+    // A reset exercise judges nothing; Enter starts it afresh.
+    QCOMPARE(d->wordsWrite->labelStatus->text(), QStringLiteral("Enter — начать"));
     d->wordsWrite->lineEditAnswer->setText("x");
     QTest::keyClick(d->wordsWrite->lineEditAnswer, Qt::Key_Return);
-    QVERIFY(d->wordsWrite->textBrowser->toPlainText().isEmpty());
+    QVERIFY(d->wordsWrite->active);
+    QCOMPARE(d->wordsWrite->lineEditWord->text(), QStringLiteral("a"));
+    QVERIFY(!d->wordsSelect->active);
+}
+
+void TestLexDrill::typingRulesFromTheSettings_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("entry");
+    QTest::addRow("none: exact") << ""
+                                 << "Ёж ";
+    QTest::addRow("letter case") << "Typing/ignoreCase"
+                                 << "ёж";
+    QTest::addRow("ё as е") << "Typing/yoAsYe"
+                            << "еж";
+    QTest::addRow("spaces") << "Typing/trimSpaces"
+                            << " ёж ";
+}
+
+// The typing exercise reads the rules from the settings at every entry: an entry the switched-on
+// rule forgives counts as right, first time, in the history too.
+void TestLexDrill::typingRulesFromTheSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, entry);
+    TrainerFixture f;
+    f.load("hedgehog\tёж\n");
+    LexDrill *d = f.dialog.get();
+    d->buttonWrite->click();
+    QVERIFY(d->wordsWrite->active);
+    if (!key.isEmpty())
+        f.environment.settings->setValue(key, true);
+    d->wordsWrite->lineEditAnswer->setText(entry);
+    QTest::keyClick(d->wordsWrite->lineEditAnswer, Qt::Key_Return);
+    if (key.isEmpty()) {
+        QVERIFY(d->words->wrongAnswer);
+        QVERIFY(d->wordsWrite->active);
+    } else {
+        // The only word, right at once: the exercise is over.
+        QVERIFY(!d->wordsWrite->active);
+        QVERIFY(d->wordsWrite->textBrowser->toPlainText().contains(
+            QStringLiteral("Количество слов, пройденных с первого раза: 1")));
+    }
+}
+
+void TestLexDrill::enterStartsAnExercise_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addRow("choice") << 1;
+    QTest::addRow("recall") << 2;
+    QTest::addRow("typing") << 3;
+}
+
+// An exercise tab opened before the exercise was started says how to start it, and Enter starts
+// it with the settings of the tab, as its button does; once it has ended, Enter does not start it
+// again over the learner's results.
+void TestLexDrill::enterStartsAnExercise()
+{
+    QFETCH(int, tab);
+    TrainerFixture f;
+    QVERIFY(f.active);
+    f.load("a\tx\nb\ty\n");
+    f.setSize("1");
+    LexDrill *d = f.dialog.get();
+    d->tabWidget->setCurrentIndex(tab);
+    QWidget *page = d->tabWidget->widget(tab);
+    const auto status = [page] { return page->findChild<QLabel *>("labelStatus")->text(); };
+    const auto isActive = [d, tab] {
+        return tab == 1   ? d->wordsSelect->active
+               : tab == 2 ? d->wordsRemember->active
+                          : d->wordsWrite->active;
+    };
+    QCOMPARE(status(), QStringLiteral("Enter — начать"));
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : d;
+    QTest::keyClick(target, Qt::Key_Return);
+    QVERIFY(isActive());
+    QCOMPARE(d->tabWidget->currentIndex(), tab);
+    QVERIFY(status().contains(QStringLiteral("Слово 1 из 1")));
+    for (int i = 0; i < 10 && isActive(); ++i)
+        answerRight(f);
+    QVERIFY(!isActive());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return);
+    QVERIFY(!isActive());
+    QVERIFY(page->findChild<QTextBrowser *>()->toPlainText().startsWith(ended));
 }
 
 void TestLexDrill::cancelledFolderKeepsTheTab_data()
@@ -315,8 +439,9 @@ void TestLexDrill::reloadInTheMiddleOfAPass()
             d->wordsRemember->buttonWords.value(1)->click();
             QTest::keyClick(d, Qt::Key_Space);
             QTest::keyClick(d, Qt::Key_3);
+            // The check of an entry (Enter itself would start the exercise of the tab).
             d->wordsWrite->lineEditAnswer->setText("x");
-            QTest::keyClick(d->wordsWrite->lineEditAnswer, Qt::Key_Return);
+            emit d->wordsWrite->lineEditAnswer->returnPressed();
         }
         QVERIFY(d->wordsSelect->textBrowser->toPlainText().isEmpty());
         QVERIFY(d->wordsRemember->lineEditTranslation->text().isEmpty());

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -58,6 +59,10 @@ private Q_SLOTS:
     void stat();
     void initAsksForDictionaries();
     void folderDialog();
+    void folderDialogAtTheSamples();
+    void choicesReturn_data();
+    void choicesReturn();
+    void choicesFromAStrangeStore();
     void view_data();
     void view();
     void viewAfterReload();
@@ -701,6 +706,100 @@ void TestWords::folderDialog()
     QCOMPARE(f.words->wordsForward.size(), 2);
 }
 
+// Before any folder was chosen the dialog starts at the dictionaries that come with the program.
+void TestWords::folderDialogAtTheSamples()
+{
+    WordsFixture f;
+    QVERIFY(QDir().mkpath(f.environment.mainDir + "dictionaries"));
+    ModalAnswerer answerer;
+    answerer.cancel();
+    QVERIFY(!f.words->loadWords());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].directory, f.environment.mainDir + "dictionaries");
+}
+
+void TestWords::choicesReturn_data()
+{
+    QTest::addColumn<QString>("size");      // typed
+    QTest::addColumn<QString>("direction"); // the radio button pressed, or none
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("back"); // the size, direction and order after a new start
+    QTest::addRow("nothing chosen") << ""
+                                    << ""
+                                    << "" << QStringList{"", "forward", "random"};
+    QTest::addRow("all three") << "7"
+                               << "back"
+                               << "due" << QStringList{"7", "back", "due"};
+    QTest::addRow("a size larger than the folder")
+        << "50"
+        << ""
+        << "sortBack" << QStringList{"50", "forward", "sortBack"};
+    QTest::addRow("the size cleared") << "-"
+                                      << "forward"
+                                      << "sortForward" << QStringList{"", "forward", "sortForward"};
+}
+
+// The size, the direction and the order come back at the next start as the learner left them;
+// what the program itself puts in the size field is not taken for a choice.
+void TestWords::choicesReturn()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, direction);
+    QFETCH(QString, order);
+    QFETCH(QStringList, back);
+    WordsFixture f;
+    f.folder.add("w.txt", numberedWords(10));
+    const auto radios = [](Words *w) {
+        return QHash<QString, QRadioButton *>{
+            {"forward", w->radioForward},   {"back", w->radioBack},
+            {"random", w->radioSortRandom}, {"sortForward", w->radioSortForward},
+            {"sortBack", w->radioSortBack}, {"due", w->radioSortDue}};
+    };
+    {
+        auto *words = new Words(f.dialog.get(), &f.environmentPointer, f.history, f.dialog.get());
+        words->loadFolder(f.folder.path());
+        if (!size.isEmpty()) {
+            words->lineEditKolvo->setText("3");
+            words->lineEditKolvo->selectAll();
+            if (size == "-")
+                QTest::keyClick(words->lineEditKolvo, Qt::Key_Delete);
+            else
+                QTest::keyClicks(words->lineEditKolvo, size);
+            emit words->lineEditKolvo->editingFinished();
+        }
+        if (!direction.isEmpty())
+            radios(words).value(direction)->click();
+        if (!order.isEmpty())
+            radios(words).value(order)->click();
+        delete words;
+    }
+    auto *words = new Words(f.dialog.get(), &f.environmentPointer, f.history, f.dialog.get());
+    QCOMPARE(words->lineEditKolvo->text(), back.at(0));
+    QVERIFY(radios(words).value(back.at(1))->isChecked());
+    QVERIFY(radios(words).value(back.at(2))->isChecked());
+    // The words are read in the direction restored.
+    words->loadFolder(f.folder.path());
+    QCOMPARE(words->currentWords, back.at(1) == "back" ? &words->wordsBack : &words->wordsForward);
+    delete words;
+}
+
+// Values that no choice of the tab writes leave the tab as it first is.
+void TestWords::choicesFromAStrangeStore()
+{
+    WordsFixture f;
+    QSettings &store = *f.environment.settings;
+    for (const QVariant &bad : {QVariant(-1), QVariant(9), QVariant(QStringLiteral("x"))}) {
+        store.setValue("Words/direction", bad);
+        store.setValue("Words/order", bad);
+        store.setValue("Words/exerciseSize", bad.toString() + QStringLiteral("\n<b>"));
+        auto *words = new Words(f.dialog.get(), &f.environmentPointer, f.history, f.dialog.get());
+        QVERIFY(words->lineEditKolvo->text().isEmpty());
+        QVERIFY(words->radioForward->isChecked());
+        QVERIFY(words->radioSortRandom->isChecked());
+        delete words;
+    }
+}
+
 void TestWords::view_data()
 {
     QTest::addColumn<int>("which"); // 0 forward, 1 backward, 2 the exercise words
@@ -852,11 +951,19 @@ void TestWords::viewShowsTextAsItIs()
 void TestWords::dueFirst_data()
 {
     QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("when"); // what makes the selection: the size, the order, the load
     QTest::addColumn<QList<int>>("selected");
     // Due: w9 (18 days late), w3 (9), w7 (2), w1 (today); new: w0 w2 w4 w6; later: w5 w8.
-    QTest::addRow("all words") << "" << QList<int>{9, 3, 7, 1, 0, 2, 4, 6, 5, 8};
-    QTest::addRow("six words") << "6" << QList<int>{9, 3, 7, 1, 0, 2};
-    QTest::addRow("two words") << "2" << QList<int>{9, 3};
+    QTest::addRow("all words") << ""
+                               << "size" << QList<int>{9, 3, 7, 1, 0, 2, 4, 6, 5, 8};
+    QTest::addRow("six words") << "6"
+                               << "size" << QList<int>{9, 3, 7, 1, 0, 2};
+    QTest::addRow("two words") << "2"
+                               << "size" << QList<int>{9, 3};
+    QTest::addRow("two words, the order chosen") << "2"
+                                                 << "order" << QList<int>{9, 3};
+    QTest::addRow("two words, the folder loaded") << "2"
+                                                  << "load" << QList<int>{9, 3};
 }
 
 // "Сначала к повторению": the words due today or before, most overdue first, then the new words
@@ -865,6 +972,7 @@ void TestWords::dueFirst_data()
 void TestWords::dueFirst()
 {
     QFETCH(QString, size);
+    QFETCH(QString, when);
     QFETCH(QList<int>, selected);
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("history.sqlite"));
@@ -880,10 +988,21 @@ void TestWords::dueFirst()
     const auto firstPass = [&](WordsFixture &f) {
         clock = QDateTime(today, QTime(9, 0));
         f.folder.add("w.txt", numberedWords(10));
-        f.load();
-        f.words->radioSortDue->setChecked(true);
-        f.words->lineEditKolvo->setText(size);
-        f.words->wordsKolvoCheck();
+        if (when == "load") {
+            f.words->radioSortDue->setChecked(true);
+            f.words->lineEditKolvo->setText(size);
+            f.load();
+        } else if (when == "order") {
+            f.load();
+            f.words->lineEditKolvo->setText(size);
+            f.words->radioSortDue->click();
+        } else {
+            f.load();
+            f.words->radioSortDue->setChecked(true);
+            f.words->lineEditKolvo->setText(size);
+            f.words->wordsKolvoCheck();
+        }
+        QCOMPARE(f.words->labelDueToday->text(), QStringLiteral("К повторению сегодня: 4"));
         QList<int> keys = selected;
         std::sort(keys.begin(), keys.end());
         QCOMPARE(f.selectedKeys(), keys);

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void choice();
     void typed_data();
     void typed();
+    void typedWithRules_data();
+    void typedWithRules();
 };
 
 void TestQuizStep::choice_data()
@@ -149,6 +151,84 @@ void TestQuizStep::typed()
     QCOMPARE(verdict.right, right);
     QCOMPARE(verdict.repeat, repeat);
     QCOMPARE(verdict.done, done);
+    QCOMPARE(verdict.message, message);
+    QCOMPARE(int(verdict.nearMiss), nearMiss);
+    QCOMPARE(entered, enteredAfter);
+}
+
+void TestQuizStep::typedWithRules_data()
+{
+    QTest::addColumn<QString>("rules"); // "case", "yo", "spaces", joined by ","
+    QTest::addColumn<QStringList>("entered");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("nearMiss");
+    QTest::addColumn<QStringList>("enteredAfter");
+
+    // The word has the translations "бумага" and "ёжик".
+    const QString wrong = QStringLiteral("Неверно\nПравильно - бумага");
+    const QString more =
+        QStringLiteral("Правильно, но для этого слова имеется еще вариант перевода, введите его");
+    QTest::addRow("exact: the letter case counts")
+        << "" << QStringList() << "Бумага" << false << false << wrong << int(NearMiss::LetterCase)
+        << QStringList();
+    QTest::addRow("exact: spaces count, and show")
+        << "" << QStringList() << "бумага " << false << false << "Введено: бумага·\n" + wrong
+        << int(NearMiss::Spaces) << QStringList();
+    QTest::addRow("exact: е is not ё") << "" << QStringList() << "ежик" << false << false << wrong
+                                       << int(NearMiss::None) << QStringList();
+    QTest::addRow("the letter case forgiven")
+        << "case" << QStringList() << "БУМАГА" << true << false << "бумага; \n" + more
+        << int(NearMiss::None) << QStringList{"бумага"};
+    QTest::addRow("the letter case forgiven, spaces not")
+        << "case" << QStringList() << " Бумага" << false << false << "Введено: ·Бумага\n" + wrong
+        << int(NearMiss::Spaces) << QStringList();
+    QTest::addRow("spaces forgiven")
+        << "spaces" << QStringList() << " бумага  " << true << false << "бумага; \n" + more
+        << int(NearMiss::None) << QStringList{"бумага"};
+    QTest::addRow("spaces forgiven, the letter case not")
+        << "spaces" << QStringList() << " Бумага " << false << false << wrong
+        << int(NearMiss::LetterCase) << QStringList();
+    QTest::addRow("е for ё") << "yo" << QStringList{"бумага"} << "ежик" << true << false
+                             << QString() << int(NearMiss::None) << QStringList{"бумага", "ёжик"};
+    QTest::addRow("е for ё, the letter case not")
+        << "yo" << QStringList{"бумага"} << "Ежик" << false << false
+        << "бумага; \nНеверно\nПравильно - ёжик" << int(NearMiss::LetterCase)
+        << QStringList{"бумага"};
+    QTest::addRow("all three") << "case,yo,spaces" << QStringList() << "  ЕЖИК " << true << false
+                               << "ёжик; \n" + more << int(NearMiss::None) << QStringList{"ёжик"};
+    QTest::addRow("a forgiven entry typed before")
+        << "case" << QStringList{"бумага"} << "Бумага" << true << true
+        << "бумага; \nСпасибо, но такой вариант перевода уже был введен.\nДля этого слова "
+           "имеется еще вариант перевода, введите его"
+        << int(NearMiss::None) << QStringList{"бумага"};
+}
+
+// The rules that the learner may switch on forgive what they name and nothing else; what they
+// forgive is taken as the dictionary writes it, and the near-miss note keeps what they leave.
+void TestQuizStep::typedWithRules()
+{
+    QFETCH(QString, rules);
+    QFETCH(QStringList, entered);
+    QFETCH(QString, entry);
+    QFETCH(bool, right);
+    QFETCH(bool, repeat);
+    QFETCH(QString, message);
+    QFETCH(int, nearMiss);
+    QFETCH(QStringList, enteredAfter);
+    Word word(QStringLiteral("paper"));
+    word.addTranslation(QStringLiteral("бумага"));
+    word.addTranslation(QStringLiteral("ёжик"));
+    QuizStep::TypingRules typing;
+    typing.ignoreCase = rules.contains("case");
+    typing.yoAsYe = rules.contains("yo");
+    typing.trimSpaces = rules.contains("spaces");
+
+    const QuizStep::Verdict verdict = QuizStep::judgeTyped(word, entry, entered, typing);
+    QCOMPARE(verdict.right, right);
+    QCOMPARE(verdict.repeat, repeat);
     QCOMPARE(verdict.message, message);
     QCOMPARE(int(verdict.nearMiss), nearMiss);
     QCOMPARE(entered, enteredAfter);

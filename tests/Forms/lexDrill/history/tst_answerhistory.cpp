@@ -167,6 +167,8 @@ private Q_SLOTS:
     void cannotSave();
     void defaultPath_data();
     void defaultPath();
+    void olderFolder_data();
+    void olderFolder();
 };
 
 void TestAnswerHistory::scheduler_data()
@@ -772,14 +774,87 @@ void TestAnswerHistory::defaultPath()
 {
     QFETCH(QString, user);
     QFETCH(QString, fileName);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QVERIFY(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/memorant");
     QDir(folder).removeRecursively();
     const QString path = AnswerHistory::defaultPath(user);
     const QFileInfo info(path);
     QCOMPARE(info.fileName(), fileName);
     QCOMPARE(info.absolutePath(), QDir(folder).absolutePath());
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestAnswerHistory::olderFolder_data()
+{
+    // What stands in the older folder and in the one folder before the path is asked for:
+    // "history", "log" (with its log), "link" (a link to a history elsewhere), or nothing.
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("moved");
+    QTest::addRow("a history") << "history"
+                               << "" << true;
+    QTest::addRow("a history with its log") << "log"
+                                            << "" << true;
+    QTest::addRow("one in both folders") << "history"
+                                         << "history" << false;
+    QTest::addRow("a link") << "link"
+                            << "" << false;
+    QTest::addRow("nothing") << ""
+                             << "" << false;
+}
+
+// A history of an earlier version, in the folder named after the program's file, moves into the
+// program's one data folder once, with every byte; nothing else is moved or overwritten.
+void TestAnswerHistory::olderFolder()
+{
+    QFETCH(QString, older);
+    QFETCH(QString, current);
+    QFETCH(bool, moved);
+    const QString name = QStringLiteral("/history-anna.sqlite");
+    const QString olderFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString folder = AnswerHistory::dataFolder();
+    QVERIFY(olderFolder != folder);
+    QDir(olderFolder).removeRecursively();
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(olderFolder));
+    QVERIFY(QDir().mkpath(folder));
+    QTemporaryDir elsewhere;
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    if (older == "history" || older == "log")
+        write(olderFolder + name, "older history");
+    if (older == "log")
+        write(olderFolder + name + "-wal", "its log");
+    if (older == "link") {
+        write(elsewhere.filePath("h.sqlite"), "somewhere else");
+        QVERIFY(QFile::link(elsewhere.filePath("h.sqlite"), olderFolder + name));
+    }
+    if (current == "history")
+        write(folder + name, "current history");
+
+    QCOMPARE(AnswerHistory::defaultPath(QStringLiteral("anna")), folder + name);
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    if (moved) {
+        QCOMPARE(bytes(folder + name), QByteArray("older history"));
+        QVERIFY(!QFileInfo::exists(olderFolder + name));
+        QCOMPARE(bytes(folder + name + "-wal"),
+                 older == "log" ? QByteArray("its log") : QByteArray("(none)"));
+        QVERIFY(!QFileInfo::exists(olderFolder + name + "-wal"));
+    } else {
+        QCOMPARE(bytes(folder + name),
+                 current == "history" ? QByteArray("current history") : QByteArray("(none)"));
+        if (older == "history")
+            QCOMPARE(bytes(olderFolder + name), QByteArray("older history"));
+        if (older == "link") {
+            QVERIFY(QFileInfo(olderFolder + name).isSymLink());
+            QCOMPARE(bytes(elsewhere.filePath("h.sqlite")), QByteArray("somewhere else"));
+        }
+    }
 }
 
 MEMORANT_TEST_MAIN(TestAnswerHistory)

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void linksOutOfTheFolder();
     void namesNotUtf8();
     void randomSequence();
+    void startSeed_data();
+    void startSeed();
 };
 
 namespace {
@@ -332,6 +334,52 @@ void TestMyFunctions::randomSequence()
     MyFunctions::resetRand();
     for (int i = 0; i < 1000; ++i)
         QCOMPARE(MyFunctions::rand(), first.at(i));
+}
+
+void TestMyFunctions::startSeed_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<qint64>("fixed"); // -1: from the clock
+    QTest::addRow("a number") << QByteArray("12345") << qint64(12345);
+    QTest::addRow("the generator's own") << QByteArray("1") << qint64(1);
+    QTest::addRow("zero") << QByteArray("0") << qint64(0);
+    QTest::addRow("the largest") << QByteArray("4294967295") << qint64(4294967295);
+    QTest::addRow("with spaces") << QByteArray(" 7\n") << qint64(7);
+    QTest::addRow("none") << QByteArray() << qint64(-1);
+    QTest::addRow("not a number") << QByteArray("seven") << qint64(-1);
+    QTest::addRow("negative") << QByteArray("-3") << qint64(-1);
+    QTest::addRow("too large") << QByteArray("4294967296") << qint64(-1);
+    QTest::addRow("hexadecimal") << QByteArray("0x10") << qint64(-1);
+}
+
+void TestMyFunctions::startSeed()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, fixed);
+    const qint64 now = 1781600000000; // a morning in 2026
+    const auto firstValues = [](quint32 seed) {
+        MyFunctions::seedRand(seed);
+        QList<int> values;
+        for (int i = 0; i < 10; ++i)
+            values << MyFunctions::rand();
+        return values;
+    };
+    if (fixed >= 0) {
+        // Whenever the program starts.
+        QCOMPARE(MyFunctions::startSeed(value, now), quint32(fixed));
+        QCOMPARE(MyFunctions::startSeed(value, now + 86400000), quint32(fixed));
+        return;
+    }
+    // Two starts a millisecond, a second or a day apart draw other sequences.
+    const QList<int> first = firstValues(MyFunctions::startSeed(value, now));
+    for (const qint64 later : {now + 1, now + 1000, now + 86400000}) {
+        QVERIFY(MyFunctions::startSeed(value, later) != MyFunctions::startSeed(value, now));
+        QVERIFY(firstValues(MyFunctions::startSeed(value, later)) != first);
+    }
+    // Seed 1 is the sequence of an unseeded start.
+    MyFunctions::resetRand();
+    const int unseeded = MyFunctions::rand();
+    QCOMPARE(firstValues(1).first(), unseeded);
 }
 
 MEMORANT_TEST_MAIN(TestMyFunctions)
