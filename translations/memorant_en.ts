@@ -94,6 +94,10 @@ It has been left as it is, new answers are not saved.</translation>
         <source>Enter — начать</source>
         <translation>Enter — start</translation>
     </message>
+    <message>
+        <source>%1 — произнести</source>
+        <translation>%1 — say it again</translation>
+    </message>
 </context>
 <context>
     <name>ExerciseWidgets</name>
@@ -632,6 +636,10 @@ other scripts the voice for that script, if installed</translation>
         <source>Чтение истории ответов...</source>
         <translation>Reading the answer history...</translation>
     </message>
+    <message>
+        <source>Перевод</source>
+        <translation>Translation</translation>
+    </message>
 </context>
 <context>
     <name>ThreadNews</name>
@@ -829,6 +837,10 @@ then new words, then the rest</translation>
     <message>
         <source>К повторению сегодня: %1</source>
         <translation>Due today: %1</translation>
+    </message>
+    <message>
+        <source>Звук недоступен: нет устройства вывода</source>
+        <translation>No sound: there is no audio output</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "answerhistory.h"
 #include "environment.h"
+#include "exercisestatus.h"
 #include "historystatistics.h"
 #include "myfunctions.h"
 #include "pagescrollarea.h"
@@ -132,6 +133,11 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step = step] { switchTab(step); });
     }
+    // The word on screen once more, on any tab.
+    auto *sayAgain = new QShortcut(
+        QKeySequence::fromString(ExerciseStatus::sayAgainKey(), QKeySequence::PortableText), this);
+    sayAgain->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(sayAgain, &QShortcut::activated, words, &Words::wordSayAgain);
 }
 
 void LexDrill::hideEvent(QHideEvent *event)
@@ -146,6 +152,9 @@ void LexDrill::statisticsShow()
     AnswerHistory *history = words->answerHistory();
     if (!statisticsWindow) {
         statisticsWindow = new StatisticsWindow(this);
+        statisticsWindow->setTranslations([this](const QString &word, int direction) {
+            return words->translationsOf(word, AnswerHistory::Direction(direction));
+        });
         connect(history, &AnswerHistory::statisticsRead, statisticsWindow,
                 &StatisticsWindow::showHistory);
     }

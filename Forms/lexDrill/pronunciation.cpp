@@ -6,8 +6,10 @@
 #include "speaker.h"
 #include "speechworker.h"
 
+#include <QAudioDevice>
 #include <QDebug>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSettings>
 #include <QSoundEffect>
 #include <QUrl>
@@ -24,8 +26,39 @@ QString Pronunciation::soundPath(const QString &text) const
            QString(text).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".wav");
 }
 
+bool Pronunciation::outputPresent()
+{
+    const QByteArray forced = qgetenv("MEMORANT_AUDIO_OUTPUT");
+    if (forced == "none")
+        return false;
+    if (forced == "present")
+        return true;
+    static const bool found = !QMediaDevices::audioOutputs().isEmpty();
+    return found;
+}
+
+void Pronunciation::repeat()
+{
+    if (lastText.isEmpty())
+        return;
+    // The same file again starts from its beginning.
+    if (sound)
+        sound->stop();
+    say(lastText, lastSide);
+}
+
 void Pronunciation::say(const QString &text, Side side)
 {
+    lastText = text;
+    lastSide = side;
+    // Nothing could be heard: no synthesis either, and the learner is told once.
+    if (!outputPresent()) {
+        if (!toldNoOutput) {
+            toldNoOutput = true;
+            emit noOutput();
+        }
+        return;
+    }
     // A text that could name another folder or would not make a file name is said by no means.
     const QString refusal = Speaker::refusal(text);
     if (!refusal.isEmpty()) {

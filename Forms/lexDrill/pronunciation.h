@@ -30,6 +30,12 @@ public:
     void synthesize(const QString &text, Side side);
     // Plays the sound file at path once, if it is a sound.
     void play(const QString &path);
+    // Says the last text again.
+    void repeat();
+
+    // Whether the machine has a sound output: as the toolkit finds them, once, unless the
+    // environment variable MEMORANT_AUDIO_OUTPUT says "none" or "present" (for tests).
+    static bool outputPresent();
 
     // Synthesises the texts that have no recording; made at the first such text.
     Speaker *speaker = nullptr;
@@ -37,8 +43,15 @@ public:
     // owner going away.
     QSoundEffect *sound = nullptr;
 
+Q_SIGNALS:
+    // A text was to be said and the machine has no sound output; once.
+    void noOutput();
+
 private:
     Environment *environment;
+    QString lastText;
+    Side lastSide = WordSide;
+    bool toldNoOutput = false;
 };
 
 #endif

@@ -66,6 +66,8 @@ Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QO
     connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
     connect(history, &AnswerHistory::reviewsLoaded, this, &Words::reviewsLoaded);
     restoreChoices();
+    connect(pronunciation, &Pronunciation::noOutput, this,
+            [this] { notice = tr("Звук недоступен: нет устройства вывода"); });
 }
 
 Words::~Words()
@@ -197,6 +199,11 @@ void Words::buildOptionsBlock()
     labelDueToday = new QLabel;
     labelDueToday->setObjectName(QStringLiteral("labelDueToday"));
     labelDueToday->setTextFormat(Qt::PlainText);
+    // Its room is kept from the start, so that the count, which comes when the history has been
+    // read, moves nothing on the tab.
+    const QFontMetrics metrics(labelDueToday->font());
+    labelDueToday->setMinimumSize(
+        metrics.horizontalAdvance(tr("К повторению сегодня: %1").arg(9999)), metrics.height());
     layoutSort->addWidget(labelDueToday);
     groupBoxSort->setLayout(layoutSort);
     layoutOptions->addStretch();
@@ -731,6 +738,24 @@ void Words::wordsBackShow()
 void Words::wordsShow()
 {
     emit wordsShow(tr("Просмотр словаря, участвующего в упражнениях"), currentWords, true);
+}
+
+QString Words::translationsOf(const QString &word, AnswerHistory::Direction direction) const
+{
+    const bool back = direction == AnswerHistory::Back;
+    const QHash<QString, int> &names = back ? wordsBackByName : wordsForwardByName;
+    const Word *found = (back ? wordsBack : wordsForward).value(names.value(word, -1));
+    return found ? found->getWords() : QString();
+}
+
+void Words::wordSayAgain()
+{
+    pronunciation->repeat();
+}
+
+QString Words::takeNotice()
+{
+    return std::exchange(notice, QString());
 }
 
 void Words::wordSay(QString word)

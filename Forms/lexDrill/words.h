@@ -138,6 +138,7 @@ public:
     bool wrongAnswer = false;
     // Says the words the exercises show.
     Pronunciation *pronunciation;
+    QString notice;
     // The trainer's, handed in; opened by answerHistory(). Tests give it a clock before that.
     AnswerHistory *history;
 
@@ -160,6 +161,14 @@ public Q_SLOTS:
     void wordsShow();
     // Says word through pronunciation, in the voice of the side of the dictionaries it is on.
     void wordSay(QString word);
+    // Says the last word said again.
+    void wordSayAgain();
+    // The translations of word in the table of direction, joined by "; "; empty when the
+    // dictionaries loaded now do not have it.
+    QString translationsOf(const QString &word, AnswerHistory::Direction direction) const;
+    // What the status line of an exercise is to say once (that no sound can be heard), then
+    // nothing.
+    QString takeNotice();
 
 private:
     // The size, the direction and the order as the learner last chose them, from the store; the

@@ -194,25 +194,27 @@ void TestLearnerSession::statusLine_data()
         QTest::addRow("%s", name) << steps << tab << QString::fromUtf8(line);
     };
     row("before any exercise", {}, 1, "Enter — начать");
-    row("choice, first word", {"choice"}, 1, "Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ");
+    row("choice, first word", {"choice"}, 1,
+        "Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ, Ctrl+P — произнести");
     row("choice, after a right answer", {"choice", "right"}, 1,
-        "Верно · Слово 2 из 3 · круг 1 · 1–5 — выбрать ответ");
+        "Верно · Слово 2 из 3 · круг 1 · 1–5 — выбрать ответ, Ctrl+P — произнести");
     row("choice, after a wrong answer", {"choice", "wrong"}, 1,
-        "Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ");
+        "Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ, Ctrl+P — произнести");
     row("choice, second pass", {"choice", "wrong", "right", "right", "right"}, 1,
-        "Верно · Слово 1 из 1 · круг 2 · 1–5 — выбрать ответ");
+        "Верно · Слово 1 из 1 · круг 2 · 1–5 — выбрать ответ, Ctrl+P — произнести");
     row("choice, the end", {"choice", "right", "right", "right"}, 1, "Верно");
     row("recall, word shown", {"recall"}, 2,
-        "Слово 1 из 3 · круг 1 · Enter или Пробел — посмотреть");
+        "Слово 1 из 3 · круг 1 · Enter или Пробел — посмотреть, Ctrl+P — произнести");
     row("recall, revealed", {"recall", "right"}, 2,
-        "Слово 1 из 3 · круг 1 · Enter — знаю, Пробел — повторить");
+        "Слово 1 из 3 · круг 1 · Enter — знаю, Пробел — повторить, Ctrl+P — произнести");
     row("recall, next word", {"recall", "right", "right"}, 2,
-        "Слово 2 из 3 · круг 1 · Enter или Пробел — посмотреть");
-    row("typing, first word", {"typing"}, 3, "Слово 1 из 3 · круг 1 · Enter — проверить");
+        "Слово 2 из 3 · круг 1 · Enter или Пробел — посмотреть, Ctrl+P — произнести");
+    row("typing, first word", {"typing"}, 3,
+        "Слово 1 из 3 · круг 1 · Enter — проверить, Ctrl+P — произнести");
     row("typing, after a right answer", {"typing", "right"}, 3,
-        "Верно · Слово 2 из 3 · круг 1 · Enter — проверить");
+        "Верно · Слово 2 из 3 · круг 1 · Enter — проверить, Ctrl+P — произнести");
     row("typing, after a wrong answer", {"typing", "wrong"}, 3,
-        "Слово 1 из 3 · круг 1 · Enter — проверить");
+        "Слово 1 из 3 · круг 1 · Enter — проверить, Ctrl+P — произнести");
     row("choice reset by the recall", {"choice", "recall"}, 1, "Enter — начать");
 }
 
@@ -315,7 +317,8 @@ void TestLearnerSession::nearMisses()
     // Still wrong: the message area says what it always says, the word stays.
     QCOMPARE(messages(3)->toPlainText(), message);
     QCOMPARE(wordLine(3)->text(), QStringLiteral("a"));
-    const QString where = QStringLiteral("Слово 1 из 2 · круг 1 · Enter — проверить");
+    const QString where =
+        QStringLiteral("Слово 1 из 2 · круг 1 · Enter — проверить, Ctrl+P — произнести");
     QVERIFY(status(3));
     QCOMPARE(status(3)->text(), note.isEmpty() ? where : note + QStringLiteral(" · ") + where);
     QCOMPARE(answerField()->text(), entries.last());
@@ -405,7 +408,8 @@ void TestLearnerSession::restartShortcut()
     QTRY_COMPARE(wordLine(2)->text(), QStringLiteral("a"));
     QVERIFY(status(2));
     QCOMPARE(status(2)->text(),
-             QStringLiteral("Слово 1 из 3 · круг 1 · Enter или Пробел — посмотреть"));
+             QStringLiteral(
+                 "Слово 1 из 3 · круг 1 · Enter или Пробел — посмотреть, Ctrl+P — произнести"));
 }
 
 void TestLearnerSession::lastFolderAtStart_data()
@@ -479,7 +483,9 @@ void TestLearnerSession::lastFolderAtStart()
         button(QStringLiteral(" Выбрать "))->click();
         QCOMPARE(tabs->currentIndex(), 1);
         QVERIFY(status(1));
-        QCOMPARE(status(1)->text(), QStringLiteral("Слово 1 из 4 · круг 1 · 1–5 — выбрать ответ"));
+        QCOMPARE(
+            status(1)->text(),
+            QStringLiteral("Слово 1 из 4 · круг 1 · 1–5 — выбрать ответ, Ctrl+P — произнести"));
         QVERIFY(answerer.seen.isEmpty());
     }
 }

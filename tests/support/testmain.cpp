@@ -26,6 +26,9 @@ TestEnvironment::TestEnvironment()
     // The trainer's random order as an unseeded start gives it, in the test and in every program
     // it starts; a test of the seed sets its own.
     qputenv("MEMORANT_SEED", "1");
+    // Every machine of the tests has a sound output as far as the trainer knows; a test of the
+    // notice without one says otherwise.
+    qputenv("MEMORANT_AUDIO_OUTPUT", "present");
 }
 
 void TestEnvironment::installLanguage()

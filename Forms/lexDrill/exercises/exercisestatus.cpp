@@ -5,6 +5,8 @@
 QString ExerciseStatus::text(const State &state)
 {
     QStringList parts;
+    if (!state.notice.isEmpty())
+        parts << state.notice;
     if (state.right)
         parts << tr("Верно");
     if (state.nearMiss != NearMiss::None)
@@ -28,14 +30,18 @@ QString ExerciseStatus::waiting()
 
 QString ExerciseStatus::keys(Page page, bool revealed)
 {
+    QString own;
     switch (page) {
     case Choice:
-        return tr("1–5 — выбрать ответ");
+        own = tr("1–5 — выбрать ответ");
+        break;
     case Recall:
-        return revealed ? tr("Enter — знаю, Пробел — повторить")
-                        : tr("Enter или Пробел — посмотреть");
+        own =
+            revealed ? tr("Enter — знаю, Пробел — повторить") : tr("Enter или Пробел — посмотреть");
+        break;
     case Typing:
-        return tr("Enter — проверить");
+        own = tr("Enter — проверить");
+        break;
     }
-    return QString();
+    return own + QStringLiteral(", ") + tr("%1 — произнести").arg(sayAgainKey());
 }

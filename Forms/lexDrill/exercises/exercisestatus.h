@@ -26,11 +26,14 @@ public:
         bool revealed = false; // recall only: the translations are shown
         bool right = false;    // the answer just given was right
         NearMiss::Kind nearMiss = NearMiss::None;
+        QString notice; // said first, such as that no sound can be heard
     };
 
     static QString text(const State &state);
     static QString where(int number, int passSize, int pass);
     static QString keys(Page page, bool revealed);
+    // The key that says the word on screen again, on every page, as a key sequence names it.
+    static QString sayAgainKey() { return QStringLiteral("Ctrl+P"); }
     // The line of an exercise that has not been started since it was last reset.
     static QString waiting();
 };

@@ -118,7 +118,7 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
 }
 
 QString QuizStep::status(ExerciseStatus::Page page, bool running, const Place &place, bool right,
-                         bool revealed, NearMiss::Kind nearMiss)
+                         bool revealed, NearMiss::Kind nearMiss, const QString &notice)
 {
     ExerciseStatus::State state;
     state.page = page;
@@ -129,5 +129,6 @@ QString QuizStep::status(ExerciseStatus::Page page, bool running, const Place &p
     state.right = right;
     state.revealed = revealed;
     state.nearMiss = nearMiss;
+    state.notice = notice;
     return ExerciseStatus::text(state);
 }

@@ -72,7 +72,8 @@ public:
 
     // The status line of page for the word at place; running is false once the exercise ended.
     static QString status(ExerciseStatus::Page page, bool running, const Place &place, bool right,
-                          bool revealed = false, NearMiss::Kind nearMiss = NearMiss::None);
+                          bool revealed = false, NearMiss::Kind nearMiss = NearMiss::None,
+                          const QString &notice = QString());
 };
 
 #endif

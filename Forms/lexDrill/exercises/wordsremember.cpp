@@ -156,5 +156,6 @@ void WordsRemember::reset()
 void WordsRemember::showStatus()
 {
     labelStatus->setText(QuizStep::status(ExerciseStatus::Recall, active && words->currentWord(),
-                                          words->place(), false, stage == 2));
+                                          words->place(), false, stage == 2, NearMiss::None,
+                                          words->takeNotice()));
 }

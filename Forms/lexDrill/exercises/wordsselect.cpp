@@ -180,5 +180,6 @@ void WordsSelect::clearCaptions()
 void WordsSelect::showStatus(bool right)
 {
     labelStatus->setText(QuizStep::status(ExerciseStatus::Choice, active && words->currentWord(),
-                                          words->place(), right));
+                                          words->place(), right, false, NearMiss::None,
+                                          words->takeNotice()));
 }

@@ -138,5 +138,6 @@ void WordsWrite::reset()
 void WordsWrite::showStatus(bool right, NearMiss::Kind nearMiss)
 {
     labelStatus->setText(QuizStep::status(ExerciseStatus::Typing, active && words->currentWord(),
-                                          words->place(), right, false, nearMiss));
+                                          words->place(), right, false, nearMiss,
+                                          words->takeNotice()));
 }

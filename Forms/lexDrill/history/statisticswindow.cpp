@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -60,7 +62,7 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
     viewChart = new QChartView(chart);
     viewChart->setObjectName(QStringLiteral("chart"));
     viewChart->setRenderHint(QPainter::Antialiasing);
-    viewChart->setMinimumHeight(320);
+    viewChart->setMinimumHeight(280);
 
     auto *counts = new QGridLayout;
     const auto addCount = [&](int column, const QString &caption, const QString &name) {
@@ -86,9 +88,10 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
     labelAnswers = addCount(6, tr("Всего ответов"), QStringLiteral("answersCount"));
 
     QLabel *missedCaption = plainLabel(tr("Чаще всего ошибки"));
-    tableMostMissed = new QTableWidget(0, 3);
+    tableMostMissed = new QTableWidget(0, 4);
     tableMostMissed->setObjectName(QStringLiteral("mostMissed"));
-    tableMostMissed->setHorizontalHeaderLabels({tr("Слово"), tr("Направление"), tr("Ошибок")});
+    tableMostMissed->setHorizontalHeaderLabels(
+        {tr("Слово"), tr("Перевод"), tr("Направление"), tr("Ошибок")});
     tableMostMissed->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableMostMissed->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableMostMissed->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,8 +99,9 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
     tableMostMissed->verticalHeader()->hide();
     tableMostMissed->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     tableMostMissed->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    tableMostMissed->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tableMostMissed->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tableMostMissed->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    tableMostMissed->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     tableMostMissed->setMinimumHeight(160);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -105,12 +109,30 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labelMessage);
-    layout->addWidget(viewChart, 3);
+    layout->addWidget(viewChart, 2);
     layout->addLayout(counts);
     layout->addWidget(missedCaption);
-    layout->addWidget(tableMostMissed, 2);
+    layout->addWidget(tableMostMissed, 3);
     layout->addWidget(buttons);
     setMinimumSize(720, 640);
+}
+
+void StatisticsWindow::setTranslations(
+    std::function<QString(const QString &word, int direction)> lookup)
+{
+    translationsOf = std::move(lookup);
+}
+
+QString StatisticsWindow::dayFormat(const QLocale &locale)
+{
+    // The year with the separator beside it: "dd.MM.yyyy" gives "dd.MM", "M/d/yy" gives "M/d",
+    // "yyyy-MM-dd" gives "MM-dd".
+    static const QRegularExpression year(QStringLiteral("[^dM]*y+[^dM]*"));
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    format.remove(year);
+    return format.contains(QLatin1Char('d')) && format.contains(QLatin1Char('M'))
+               ? format
+               : QStringLiteral("dd.MM");
 }
 
 void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
@@ -155,6 +177,7 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
     // falling to zero, and the points show which days it stands on.
     firstRight->setPointsVisible(true);
     QStringList categories;
+    const QString format = dayFormat(locale());
     int most = 0;
     for (int i = 0; i < statistics.days.size(); ++i) {
         const HistoryStatistics::Day &day = statistics.days.at(i);
@@ -162,7 +185,7 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
         most = std::max(most, day.answers);
         if (day.answers > 0)
             firstRight->append(i, 100.0 * day.firstRight / day.answers);
-        categories << QDate::fromJulianDay(day.day).toString(QStringLiteral("dd.MM"));
+        categories << locale().toString(QDate::fromJulianDay(day.day), format);
     }
     auto *bars = new QBarSeries;
     bars->append(answers);
@@ -213,7 +236,17 @@ void StatisticsWindow::showMostMissed(const HistoryStatistics &statistics)
         auto *misses = new QTableWidgetItem(QString::number(missed.misses));
         misses->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         tableMostMissed->setItem(row, 0, new QTableWidgetItem(missed.word));
-        tableMostMissed->setItem(row, 1, new QTableWidgetItem(direction));
-        tableMostMissed->setItem(row, 2, misses);
+        tableMostMissed->setItem(
+            row, 1,
+            new QTableWidgetItem(translationsOf ? translationsOf(missed.word, missed.direction)
+                                                : QString()));
+        tableMostMissed->setItem(row, 2, new QTableWidgetItem(direction));
+        tableMostMissed->setItem(row, 3, misses);
     }
+    // Room for the rows, up to eight of them; more scroll.
+    const int shown = std::clamp(int(statistics.mostMissed.size()), 4, 8);
+    tableMostMissed->setMinimumHeight(tableMostMissed->horizontalHeader()->sizeHint().height() +
+                                      shown *
+                                          tableMostMissed->verticalHeader()->defaultSectionSize() +
+                                      2 * tableMostMissed->frameWidth());
 }

@@ -4,11 +4,13 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class HistoryStatistics;
 class QChart;
 class QChartView;
 class QLabel;
+class QLocale;
 class QTableWidget;
 
 // The learner's progress from the answer history: answers of the last days as a chart, the words
@@ -24,6 +26,12 @@ public:
     void showHistory(const HistoryStatistics &statistics);
     // Says that the statistics are being read; those shown before stay until the new ones come.
     void showReading();
+    // Where the list of the words missed most finds their translations: those of a word of a
+    // direction (AnswerHistory::Direction) in the dictionaries loaded now, joined by "; ".
+    void setTranslations(std::function<QString(const QString &word, int direction)> lookup);
+
+    // The form of a day on the chart: the locale's short date without its year.
+    static QString dayFormat(const QLocale &locale);
 
 private:
     void showChart(const HistoryStatistics &statistics);
@@ -36,6 +44,7 @@ private:
     QLabel *labelDueToday;
     QLabel *labelAnswers;
     QTableWidget *tableMostMissed;
+    std::function<QString(const QString &, int)> translationsOf;
 };
 
 #endif

@@ -2,6 +2,8 @@
 #include "historystatistics.h"
 #include "modalanswerer.h"
 #include "myfunctions.h"
+#include "pronunciation.h"
+#include "silentwav.h"
 #include "statisticswindow.h"
 #include "testmain.h"
 #include "trainerfixture.h"
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScrollArea>
+#include <QSoundEffect>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void startingOneResetsTheOthers();
     void enterStartsAnExercise_data();
     void enterStartsAnExercise();
+    void noSoundSaidOnce();
+    void sayAgainByKey();
     void typingRulesFromTheSettings_data();
     void typingRulesFromTheSettings();
     void cancelledFolderKeepsTheTab_data();
@@ -350,6 +355,51 @@ void TestLexDrill::typingRulesFromTheSettings()
         QVERIFY(d->wordsWrite->textBrowser->toPlainText().contains(
             QStringLiteral("Количество слов, пройденных с первого раза: 1")));
     }
+}
+
+// Without a sound output the status line says so once, at the first word that would have been
+// said; the key that says a word again is named on every page.
+void TestLexDrill::noSoundSaidOnce()
+{
+    const QByteArray before = qgetenv("MEMORANT_AUDIO_OUTPUT");
+    qputenv("MEMORANT_AUDIO_OUTPUT", "none");
+    TrainerFixture f;
+    f.load("a\tx\nb\ty\nc\tz\n");
+    LexDrill *d = f.dialog.get();
+    d->buttonSelect->click();
+    const QString notice = QStringLiteral("Звук недоступен: нет устройства вывода");
+    QCOMPARE(d->wordsSelect->labelStatus->text(),
+             notice + QStringLiteral(" · Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ, "
+                                     "Ctrl+P — произнести"));
+    answerRight(f);
+    QVERIFY(!d->wordsSelect->labelStatus->text().contains(notice));
+    QTest::keyClick(d, Qt::Key_P, Qt::ControlModifier);
+    d->buttonWrite->click();
+    QVERIFY(!d->wordsWrite->labelStatus->text().contains(notice));
+    qputenv("MEMORANT_AUDIO_OUTPUT", before);
+}
+
+// Ctrl+P says the word on screen again, on whichever page the focus is.
+void TestLexDrill::sayAgainByKey()
+{
+    TrainerFixture f;
+    QVERIFY(f.active);
+    QDir().mkpath(f.environment.mainDir + "sounds");
+    QFile file(f.environment.mainDir + "sounds/a.wav");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(silentWav());
+    file.close();
+    f.load("a\tx\n");
+    LexDrill *d = f.dialog.get();
+    d->buttonSelect->click();
+    QSoundEffect *sound = f.words->pronunciation->sound;
+    QVERIFY(sound);
+    QCOMPARE(sound->source(), QUrl::fromLocalFile(file.fileName()));
+    sound->stop();
+    sound->setSource(QUrl());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_P,
+                    Qt::ControlModifier);
+    QCOMPARE(sound->source(), QUrl::fromLocalFile(file.fileName()));
 }
 
 void TestLexDrill::enterStartsAnExercise_data()

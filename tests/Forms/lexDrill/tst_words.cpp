@@ -1,6 +1,7 @@
 #include "modalanswerer.h"
 #include "pronunciation.h"
 #include "settingkeys.h"
+#include "silentwav.h"
 #include "speaker.h"
 #include "speechcache.h"
 #include "speechengine.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void progress_data();
     void progress();
     void wordSay();
+    void sayAgain();
     void recordingWinsOverSynthesis();
     void synthesisVoiceBySide_data();
     void synthesisVoiceBySide();
@@ -143,25 +145,6 @@ QList<int> orderOf(const QList<int> &sortKeys)
     std::stable_sort(keys.begin(), keys.end(),
                      [&](int a, int b) { return sortKeys.at(a) < sortKeys.at(b); });
     return keys;
-}
-
-// A 16-bit mono PCM WAV file of a few milliseconds of silence.
-QByteArray silentWav()
-{
-    const quint32 rate = 8000;
-    const quint32 samples = rate / 50;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << rate << rate * 2 << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (quint32 i = 0; i < samples; ++i)
-        out << qint16(0);
-    return bytes;
 }
 
 } // namespace
@@ -1167,6 +1150,28 @@ void TestWords::progress()
     for (int i = 0; i < circle; ++i)
         f.words->circle.insert(i, f.words->wordsForward.value(i % 5));
     QCOMPARE(f.words->progress(), percent);
+}
+
+// The key that says the word again plays the last text said, from its beginning; before any text
+// it does nothing.
+void TestWords::sayAgain()
+{
+    WordsFixture f;
+    f.words->wordSayAgain();
+    QVERIFY(!f.words->pronunciation->sound);
+    QDir().mkpath(f.environment.mainDir + "sounds");
+    QFile file(f.environment.mainDir + "sounds/owl.wav");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(silentWav());
+    file.close();
+    f.words->wordSay("owl");
+    QSoundEffect *sound = f.words->pronunciation->sound;
+    QVERIFY(sound);
+    sound->stop();
+    sound->setSource(QUrl());
+    f.words->wordSayAgain();
+    QCOMPARE(sound->source(), QUrl::fromLocalFile(file.fileName()));
+    QVERIFY(sound->isPlaying());
 }
 
 void TestWords::wordSay()

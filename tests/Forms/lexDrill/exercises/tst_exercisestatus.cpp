@@ -32,28 +32,29 @@ void TestExerciseStatus::text_data()
     using S = ExerciseStatus;
     QTest::addRow("choice, a word")
         << int(S::Choice) << true << 3 << 8 << 2 << false << false << int(NearMiss::None)
-        << "Слово 3 из 8 · круг 2 · 1–5 — выбрать ответ";
+        << "Слово 3 из 8 · круг 2 · 1–5 — выбрать ответ, Ctrl+P — произнести";
     QTest::addRow("choice, after a right answer")
         << int(S::Choice) << true << 4 << 8 << 2 << false << true << int(NearMiss::None)
-        << "Верно · Слово 4 из 8 · круг 2 · 1–5 — выбрать ответ";
+        << "Верно · Слово 4 из 8 · круг 2 · 1–5 — выбрать ответ, Ctrl+P — произнести";
     QTest::addRow("recall, word shown")
         << int(S::Recall) << true << 1 << 5 << 1 << false << false << int(NearMiss::None)
-        << "Слово 1 из 5 · круг 1 · Enter или Пробел — посмотреть";
+        << "Слово 1 из 5 · круг 1 · Enter или Пробел — посмотреть, Ctrl+P — произнести";
     QTest::addRow("recall, revealed")
         << int(S::Recall) << true << 1 << 5 << 1 << true << false << int(NearMiss::None)
-        << "Слово 1 из 5 · круг 1 · Enter — знаю, Пробел — повторить";
+        << "Слово 1 из 5 · круг 1 · Enter — знаю, Пробел — повторить, Ctrl+P — произнести";
     QTest::addRow("typing, a word")
         << int(S::Typing) << true << 2 << 2 << 3 << false << false << int(NearMiss::None)
-        << "Слово 2 из 2 · круг 3 · Enter — проверить";
+        << "Слово 2 из 2 · круг 3 · Enter — проверить, Ctrl+P — произнести";
     QTest::addRow("typing, right")
         << int(S::Typing) << true << 2 << 2 << 3 << false << true << int(NearMiss::None)
-        << "Верно · Слово 2 из 2 · круг 3 · Enter — проверить";
+        << "Верно · Слово 2 из 2 · круг 3 · Enter — проверить, Ctrl+P — произнести";
     QTest::addRow("typing, letter case")
         << int(S::Typing) << true << 1 << 4 << 1 << false << false << int(NearMiss::LetterCase)
-        << "Заглавные и строчные буквы · Слово 1 из 4 · круг 1 · Enter — проверить";
+        << "Заглавные и строчные буквы · Слово 1 из 4 · круг 1 · Enter — проверить, Ctrl+P — "
+           "произнести";
     QTest::addRow("typing, spaces")
         << int(S::Typing) << true << 1 << 4 << 1 << false << false << int(NearMiss::Spaces)
-        << "Лишние пробелы · Слово 1 из 4 · круг 1 · Enter — проверить";
+        << "Лишние пробелы · Слово 1 из 4 · круг 1 · Enter — проверить, Ctrl+P — произнести";
     QTest::addRow("ended after a right answer") << int(S::Choice) << false << 1 << 0 << 2 << false
                                                 << true << int(NearMiss::None) << "Верно";
     QTest::addRow("ended") << int(S::Typing) << false << 1 << 0 << 2 << false << false

@@ -13,8 +13,10 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -123,6 +125,8 @@ private Q_SLOTS:
 
     void windowCounts();
     void windowChart();
+    void dayFormat_data();
+    void dayFormat();
     void windowMostMissed();
     void windowShowsWordsAsWritten_data();
     void windowShowsWordsAsWritten();
@@ -569,6 +573,7 @@ void TestStatistics::windowCounts()
 void TestStatistics::windowChart()
 {
     StatisticsWindow window;
+    window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     window.showHistory(small);
     auto *view = window.findChild<QChartView *>(QStringLiteral("chart"));
     QVERIFY(view);
@@ -605,29 +610,77 @@ void TestStatistics::windowChart()
     QCOMPARE(dayAxis->at(29), QStringLiteral("16.12"));
     QCOMPARE(chart->legend()->alignment(), Qt::AlignBottom);
     QVERIFY(view->renderHints().testFlag(QPainter::Antialiasing));
+
+    // Every day's date is drawn, the first and today's too.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
+    QStringList drawn;
+    for (const QGraphicsItem *item : view->scene()->items())
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item))
+            if (text->isVisible())
+                drawn << text->toPlainText();
+    for (const QString &day :
+         {QStringLiteral("17.11"), QStringLiteral("01.12"), QStringLiteral("16.12")})
+        QVERIFY2(drawn.contains(day),
+                 qPrintable(day + QStringLiteral(" not among ") + drawn.join(QLatin1Char(' '))));
+}
+
+void TestStatistics::dayFormat_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("day"); // 16 December
+    QTest::addRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "16.12";
+    QTest::addRow("English, United States")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << "12/16";
+    QTest::addRow("English, United Kingdom")
+        << QLocale(QLocale::English, QLocale::UnitedKingdom) << "16/12";
+    QTest::addRow("German") << QLocale(QLocale::German, QLocale::Germany) << "16.12";
+    QTest::addRow("Swedish: the year first")
+        << QLocale(QLocale::Swedish, QLocale::Sweden) << "12-16";
+}
+
+// A day on the chart is written as the locale writes a short date, without the year.
+void TestStatistics::dayFormat()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, day);
+    QCOMPARE(locale.toString(QDate(2026, 12, 16), StatisticsWindow::dayFormat(locale)), day);
 }
 
 void TestStatistics::windowMostMissed()
 {
     StatisticsWindow window;
+    // The translations in the dictionaries loaded now: "apple" forward only.
+    window.setTranslations([](const QString &word, int direction) {
+        return word == "apple" && direction == 0 ? QStringLiteral("яблоко; <i>яблоня</i>")
+                                                 : QString();
+    });
     window.showHistory(small);
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("mostMissed"));
     QVERIFY(table);
-    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->columnCount(), 4);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Слово"));
-    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Направление"));
-    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Ошибок"));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Перевод"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Направление"));
+    QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("Ошибок"));
     QCOMPARE(table->rowCount(), 20);
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
-    const QStringList expected{"zebra|прямое|9",   "<b>x</b>|прямое|7", "apple|прямое|5",
-                               "apple|обратное|5", "mango|прямое|5",    "&a|обратное|3",
-                               "R&D|прямое|3",     "слово|обратное|2"};
+    const QStringList expected{
+        "zebra||прямое|9",   "<b>x</b>||прямое|7", "apple|яблоко; <i>яблоня</i>|прямое|5",
+        "apple||обратное|5", "mango||прямое|5",    "&a||обратное|3",
+        "R&D||прямое|3",     "слово||обратное|2"};
     for (int row = 0; row < expected.size(); ++row) {
-        const QString shown =
-            cellText(table, row, 0) + "|" + cellText(table, row, 1) + "|" + cellText(table, row, 2);
+        const QString shown = cellText(table, row, 0) + "|" + cellText(table, row, 1) + "|" +
+                              cellText(table, row, 2) + "|" + cellText(table, row, 3);
         QCOMPARE(shown, expected.at(row));
     }
     QCOMPARE(cellText(table, 19, 0), QStringLiteral("w12"));
+
+    // The list takes the room of eight rows at least, not the four of a small window.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
+    QVERIFY2(table->viewport()->height() >= 8 * table->rowHeight(0),
+             qPrintable(QString::number(table->viewport()->height())));
 }
 
 void TestStatistics::windowShowsWordsAsWritten_data()
@@ -704,6 +757,7 @@ void TestStatistics::windowMessage()
 void TestStatistics::windowShowsAgain()
 {
     StatisticsWindow window;
+    window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     window.showHistory(small);
     HistoryStatistics other = HistoryStatistics::read(QString(), today + 1);
     other.answers = 7;
