@@ -4,6 +4,7 @@
 #include "environment.h"
 #include "exercisestatus.h"
 #include "historystatistics.h"
+#include "interfacelanguage.h"
 #include "myfunctions.h"
 #include "pagescrollarea.h"
 #include "settingkeys.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
@@ -152,6 +154,11 @@ void LexDrill::statisticsShow()
     AnswerHistory *history = words->answerHistory();
     if (!statisticsWindow) {
         statisticsWindow = new StatisticsWindow(this);
+        // Dates as the desktop writes them when it speaks the language shown, otherwise as that
+        // language does: a Russian window on a desktop of the C locale writes "17.12".
+        const QLocale desktop;
+        const QLocale shown(InterfaceLanguage::current());
+        statisticsWindow->setLocale(desktop.language() == shown.language() ? desktop : shown);
         statisticsWindow->setTranslations([this](const QString &word, int direction) {
             return words->translationsOf(word, AnswerHistory::Direction(direction));
         });

@@ -62,7 +62,7 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
     viewChart = new QChartView(chart);
     viewChart->setObjectName(QStringLiteral("chart"));
     viewChart->setRenderHint(QPainter::Antialiasing);
-    viewChart->setMinimumHeight(280);
+    viewChart->setMinimumSize(680, 320);
 
     auto *counts = new QGridLayout;
     const auto addCount = [&](int column, const QString &caption, const QString &name) {
@@ -109,12 +109,13 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labelMessage);
-    layout->addWidget(viewChart, 2);
+    layout->addWidget(viewChart, 3);
     layout->addLayout(counts);
     layout->addWidget(missedCaption);
-    layout->addWidget(tableMostMissed, 3);
+    layout->addWidget(tableMostMissed, 2);
     layout->addWidget(buttons);
-    setMinimumSize(720, 640);
+    // The layout keeps the window from becoming smaller than what it holds.
+    resize(720, 760);
 }
 
 void StatisticsWindow::setTranslations(
@@ -176,7 +177,11 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
     // A day without answers has no share at all: the line joins the days around it instead of
     // falling to zero, and the points show which days it stands on.
     firstRight->setPointsVisible(true);
-    QStringList categories;
+    // An empty place on either side: the chart leaves out the label of a category at the edge
+    // of the plot that is narrower than the label is high, which the first day and today would
+    // be in a window of ordinary width.
+    QStringList categories{QStringLiteral(" ")};
+    answers->append(0);
     const QString format = dayFormat(locale());
     int most = 0;
     for (int i = 0; i < statistics.days.size(); ++i) {
@@ -184,9 +189,11 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
         answers->append(day.answers);
         most = std::max(most, day.answers);
         if (day.answers > 0)
-            firstRight->append(i, 100.0 * day.firstRight / day.answers);
+            firstRight->append(i + 1, 100.0 * day.firstRight / day.answers);
         categories << locale().toString(QDate::fromJulianDay(day.day), format);
     }
+    categories << QStringLiteral("  ");
+    answers->append(0);
     auto *bars = new QBarSeries;
     bars->append(answers);
     chart->addSeries(bars);
@@ -243,8 +250,8 @@ void StatisticsWindow::showMostMissed(const HistoryStatistics &statistics)
         tableMostMissed->setItem(row, 2, new QTableWidgetItem(direction));
         tableMostMissed->setItem(row, 3, misses);
     }
-    // Room for the rows, up to eight of them; more scroll.
-    const int shown = std::clamp(int(statistics.mostMissed.size()), 4, 8);
+    // Room for the rows, up to six of them; more scroll.
+    const int shown = std::clamp(int(statistics.mostMissed.size()), 4, 6);
     tableMostMissed->setMinimumHeight(tableMostMissed->horizontalHeader()->sizeHint().height() +
                                       shown *
                                           tableMostMissed->verticalHeader()->defaultSectionSize() +

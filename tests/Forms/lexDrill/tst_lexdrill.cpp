@@ -914,6 +914,8 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
     StatisticsWindow *window = f.dialog->statisticsWindow;
     QVERIFY(window);
     QVERIFY(window->isVisible());
+    // The tests' desktop has the C locale and the window speaks Russian: Russian dates.
+    QCOMPARE(window->locale().language(), QLocale::Russian);
     const auto shown = [window](const char *name) {
         auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("(none)");

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFont>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
@@ -590,28 +591,34 @@ void TestStatistics::windowChart()
     }
     QVERIFY(bars && line);
     QCOMPARE(bars->count(), 1);
+    // The thirty days between two empty places.
     const QBarSet *set = bars->barSets().first();
     QCOMPARE(set->label(), QStringLiteral("Ответы"));
-    QCOMPARE(set->count(), 30);
+    QCOMPARE(set->count(), 32);
+    QCOMPARE(set->at(0), 0.0);
+    QCOMPARE(set->at(31), 0.0);
     for (int i = 0; i < 30; ++i)
-        QCOMPARE(set->at(i), qreal(small.days.at(i).answers));
+        QCOMPARE(set->at(i + 1), qreal(small.days.at(i).answers));
 
     // Days without answers have no share at all.
     QCOMPARE(line->name(), QStringLiteral("С первого раза, %"));
-    const QList<QPointF> expected{{0, 50}, {19, 75}, {29, 40}};
+    const QList<QPointF> expected{{1, 50}, {20, 75}, {30, 40}};
     QCOMPARE(line->points(), expected);
 
     const auto axes = chart->axes(Qt::Horizontal);
     QCOMPARE(axes.size(), 1);
     auto *dayAxis = qobject_cast<QBarCategoryAxis *>(axes.first());
     QVERIFY(dayAxis);
-    QCOMPARE(dayAxis->count(), 30);
-    QCOMPARE(dayAxis->at(0), QStringLiteral("17.11"));
-    QCOMPARE(dayAxis->at(29), QStringLiteral("16.12"));
+    QCOMPARE(dayAxis->count(), 32);
+    QCOMPARE(dayAxis->at(1), QStringLiteral("17.11"));
+    QCOMPARE(dayAxis->at(30), QStringLiteral("16.12"));
+    QVERIFY(dayAxis->at(0).trimmed().isEmpty() && dayAxis->at(31).trimmed().isEmpty());
     QCOMPARE(chart->legend()->alignment(), Qt::AlignBottom);
     QVERIFY(view->renderHints().testFlag(QPainter::Antialiasing));
 
-    // Every day's date is drawn, the first and today's too.
+    // Every day's date is drawn, the first and today's too, also in labels higher than a day is
+    // wide.
+    dayAxis->setLabelsFont(QFont(QStringLiteral("DejaVu Sans"), 20));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     QStringList drawn;
@@ -676,10 +683,17 @@ void TestStatistics::windowMostMissed()
     }
     QCOMPARE(cellText(table, 19, 0), QStringLiteral("w12"));
 
-    // The list takes the room of eight rows at least, not the four of a small window.
+    // The list takes the room of six rows at least, not the four of a small window, and nothing
+    // of the window lies over another part of it.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
-    QVERIFY2(table->viewport()->height() >= 8 * table->rowHeight(0),
+    const QRect tableArea(table->mapTo(&window, QPoint(0, 0)), table->size());
+    auto *view = window.findChild<QChartView *>(QStringLiteral("chart"));
+    QVERIFY(!tableArea.intersects(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())));
+    for (QDialogButtonBox *buttons : window.findChildren<QDialogButtonBox *>())
+        QVERIFY(
+            !tableArea.intersects(QRect(buttons->mapTo(&window, QPoint(0, 0)), buttons->size())));
+    QVERIFY2(table->viewport()->height() >= 6 * table->rowHeight(0),
              qPrintable(QString::number(table->viewport()->height())));
 }
 
@@ -770,9 +784,9 @@ void TestStatistics::windowShowsAgain()
     QCOMPARE(chart->series().size(), 2);
     QCOMPARE(chart->axes().size(), 3);
     const QBarSet *set = qobject_cast<QBarSeries *>(chart->series().first())->barSets().first();
-    QCOMPARE(set->count(), 30);
-    QCOMPARE(set->at(29), 7.0);
-    QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).first())->at(29),
+    QCOMPARE(set->count(), 32);
+    QCOMPARE(set->at(30), 7.0);
+    QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).first())->at(30),
              QStringLiteral("17.12"));
 }
 
