@@ -155,9 +155,13 @@ void LexDrill::statisticsShow()
     if (!statisticsWindow) {
         statisticsWindow = new StatisticsWindow(this);
         // Dates as the desktop writes them when it speaks the language shown, otherwise as that
-        // language does: a Russian window on a desktop of the C locale writes "17.12".
+        // language does: a Russian window on a desktop of the C locale writes "17.12". The
+        // language is the one the host chose from the store at start.
         const QLocale desktop;
-        const QLocale shown(InterfaceLanguage::current());
+        const QLocale shown(
+            InterfaceLanguage::resolve(environment && environment->settings
+                                           ? SettingKeys::language.read(*environment->settings)
+                                           : QString()));
         statisticsWindow->setLocale(desktop.language() == shown.language() ? desktop : shown);
         statisticsWindow->setTranslations([this](const QString &word, int direction) {
             return words->translationsOf(word, AnswerHistory::Direction(direction));

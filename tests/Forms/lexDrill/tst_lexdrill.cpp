@@ -3,6 +3,7 @@
 #include "modalanswerer.h"
 #include "myfunctions.h"
 #include "pronunciation.h"
+#include "settingkeys.h"
 #include "silentwav.h"
 #include "statisticswindow.h"
 #include "testmain.h"
@@ -900,6 +901,7 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
 {
     TrainerFixture f;
     QVERIFY(f.active);
+    f.environment.settings->setValue(SettingKeys::language.path, QStringLiteral("ru"));
     QTemporaryDir data;
     f.words->openHistory(data.filePath(QStringLiteral("history.sqlite")));
     f.load("a\tx\nb\ty\nc\tz\n");
@@ -914,7 +916,8 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
     StatisticsWindow *window = f.dialog->statisticsWindow;
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    // The tests' desktop has the C locale and the window speaks Russian: Russian dates.
+    // The desktop of the tests has the C locale, and the language chosen is Russian: Russian
+    // dates.
     QCOMPARE(window->locale().language(), QLocale::Russian);
     const auto shown = [window](const char *name) {
         auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
