@@ -15,12 +15,9 @@ HelpBrowser::HelpBrowser(const QString &folder, QWidget *parent)
 bool HelpBrowser::open(const QString &page)
 {
     lastProblem.clear();
-    const QUrl url = QUrl::fromLocalFile(page);
-    // Read once here for the verdict; the browser reads it again through loadResource.
-    if (read(url).isNull())
-        return false;
-    setSource(url, QTextDocument::HtmlResource);
-    return true;
+    // doSetSource() refuses a page it may not read and says why in lastProblem.
+    setSource(QUrl::fromLocalFile(page), QTextDocument::HtmlResource);
+    return lastProblem.isEmpty();
 }
 
 void HelpBrowser::doSetSource(const QUrl &name, QTextDocument::ResourceType type)
@@ -32,7 +29,10 @@ void HelpBrowser::doSetSource(const QUrl &name, QTextDocument::ResourceType type
 
 QVariant HelpBrowser::loadResource(int, const QUrl &name)
 {
+    // An image the page names that may not be read is left out; the page itself stays shown.
+    const QString pageProblem = lastProblem;
     const QByteArray bytes = read(name);
+    lastProblem = pageProblem;
     // Empty data rather than none: on none the document would open the file by itself.
     return bytes.isNull() ? QVariant(QByteArray()) : QVariant(bytes);
 }
