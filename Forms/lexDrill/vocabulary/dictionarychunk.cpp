@@ -51,18 +51,24 @@ void DictionaryChunk::parse(QStringView text, QStringView separator)
             blankToTheEnd = isBlank(line.column1) && isBlank(column2) && isBlank(rest);
             return;
         }
-        ++goodLines;
-        const qsizetype before = variants.size();
-        unsigned char count1 = 0;
-        unsigned char count2 = 0;
-        addColumn(line.column1, separator, count1);
-        if (count1)
-            addColumn(column2, separator, count2);
-        if (count1 && count2) {
-            counts.push_back(count1);
-            counts.push_back(count2);
-        } else {
-            variants.resize(before);
-        }
+        addPair(line.column1, column2, separator);
     }
+}
+
+bool DictionaryChunk::addPair(QStringView column1, QStringView column2, QStringView separator)
+{
+    ++goodLines;
+    const qsizetype before = variants.size();
+    unsigned char count1 = 0;
+    unsigned char count2 = 0;
+    addColumn(column1, separator, count1);
+    if (count1)
+        addColumn(column2, separator, count2);
+    if (count1 && count2) {
+        counts.push_back(count1);
+        counts.push_back(count2);
+        return true;
+    }
+    variants.resize(before);
+    return false;
 }

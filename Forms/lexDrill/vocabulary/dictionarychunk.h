@@ -17,6 +17,9 @@ public:
     // Parses text; its end is taken for the end of the file. separator splits the variants of a
     // column.
     void parse(QStringView text, QStringView separator);
+    // Adds one pair that a reader of another kind of file found, as a good line with these two
+    // columns; false when either column has no variant (the pair adds nothing then).
+    bool addPair(QStringView column1, QStringView column2, QStringView separator);
 
     // The variants of the good lines that have at least one variant in each column, in order:
     // for each such line first those of column 1, then those of column 2, trimmed and not empty.

@@ -1,0 +1,131 @@
+#include "ankimarkup.h"
+
+#include <QHash>
+
+namespace {
+// The named references a field may hold; anything else is left as written.
+char16_t namedReference(QStringView name)
+{
+    static const QHash<QString, char16_t> names{
+        {QStringLiteral("amp"), u'&'},       {QStringLiteral("lt"), u'<'},
+        {QStringLiteral("gt"), u'>'},        {QStringLiteral("quot"), u'"'},
+        {QStringLiteral("apos"), u'\''},     {QStringLiteral("nbsp"), u'\u00A0'},
+        {QStringLiteral("shy"), u'\u00AD'},  {QStringLiteral("ndash"), u'\u2013'},
+        {QStringLiteral("mdash"), u'\u2014'}, {QStringLiteral("hellip"), u'\u2026'},
+        {QStringLiteral("laquo"), u'\u00AB'}, {QStringLiteral("raquo"), u'\u00BB'},
+        {QStringLiteral("lsquo"), u'\u2018'}, {QStringLiteral("rsquo"), u'\u2019'},
+        {QStringLiteral("ldquo"), u'\u201C'}, {QStringLiteral("rdquo"), u'\u201D'},
+        {QStringLiteral("copy"), u'\u00A9'},  {QStringLiteral("deg"), u'\u00B0'},
+        {QStringLiteral("middot"), u'\u00B7'}, {QStringLiteral("times"), u'\u00D7'},
+        {QStringLiteral("euro"), u'\u20AC'},
+    };
+    return names.value(name.toString(), 0);
+}
+
+// Tags that end a line or a block of text: they stand for a space between the words around them.
+bool breaksText(QStringView name)
+{
+    static const QStringList names{"br", "div", "p", "li", "tr", "td", "th", "hr", "ul",
+                                   "ol", "h1", "h2", "h3", "h4", "h5", "h6", "table"};
+    for (const QString &n : names)
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Decodes the reference at text[i] ("&...;"); appends it to out and returns the characters
+// taken, or 0 when it is not one (the "&" is then text).
+qsizetype reference(QStringView text, qsizetype i, QString &out)
+{
+    constexpr qsizetype longest = 12;
+    const qsizetype semicolon = text.sliced(i, std::min(longest, text.size() - i)).indexOf(u';');
+    if (semicolon < 2)
+        return 0;
+    const QStringView body = text.sliced(i + 1, semicolon - 1);
+    if (body.startsWith(u'#')) {
+        bool ok = false;
+        const bool hex = body.size() > 1 && (body.at(1) == u'x' || body.at(1) == u'X');
+        const uint code = body.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return 0;
+        const char32_t character = code;
+        out += QString::fromUcs4(&character, 1);
+        return semicolon + 1;
+    }
+    const char16_t named = namedReference(body);
+    if (!named)
+        return 0;
+    out += QChar(named);
+    return semicolon + 1;
+}
+} // namespace
+
+QString AnkiMarkup::toText(QStringView html)
+{
+    QString out;
+    out.reserve(html.size());
+    // Inside <script> or <style>, up to its end tag.
+    QString skipUntil;
+    for (qsizetype i = 0; i < html.size();) {
+        const QChar c = html.at(i);
+        if (c == u'<') {
+            const qsizetype close = html.indexOf(u'>', i + 1);
+            if (close < 0) {
+                if (skipUntil.isEmpty())
+                    out += html.sliced(i); // a lone "<" is text
+                break;
+            }
+            const QStringView tag = html.sliced(i + 1, close - i - 1);
+            i = close + 1;
+            const bool end = tag.startsWith(u'/');
+            QStringView name = tag.sliced(end ? 1 : 0);
+            qsizetype length = 0;
+            while (length < name.size() && (name.at(length).isLetterOrNumber()))
+                ++length;
+            name = name.first(length);
+            if (!skipUntil.isEmpty()) {
+                if (end && name.compare(skipUntil, Qt::CaseInsensitive) == 0)
+                    skipUntil.clear();
+                continue;
+            }
+            if (!end && (name.compare(u"script", Qt::CaseInsensitive) == 0 ||
+                         name.compare(u"style", Qt::CaseInsensitive) == 0)) {
+                skipUntil = name.toString();
+                continue;
+            }
+            if (breaksText(name))
+                out += u' ';
+            continue;
+        }
+        if (!skipUntil.isEmpty()) {
+            ++i;
+            continue;
+        }
+        if (c == u'&') {
+            if (const qsizetype taken = reference(html, i, out)) {
+                i += taken;
+                continue;
+            }
+        } else if (c == u'[' && html.sliced(i).startsWith(u"[sound:")) {
+            const qsizetype close = html.indexOf(u']', i);
+            if (close > 0) {
+                i = close + 1;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    // Runs of spaces left by the tags become one; a non-breaking space stays as written.
+    QString result;
+    result.reserve(out.size());
+    for (const QChar c : std::as_const(out)) {
+        const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+        if (space && (result.isEmpty() || result.back() == u' '))
+            continue;
+        result += space ? QChar(u' ') : c;
+    }
+    if (result.endsWith(u' '))
+        result.chop(1);
+    return result;
+}

@@ -1,0 +1,76 @@
+#ifndef MEMORANT_WORDPAIRS_H
+#define MEMORANT_WORDPAIRS_H
+
+#include "dictionarychunk.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+// The pairs of word and translation that a reader of another program's file (a KDE vocabulary
+// document, an Anki package or text export, a CSV table) finds, in the order of the file, and what
+// it could not take. The pairs go to the tables as the lines of a TAB dictionary do: each side is
+// one column, with its variants separated as in such a file.
+//
+// A reader calls add() for every entry of the file, and fail() when the file breaks off (the
+// pairs before stay) or cannot be read at all; it stops early once goOn() is false. The pairs are
+// handed on in batches while the reading goes on, so that the tables fill beside it.
+class WordPairs
+{
+    Q_DECLARE_TR_FUNCTIONS(WordPairs)
+
+public:
+    // Receives a batch of pairs to add; false stops the reading (the load was stopped).
+    using Batch = std::function<bool(DictionaryChunk &batch)>;
+    // How the reader counts the places it names: lines of a text, or entries (notes of a deck).
+    enum Places { Lines, Entries };
+
+    static constexpr int batchPairs = 8192;
+
+    // Without batch the pairs stay in all().
+    explicit WordPairs(Places places = Lines, Batch batch = Batch(),
+                       const QString &separator = QStringLiteral(";"));
+
+    // One entry, found at place (counted from 1). Each side is cleaned first: line breaks, TABs
+    // and other control characters become spaces, and the ends are trimmed. An entry with an
+    // empty side is left out without a word; one with a side longer than a TAB dictionary's
+    // column may be (100 characters) is left out and counted.
+    void add(QStringView word, QStringView translation, int place);
+    // The reading ended early: at place with message, or (place 0) the file could not be read.
+    void fail(const QString &message, int place = 0);
+    bool goOn() const { return !stopped && !hasFailed; }
+    // Hands on the last batch; the reader calls it once at the end, also after fail().
+    void finish();
+
+    // A side as add() takes it: control characters as spaces, trimmed.
+    static QString clean(QStringView side);
+
+    // What was read.
+    const DictionaryChunk &all() const { return pending; }
+    int added() const { return addedCount; }
+    int tooLong() const { return longCount; }
+    int firstTooLong() const { return firstLong; }
+    bool failed() const { return hasFailed; }
+    int failPlace() const { return failedAt; }
+    const QString &failMessage() const { return failText; }
+    Places placeKind() const { return places; }
+    // The entries left out for their length, for the report: "" when there are none.
+    QString tooLongMessage() const;
+
+private:
+    Places places;
+    Batch batch;
+    QString separator;
+    DictionaryChunk pending;
+    int addedCount = 0;
+    int longCount = 0;
+    int firstLong = 0;
+    bool hasFailed = false;
+    bool stopped = false;
+    int failedAt = 0;
+    QString failText;
+};
+
+#endif

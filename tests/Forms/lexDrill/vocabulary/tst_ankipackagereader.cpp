@@ -1,0 +1,9 @@
+#include <QtTest>
+
+class TestAnkiPackageReader : public QObject
+{
+    Q_OBJECT
+};
+
+QTEST_GUILESS_MAIN(TestAnkiPackageReader)
+#include "tst_ankipackagereader.moc"
