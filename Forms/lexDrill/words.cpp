@@ -1,5 +1,6 @@
 #include "words.h"
 
+#include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "environment.h"
 #include "form.h"
@@ -392,7 +393,7 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     // A folder may hold a large tree: it is walked off the window's thread.
     MyFunctions::FileList files;
     const std::unique_ptr<QThread> walker(QThread::create([&files, &stopListing, folder] {
-        files = MyFunctions().filesFindLocal(folder, QStringLiteral("*.txt"), &stopListing);
+        files = MyFunctions().filesFindLocal(folder, DictionaryFormat::wildcards(), &stopListing);
     }));
     walker->setObjectName(QStringLiteral("dictionary listing"));
     walker->start();
@@ -434,8 +435,9 @@ void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Sto
     };
     QList<DictionaryLoader::Stop> broken;
     QList<DictionaryLoader::Stop> unread;
+    QList<DictionaryLoader::Stop> partly;
     for (const DictionaryLoader::Stop &stop : stops)
-        (stop.line > 0 ? broken : unread).append(stop);
+        (stop.partly ? partly : stop.line > 0 ? broken : unread).append(stop);
     QStringList lines;
     if (!broken.isEmpty())
         lines << tr("Чтение этих словарей остановлено на ошибочной строке:");
@@ -451,6 +453,12 @@ void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Sto
         lines << tr("%1: %2").arg(shown(unread.at(i)), unread.at(i).message);
     if (unread.size() > listed)
         lines << tr("и ещё %n", nullptr, int(unread.size() - listed));
+    if (!partly.isEmpty())
+        lines << tr("В этих словарях пропущены записи:");
+    for (qsizetype i = 0; i < partly.size() && i < listed; ++i)
+        lines << tr("%1: %2").arg(shown(partly.at(i)), partly.at(i).message);
+    if (partly.size() > listed)
+        lines << tr("и ещё %n", nullptr, int(partly.size() - listed));
     if (linksOut > 0)
         lines << tr("Ссылок за пределы папки не пройдено: %n", nullptr, linksOut);
     MessageBox box(dialog);

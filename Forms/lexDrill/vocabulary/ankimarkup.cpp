@@ -7,15 +7,15 @@ namespace {
 char16_t namedReference(QStringView name)
 {
     static const QHash<QString, char16_t> names{
-        {QStringLiteral("amp"), u'&'},       {QStringLiteral("lt"), u'<'},
-        {QStringLiteral("gt"), u'>'},        {QStringLiteral("quot"), u'"'},
-        {QStringLiteral("apos"), u'\''},     {QStringLiteral("nbsp"), u'\u00A0'},
-        {QStringLiteral("shy"), u'\u00AD'},  {QStringLiteral("ndash"), u'\u2013'},
-        {QStringLiteral("mdash"), u'\u2014'}, {QStringLiteral("hellip"), u'\u2026'},
-        {QStringLiteral("laquo"), u'\u00AB'}, {QStringLiteral("raquo"), u'\u00BB'},
-        {QStringLiteral("lsquo"), u'\u2018'}, {QStringLiteral("rsquo"), u'\u2019'},
-        {QStringLiteral("ldquo"), u'\u201C'}, {QStringLiteral("rdquo"), u'\u201D'},
-        {QStringLiteral("copy"), u'\u00A9'},  {QStringLiteral("deg"), u'\u00B0'},
+        {QStringLiteral("amp"), u'&'},         {QStringLiteral("lt"), u'<'},
+        {QStringLiteral("gt"), u'>'},          {QStringLiteral("quot"), u'"'},
+        {QStringLiteral("apos"), u'\''},       {QStringLiteral("nbsp"), u'\u00A0'},
+        {QStringLiteral("shy"), u'\u00AD'},    {QStringLiteral("ndash"), u'\u2013'},
+        {QStringLiteral("mdash"), u'\u2014'},  {QStringLiteral("hellip"), u'\u2026'},
+        {QStringLiteral("laquo"), u'\u00AB'},  {QStringLiteral("raquo"), u'\u00BB'},
+        {QStringLiteral("lsquo"), u'\u2018'},  {QStringLiteral("rsquo"), u'\u2019'},
+        {QStringLiteral("ldquo"), u'\u201C'},  {QStringLiteral("rdquo"), u'\u201D'},
+        {QStringLiteral("copy"), u'\u00A9'},   {QStringLiteral("deg"), u'\u00B0'},
         {QStringLiteral("middot"), u'\u00B7'}, {QStringLiteral("times"), u'\u00D7'},
         {QStringLiteral("euro"), u'\u20AC'},
     };
@@ -25,8 +25,8 @@ char16_t namedReference(QStringView name)
 // Tags that end a line or a block of text: they stand for a space between the words around them.
 bool breaksText(QStringView name)
 {
-    static const QStringList names{"br", "div", "p", "li", "tr", "td", "th", "hr", "ul",
-                                   "ol", "h1", "h2", "h3", "h4", "h5", "h6", "table"};
+    static const QStringList names{"br", "div", "p",  "li", "tr", "td", "th", "hr",   "ul",
+                                   "ol", "h1",  "h2", "h3", "h4", "h5", "h6", "table"};
     for (const QString &n : names)
         if (name.compare(n, Qt::CaseInsensitive) == 0)
             return true;

@@ -16,12 +16,14 @@ class DelimitedText
     Q_DECLARE_TR_FUNCTIONS(DelimitedText)
 
 public:
-    DelimitedText(DictionaryReader &text, QChar separator);
+    // Reads text from where it stands, which is line firstLine of the file.
+    DelimitedText(DictionaryReader &text, QChar separator, int firstLine = 1);
 
     // The next record into fields; false at the end of the text, or when the text ends inside
     // quotes (failed() is then set and fields hold what was read).
     bool next(QList<QString> &fields);
-    // The line the last record started on, counted from 1.
+    // The line the last record started on, counted from 1 (and, when the text ended inside
+    // quotes, the line of that record).
     int line() const { return startLine; }
     bool failed() const { return unclosedQuote; }
     QString failMessage() const;

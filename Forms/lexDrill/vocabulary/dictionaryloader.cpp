@@ -1,8 +1,14 @@
 #include "dictionaryloader.h"
 
+#include "ankipackagereader.h"
+#include "ankitextreader.h"
+#include "csvreader.h"
 #include "dictionarychunk.h"
+#include "dictionaryformat.h"
 #include "dictionaryreader.h"
+#include "kvtmlreader.h"
 #include "word.h"
+#include "wordpairs.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -89,6 +95,18 @@ struct DictionaryLoader::Source
     QByteArray path; // read from the file when set
     QByteArray content;
     QString name;
+    DictionaryFormat::Kind kind = DictionaryFormat::Tab;
+};
+
+// What the reader of another program's file found, for the report.
+struct DictionaryLoader::Outcome
+{
+    bool read = false;
+    int added = 0;
+    bool failed = false;
+    int failPlace = 0;
+    QString failMessage;
+    QString leftOut;
 };
 
 // The pieces between the calling thread, which cuts them, the parser threads and the two table
@@ -114,6 +132,9 @@ public:
                     return;
                 piece = pieces[nextToParse++].get();
             }
+            // The pairs of another program's file come parsed.
+            if (piece->parsed)
+                continue;
             const QString text = DictionaryReader::decode(piece->encoding, piece->bytes);
             piece->bytes = QByteArray();
             piece->chunk.parse(text, separator);
@@ -235,6 +256,13 @@ public:
         report(lock, progress);
     }
 
+    // Calling thread: reports progress while a file is read by a reader of its own.
+    void poll(const Progress &progress)
+    {
+        std::unique_lock lock(mutex);
+        report(lock, progress);
+    }
+
     void fileCut(int file, const Progress &progress)
     {
         std::unique_lock lock(mutex);
@@ -315,7 +343,8 @@ int DictionaryLoader::loadLocal(const QList<QByteArray> &files, const Progress &
     QList<Source> sources;
     sources.reserve(files.size());
     for (const QByteArray &path : files)
-        sources.append(Source{path, QByteArray(), QFile::decodeName(path)});
+        sources.append(
+            Source{path, QByteArray(), QFile::decodeName(path), DictionaryFormat::ofName(path)});
     return loadSources(sources, progress);
 }
 
@@ -353,8 +382,12 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
 
     // First how each file is encoded and roughly how many words it holds, so that the tables
     // grow once. The probe reads no more than the encoding needs, and a stop ends it between
-    // files and between the pieces of one file.
+    // files and between the pieces of one file. A ".txt" that starts as Anki's export does is
+    // one.
     QList<DictionaryReader::Probe> probes(fileCount);
+    QList<DictionaryFormat::Kind> kinds(fileCount);
+    for (int i = 0; i < fileCount; ++i)
+        kinds[i] = sources.at(i).kind;
     qint64 estimate = 0;
     const auto goOn = [&] {
         if (progress)
@@ -363,7 +396,13 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     };
     for (int i = 0; i < fileCount; ++i) {
         if (const auto device = open(i)) {
-            probes[i] = DictionaryReader::probe(*device, goOn);
+            if (kinds.at(i) == DictionaryFormat::Tab) {
+                probes[i] = DictionaryReader::probe(*device, goOn);
+                constexpr qint64 firstLineBytes = 1024;
+                if (device->seek(probes[i].textStart))
+                    kinds[i] = DictionaryFormat::ofText(
+                        DictionaryReader::decode(probes[i].encoding, device->read(firstLineBytes)));
+            }
             // A line of a dictionary takes a dozen bytes or more.
             estimate += device->size() / 12 + 1;
         }
@@ -381,6 +420,7 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     Pipeline pipeline(tr(";"), cancelRequested);
     pipeline.added[0].assign(size_t(fileCount), false);
     pipeline.added[1].assign(size_t(fileCount), false);
+    std::vector<Outcome> outcomes(static_cast<size_t>(fileCount));
     std::vector<std::thread> threads;
     threads.emplace_back([&pipeline, this] { pipeline.build(0, forward, forwardByName); });
     threads.emplace_back([&pipeline, this] { pipeline.build(1, back, backByName); });
@@ -391,7 +431,9 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
 
     for (int i = 0; i < fileCount && !cancelRequested; ++i) {
         const auto device = unread.at(i).isEmpty() ? open(i) : nullptr;
-        if (device && device->seek(probes.at(i).textStart)) {
+        if (device && kinds.at(i) != DictionaryFormat::Tab) {
+            readOtherKind(i, *device, kinds.at(i), pipeline, progress, outcomes[size_t(i)]);
+        } else if (device && device->seek(probes.at(i).textStart)) {
             const Encoding encoding = probes.at(i).encoding;
             const auto send = [&](QByteArray bytes) {
                 auto piece = std::make_unique<Piece>();
@@ -464,9 +506,19 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
         }
         lines += piece.chunk.goodLines;
     }
-    for (int i = 0; i < fileCount; ++i)
+    for (int i = 0; i < fileCount; ++i) {
         if (!unread.at(i).isEmpty())
             found.append({i, Stop{sources.at(i).name, 0, unread.at(i)}});
+        const Outcome &outcome = outcomes[size_t(i)];
+        if (!outcome.read)
+            continue;
+        if (outcome.failed)
+            found.append({i, Stop{sources.at(i).name, outcome.failPlace, outcome.failMessage}});
+        else if (outcome.added == 0 && outcome.leftOut.isEmpty())
+            found.append({i, Stop{sources.at(i).name, 0, tr("в файле нет пар слов с переводом")}});
+        if (!outcome.leftOut.isEmpty())
+            found.append({i, Stop{sources.at(i).name, 0, outcome.leftOut, true}});
+    }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &stop : found)
@@ -474,6 +526,52 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     if (progress)
         progress(fileCount);
     return dictsCount;
+}
+
+void DictionaryLoader::readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind,
+                                     Pipeline &pipeline, const Progress &progress, Outcome &outcome)
+{
+    // The pairs go to the tables in batches while the file is still being read.
+    const auto batch = [&](DictionaryChunk &pairs) {
+        auto piece = std::make_unique<Piece>();
+        piece->file = file;
+        piece->chunk = std::move(pairs);
+        piece->parsed = true;
+        pipeline.push(std::move(piece), progress);
+        return !cancelRequested;
+    };
+    WordPairs pairs(kind == DictionaryFormat::AnkiPackage ? WordPairs::Entries : WordPairs::Lines,
+                    batch, tr(";"));
+    pairs.setPoll([&] {
+        pipeline.poll(progress);
+        return !cancelRequested;
+    });
+    switch (kind) {
+    case DictionaryFormat::Kvtml:
+        KvtmlReader::read(device, pairs);
+        break;
+    case DictionaryFormat::AnkiPackage:
+        AnkiPackageReader::read(device, pairs);
+        break;
+    case DictionaryFormat::Csv: {
+        DictionaryReader text(device);
+        CsvReader::read(text, pairs);
+        break;
+    }
+    case DictionaryFormat::AnkiText: {
+        DictionaryReader text(device);
+        AnkiTextReader::read(text, pairs);
+        break;
+    }
+    case DictionaryFormat::Tab:
+        break;
+    }
+    outcome.read = true;
+    outcome.added = pairs.added();
+    outcome.failed = pairs.failed();
+    outcome.failPlace = pairs.failPlace();
+    outcome.failMessage = pairs.failMessage();
+    outcome.leftOut = pairs.tooLongMessage();
 }
 
 bool DictionaryLoader::read(DictionaryReader &reader, const QString &path)

@@ -1,6 +1,7 @@
 #ifndef MEMORANT_DICTIONARYLOADER_H
 #define MEMORANT_DICTIONARYLOADER_H
 
+#include "dictionaryformat.h"
 #include "myfunctions.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class DictionaryReader;
+class QIODevice;
 class Word;
 
 // Reads dictionary files into the two word tables and their by-name indexes: every line once
@@ -35,11 +37,14 @@ public:
 
     // A file whose reading ended at a broken line; the lines before it stay loaded. Or a file
     // not read at all: line is then 0 and message says why.
+    // A file read whole but with entries left out (another program's file with entries too long
+    // for the tables) has line 0 and partly set.
     struct Stop
     {
         QString path;
         int line = 0; // counted from 1
         QString message;
+        bool partly = false;
     };
 
     // The tables are filled in place; the caller owns the words and empties the tables (and the
@@ -49,12 +54,14 @@ public:
 
     // Reads the files in list order. Returns the number of dictionaries, that is of files that
     // added at least one new pair to either table. Only regular files are read; anything else
-    // (a FIFO, a device, a folder) is not even opened and is among stops().
+    // (a FIFO, a device, a folder) is not even opened and is among stops(). Besides TAB
+    // dictionaries, the files of other programs that DictionaryFormat tells apart are read, by
+    // their own readers, into the same tables.
     int load(const QStringList &files, const Progress &progress = Progress());
     // The same for paths as the file system knows them (MyFunctions::filesFindLocal()).
     int loadLocal(const QList<QByteArray> &files, const Progress &progress = Progress());
-    // The same for dictionaries held in memory; stops() names them by their place in the list,
-    // counted from 1.
+    // The same for dictionaries held in memory, of the kind their text shows (a TAB dictionary
+    // or an Anki text export); stops() names them by their place in the list, counted from 1.
     int loadContents(const QList<QByteArray> &contents);
     // Reads one dictionary on the calling thread alone; path only names it in stops(). True
     // when it added a new pair.
@@ -81,8 +88,11 @@ public:
 
 private:
     struct Source;
+    struct Outcome;
     class Pipeline;
     int loadSources(const QList<Source> &sources, const Progress &progress);
+    void readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind, Pipeline &pipeline,
+                       const Progress &progress, Outcome &outcome);
     bool readFile(DictionaryReader &reader, const QString &path);
     static bool onlySpaceLeft(DictionaryReader &reader);
 

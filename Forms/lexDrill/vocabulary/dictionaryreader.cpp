@@ -172,6 +172,15 @@ DictionaryReader::DictionaryReader(const QByteArray &content) : content(content)
     start();
 }
 
+DictionaryReader::DictionaryReader(QIODevice &device) : device(&device)
+{
+    if (!device.seek(0)) {
+        exhausted = true;
+        return;
+    }
+    start();
+}
+
 bool DictionaryReader::isValidUtf8(const QByteArray &bytes)
 {
     Utf8Validator validator;
@@ -182,6 +191,8 @@ QByteArray DictionaryReader::nextChunk()
 {
     if (fromFile)
         return file.read(chunkSize);
+    if (device)
+        return device->read(chunkSize);
     QByteArray chunk = content.mid(contentPos, chunkSize);
     contentPos += chunk.size();
     return chunk;
@@ -193,6 +204,9 @@ DictionaryReader::Encoding DictionaryReader::detect()
     if (fromFile) {
         found = probe(file);
         file.seek(found.textStart);
+    } else if (device) {
+        found = probe(*device);
+        device->seek(found.textStart);
     } else {
         QBuffer buffer(&content);
         buffer.open(QIODevice::ReadOnly);

@@ -22,6 +22,9 @@ public:
 
     explicit DictionaryReader(const QString &path);
     explicit DictionaryReader(const QByteArray &content);
+    // Reads device, open for reading and seekable, from its start; the device stays the
+    // caller's.
+    explicit DictionaryReader(QIODevice &device);
 
     Encoding encoding() const { return fileEncoding; }
 
@@ -73,7 +76,8 @@ private:
     bool refill();
 
     QFile file;
-    QByteArray content; // when reading from memory
+    QIODevice *device = nullptr; // when reading a device of the caller's
+    QByteArray content;          // when reading from memory
     qsizetype contentPos = 0;
     bool fromFile = false;
     Encoding fileEncoding = Utf8;

@@ -1,9 +1,325 @@
 #include "kvtmlreader.h"
 
+#include "dictionaryline.h"
 #include "wordpairs.h"
+
+#include <QXmlStreamReader>
+
+qint64 KvtmlReader::maxFileSize = 32 * 1024 * 1024;
+
+namespace {
+// The bytes handed to the XML reader at a time.
+constexpr qint64 blockBytes = 64 * 1024;
+
+// What an element is to the reading. Only the first levels of the document matter (the text of
+// a translation of an entry is the fifth); anything deeper is merely counted.
+enum class Role : unsigned char {
+    Other,
+    Root,
+    Identifiers,
+    Entries,
+    Entry,
+    Translation1,
+    Translation2,
+    Text1,
+    Text2
+};
+constexpr int roleDepth = 5;
+
+// Why a document is not read at all.
+enum class Refusal { None, NotKde, OneLanguage };
+
+// A character that WordPairs::clean() turns into a space or trims away.
+bool blank(QChar c)
+{
+    return c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+// The text of one side of an entry, gathered from its pieces (plain text, CDATA), but no more of
+// it than a side can use: a side longer than a column may be is left out anyway, so a text of
+// megabytes must not be kept. Blanks before the first word are dropped; once the text is one
+// character longer than a column, what follows only tells whether the side, trimmed, would be
+// longer still, and then the last character kept becomes one of its words, so that the side
+// stays too long when WordPairs trims it.
+class Side
+{
+public:
+    void clear()
+    {
+        text.clear();
+        decided = false;
+        found = false;
+    }
+
+    void append(QStringView piece)
+    {
+        if (decided)
+            return;
+        if (text.isEmpty()) {
+            qsizetype start = 0;
+            while (start < piece.size() && blank(piece[start]))
+                ++start;
+            piece = piece.sliced(start);
+        }
+        const qsizetype room = keep - text.size();
+        if (piece.size() <= room) {
+            text += piece;
+            return;
+        }
+        text += piece.first(room);
+        for (const QChar c : piece.sliced(room)) {
+            if (!blank(c)) {
+                text[text.size() - 1] = c;
+                decided = true;
+                return;
+            }
+        }
+    }
+
+    QStringView view() const { return text; }
+
+    // The entry's first text for this side has been met; any later one is not read.
+    bool found = false;
+
+private:
+    static constexpr qsizetype keep = DictionaryLine::maxColumn + 1;
+    QString text;
+    bool decided = false;
+};
+
+// The state of the reading between the tokens of the XML reader: the roles of the open
+// elements, the languages and the entry being read.
+class Document
+{
+public:
+    explicit Document(WordPairs &pairs) : pairs(pairs) {}
+
+    Refusal startElement(const QXmlStreamReader &xml);
+    void endElement();
+    void characters(QStringView text);
+    // Whether the root element has been opened, and whether it has been closed again.
+    bool started() const { return opened; }
+    bool ended() const { return opened && depth == 0; }
+    // What the whole document, read to its end, lacks.
+    Refusal atEnd() const;
+
+private:
+    Role roleAt(int level) const
+    {
+        return level >= 1 && level <= roleDepth ? roles[level - 1] : Role::Other;
+    }
+    Refusal languages() const;
+    void addLanguage(QStringView id);
+    Role takeText(int side);
+
+    WordPairs &pairs;
+    Role roles[roleDepth] = {};
+    int depth = 0;
+    bool opened = false;
+    bool version2 = false;
+    // Version 2: the ids of the first two languages, and whether the entries have begun.
+    QString ids[2];
+    int idCount = 0;
+    bool entriesMet = false;
+    // Version 1: whether there was an entry, and whether any had a translation.
+    bool entryMet = false;
+    bool translationMet = false;
+    // The entry being read.
+    Side sides[2];
+    int entryLine = 0;
+};
+
+Refusal Document::startElement(const QXmlStreamReader &xml)
+{
+    ++depth;
+    const QStringView name = xml.name();
+    Role role = Role::Other;
+    if (depth == 1) {
+        if (name != u"kvtml")
+            return Refusal::NotKde;
+        opened = true;
+        // Version 1 had no version attribute; KDE 4 wrote "2.0".
+        const QStringView version = xml.attributes().value(u"version").trimmed();
+        version2 = !version.isEmpty() && !version.startsWith(u'1');
+        role = Role::Root;
+    }
+    switch (roleAt(depth - 1)) {
+    case Role::Root:
+        if (version2 && name == u"identifiers") {
+            role = Role::Identifiers;
+        } else if (version2 && name == u"entries") {
+            // KDE's programs write the languages before the entries; entries whose languages are
+            // not known yet cannot be read.
+            entriesMet = true;
+            const Refusal refusal = languages();
+            if (refusal != Refusal::None)
+                return refusal;
+            role = Role::Entries;
+        } else if (!version2 && name == u"e") {
+            role = Role::Entry;
+        }
+        break;
+    case Role::Identifiers:
+        if (name == u"identifier")
+            addLanguage(xml.attributes().value(u"id"));
+        break;
+    case Role::Entries:
+        // Lessons and word types refer to entries with elements of the same name, but not here.
+        if (name == u"entry")
+            role = Role::Entry;
+        break;
+    case Role::Entry:
+        if (version2) {
+            if (name == u"translation") {
+                const QStringView id = xml.attributes().value(u"id");
+                if (id == ids[0])
+                    role = Role::Translation1;
+                else if (id == ids[1])
+                    role = Role::Translation2;
+            }
+        } else if (name == u"o") {
+            role = takeText(0);
+        } else if (name == u"t") {
+            translationMet = true;
+            role = takeText(1);
+        }
+        break;
+    case Role::Translation1:
+    case Role::Translation2:
+        if (name == u"text")
+            role = takeText(roleAt(depth - 1) == Role::Translation1 ? 0 : 1);
+        break;
+    default:
+        break;
+    }
+    if (role == Role::Entry) {
+        entryMet = true;
+        sides[0].clear();
+        sides[1].clear();
+        entryLine = int(xml.lineNumber());
+    }
+    if (depth <= roleDepth)
+        roles[depth - 1] = role;
+    return Refusal::None;
+}
+
+void Document::endElement()
+{
+    if (roleAt(depth) == Role::Entry)
+        pairs.add(sides[0].view(), sides[1].view(), entryLine);
+    --depth;
+}
+
+void Document::characters(QStringView text)
+{
+    const Role role = roleAt(depth);
+    if (role == Role::Text1)
+        sides[0].append(text);
+    else if (role == Role::Text2)
+        sides[1].append(text);
+}
+
+Refusal Document::atEnd() const
+{
+    if (version2)
+        return entriesMet ? Refusal::None : languages();
+    return entryMet && !translationMet ? Refusal::OneLanguage : Refusal::None;
+}
+
+Refusal Document::languages() const
+{
+    if (idCount == 0)
+        return Refusal::NotKde;
+    return idCount == 1 ? Refusal::OneLanguage : Refusal::None;
+}
+
+void Document::addLanguage(QStringView id)
+{
+    // A language named twice is still one language.
+    if (idCount == 2 || (idCount == 1 && id == ids[0]))
+        return;
+    ids[idCount++] = id.toString();
+}
+
+Role Document::takeText(int side)
+{
+    if (sides[side].found)
+        return Role::Other;
+    sides[side].found = true;
+    return side == 0 ? Role::Text1 : Role::Text2;
+}
+} // namespace
 
 void KvtmlReader::read(QIODevice &device, WordPairs &pairs)
 {
-    Q_UNUSED(device);
+    // The size told is checked first so that a large file is refused before any of it is read;
+    // the size read still counts, as the file may grow meanwhile or not tell its size.
+    if (!device.isSequential() && device.size() - device.pos() > maxFileSize) {
+        pairs.fail(tr("файл слишком велик"));
+        pairs.finish();
+        return;
+    }
+    const auto refuse = [&pairs](Refusal refusal) {
+        if (refusal == Refusal::OneLanguage)
+            pairs.fail(tr("не словарь KDE: один язык"));
+        else if (refusal == Refusal::NotKde)
+            pairs.fail(tr("не словарь KDE"));
+    };
+
+    // The bytes are handed to the XML reader block by block, so that it never holds more of the
+    // file than the limit allows, even for one text. It has no entity resolver: nothing outside
+    // the document is ever fetched.
+    QXmlStreamReader xml;
+    xml.setNamespaceProcessing(false);
+    Document document(pairs);
+    qint64 fed = 0;
+    bool drained = false;
+    while (pairs.goOn()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !drained) {
+                const QByteArray block = device.read(qMin(blockBytes, maxFileSize + 1 - fed));
+                fed += block.size();
+                if (fed > maxFileSize)
+                    pairs.fail(tr("файл слишком велик"),
+                               document.started() ? int(xml.lineNumber()) : 0);
+                else if (block.isEmpty())
+                    drained = true;
+                else
+                    xml.addData(block);
+                continue;
+            }
+            // Something that breaks before the root element is no vocabulary at all.
+            if (document.started())
+                pairs.fail(tr("документ XML повреждён"), int(xml.lineNumber()));
+            else
+                pairs.fail(tr("не словарь KDE"));
+            break;
+        }
+        switch (token) {
+        case QXmlStreamReader::DTD:
+            // Entities are the way to make a small document expand into a huge one, or to pull
+            // in a file from elsewhere; KDE's programs never declare any.
+            if (!xml.entityDeclarations().isEmpty())
+                pairs.fail(tr("сущности XML не поддерживаются"));
+            break;
+        case QXmlStreamReader::StartElement:
+            refuse(document.startElement(xml));
+            break;
+        case QXmlStreamReader::EndElement:
+            document.endElement();
+            break;
+        case QXmlStreamReader::Characters:
+            document.characters(xml.text());
+            break;
+        default:
+            break;
+        }
+        // Whatever follows the root element is of no interest.
+        if (document.ended()) {
+            refuse(document.atEnd());
+            break;
+        }
+    }
     pairs.finish();
 }

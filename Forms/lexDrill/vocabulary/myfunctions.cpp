@@ -57,11 +57,18 @@ struct MyFunctions::Walk
         QList<QByteArray> files;
     };
 
-    Walk(const QString &wildcard, const std::atomic<bool> *stop)
-        : filter(QRegularExpression::wildcardToRegularExpression(wildcard),
-                 QRegularExpression::CaseInsensitiveOption),
-          stop(stop)
+    Walk(const QStringList &wildcards, const std::atomic<bool> *stop)
+        : filter(anyOf(wildcards), QRegularExpression::CaseInsensitiveOption), stop(stop)
     {
+    }
+
+    static QString anyOf(const QStringList &wildcards)
+    {
+        QStringList patterns;
+        for (const QString &wildcard : wildcards)
+            patterns << QStringLiteral("(?:%1)").arg(
+                QRegularExpression::wildcardToRegularExpression(wildcard));
+        return patterns.join(QLatin1Char('|'));
     }
 
     bool stopped() const { return stop && stop->load(); }
@@ -175,8 +182,15 @@ struct MyFunctions::Walk
 MyFunctions::FileList MyFunctions::filesFindLocal(const QString &folder, const QString &wildcard,
                                                   const std::atomic<bool> *stop)
 {
+    return filesFindLocal(folder, QStringList{wildcard}, stop);
+}
+
+MyFunctions::FileList MyFunctions::filesFindLocal(const QString &folder,
+                                                  const QStringList &wildcards,
+                                                  const std::atomic<bool> *stop)
+{
     FileList result;
-    Walk walk(wildcard, stop);
+    Walk walk(wildcards, stop);
     if (!walk.start(folder))
         return result;
     result.stopped = walk.stopped();
@@ -198,7 +212,7 @@ QStringList MyFunctions::filesFind(const QString &folder, const QString &wildcar
 QStringList MyFunctions::dirsListAll(const QString &folder)
 {
     QStringList result;
-    Walk walk(QStringLiteral("*"), nullptr);
+    Walk walk(QStringList{QStringLiteral("*")}, nullptr);
     if (!walk.start(folder))
         return result;
     for (qsizetype i = 1; i < walk.folders.size(); ++i)

@@ -36,6 +36,9 @@ public:
     // own: once *stop is true, it ends at the next name.
     FileList filesFindLocal(const QString &folder, const QString &wildcard,
                             const std::atomic<bool> *stop = nullptr);
+    // The same for the names that match any of wildcards.
+    FileList filesFindLocal(const QString &folder, const QStringList &wildcards,
+                            const std::atomic<bool> *stop = nullptr);
     // Called on the walking thread before each folder is listed; tests hold a walk there.
     static std::function<void()> beforeFolder;
     // The same, decoded.

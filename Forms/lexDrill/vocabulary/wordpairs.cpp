@@ -23,7 +23,7 @@ QString WordPairs::clean(QStringView side)
 
 void WordPairs::add(QStringView word, QStringView translation, int place)
 {
-    if (!goOn())
+    if (stopped || hasFailed)
         return;
     const QString column1 = clean(word);
     const QString column2 = clean(translation);
@@ -42,6 +42,17 @@ void WordPairs::add(QStringView word, QStringView translation, int place)
     }
 }
 
+bool WordPairs::goOn() const
+{
+    // Often enough to answer a stop at once, seldom enough to cost nothing per entry.
+    constexpr int pollEvery = 256;
+    if (pollFunction && !stoppedByPoll && --untilPoll <= 0) {
+        untilPoll = pollEvery;
+        stoppedByPoll = !pollFunction();
+    }
+    return !stopped && !stoppedByPoll && !hasFailed;
+}
+
 void WordPairs::fail(const QString &message, int place)
 {
     if (hasFailed)
@@ -53,7 +64,7 @@ void WordPairs::fail(const QString &message, int place)
 
 void WordPairs::finish()
 {
-    if (batch && !stopped && pending.goodLines > 0) {
+    if (batch && !stopped && !stoppedByPoll && pending.goodLines > 0) {
         stopped = !batch(pending);
         pending = DictionaryChunk();
     }

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <utility>
 
 // The pairs of word and translation that a reader of another program's file (a KDE vocabulary
 // document, an Anki package or text export, a CSV table) finds, in the order of the file, and what
@@ -40,7 +41,12 @@ public:
     void add(QStringView word, QStringView translation, int place);
     // The reading ended early: at place with message, or (place 0) the file could not be read.
     void fail(const QString &message, int place = 0);
-    bool goOn() const { return !stopped && !hasFailed; }
+    // False once the reading should end: after fail(), or when the load was stopped. Readers ask
+    // it often, also while they find no pairs (unpacking an archive), so that a stop is heard.
+    bool goOn() const;
+    // Asked now and then by goOn(): false stops the reading. The loader reports its progress
+    // from here.
+    void setPoll(std::function<bool()> poll) { pollFunction = std::move(poll); }
     // Hands on the last batch; the reader calls it once at the end, also after fail().
     void finish();
 
@@ -62,6 +68,9 @@ public:
 private:
     Places places;
     Batch batch;
+    std::function<bool()> pollFunction;
+    mutable int untilPoll = 0;
+    mutable bool stoppedByPoll = false;
     QString separator;
     DictionaryChunk pending;
     int addedCount = 0;
