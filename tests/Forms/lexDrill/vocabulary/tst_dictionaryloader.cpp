@@ -1,9 +1,15 @@
+#include "ankipackagereader.h"
+#include "ankitextreader.h"
+#include "csvreader.h"
 #include "dictionarydata.h"
 #include "dictionaryfolder.h"
+#include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "dictionaryreader.h"
+#include "kvtmlreader.h"
 #include "myfunctions.h"
 #include "word.h"
+#include "wordpairs.h"
 #include "wordtables.h"
 
 #include <QtTest>
@@ -30,6 +36,11 @@ private Q_SLOTS:
     void onlyRegularFilesAreOpened();
     void stopDuringTheProbe_data();
     void stopDuringTheProbe();
+    void otherKinds_data();
+    void otherKinds();
+    void otherKindsAsTabLines_data();
+    void otherKindsAsTabLines();
+    void everyKindInOneFolder();
 };
 
 namespace {
@@ -269,6 +280,60 @@ Outcome outcomeOf(const Tables &t, const QList<DictionaryLoader::Stop> &stops, i
     return outcome;
 }
 
+// A KDE vocabulary document of two languages with these pairs.
+QByteArray kvtml(const QList<QPair<QString, QString>> &pairs)
+{
+    QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" "
+        "\"http://edu.kde.org/kvtml/kvtml2.dtd\">\n<kvtml version=\"2.0\">\n<identifiers>\n"
+        "<identifier id=\"0\"><name>English</name></identifier>\n"
+        "<identifier id=\"1\"><name>Русский</name></identifier>\n</identifiers>\n<entries>\n");
+    for (qsizetype i = 0; i < pairs.size(); ++i)
+        text += QStringLiteral("<entry id=\"%1\"><translation id=\"0\"><text>%2</text>"
+                               "</translation><translation id=\"1\"><text>%3</text>"
+                               "</translation></entry>\n")
+                    .arg(i)
+                    .arg(pairs.at(i).first.toHtmlEscaped(), pairs.at(i).second.toHtmlEscaped());
+    return (text + QStringLiteral("</entries>\n</kvtml>\n")).toUtf8();
+}
+
+// The pairs that the reader of a file of the kind its name and text show gives, as the lines of a
+// TAB dictionary.
+QByteArray pairsAsTabLines(const QString &name, const QByteArray &bytes)
+{
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    WordPairs pairs;
+    DictionaryReader text(device);
+    switch (DictionaryFormat::ofName(QFile::encodeName(name))) {
+    case DictionaryFormat::Kvtml:
+        KvtmlReader::read(device, pairs);
+        break;
+    case DictionaryFormat::AnkiPackage:
+        AnkiPackageReader::read(device, pairs);
+        break;
+    case DictionaryFormat::Csv:
+        CsvReader::read(text, pairs);
+        break;
+    case DictionaryFormat::AnkiText:
+    case DictionaryFormat::Tab:
+        AnkiTextReader::read(text, pairs);
+        break;
+    }
+    const DictionaryChunk &chunk = pairs.all();
+    QByteArray lines;
+    qsizetype at = 0;
+    for (size_t i = 0; i + 1 < chunk.counts.size(); i += 2) {
+        lines += QStringList(chunk.variants.mid(at, chunk.counts[i])).join(u';').toUtf8() + '\t';
+        at += chunk.counts[i];
+        lines += QStringList(chunk.variants.mid(at, chunk.counts[i + 1])).join(u';').toUtf8();
+        at += chunk.counts[i + 1];
+        lines += '\n';
+    }
+    return lines;
+}
+
 QByteArray utf16(const QString &text, bool littleEndian)
 {
     QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
@@ -457,6 +522,144 @@ void TestDictionaryLoader::stopDuringTheProbe()
     QVERIFY(loader.cancelled());
     QVERIFY(t.forward.isEmpty());
     QVERIFY(t.back.isEmpty());
+}
+
+void TestDictionaryLoader::otherKinds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("forward");
+    // "<line>:<message>", "partly:<message>" for entries left out.
+    QTest::addColumn<QStringList>("stops");
+
+    QTest::newRow("CSV") << "words.csv" << QByteArray("word,translation\ncat,кошка;кот\n")
+                         << QStringList{"cat: кошка; кот"} << QStringList{};
+    QTest::newRow("CSV in capitals")
+        << "WORDS.CSV" << QByteArray("cat;кошка\n") << QStringList{"cat: кошка"} << QStringList{};
+    QTest::newRow("CSV with an unclosed quote")
+        << "words.csv" << QByteArray("cat,кошка\n\"dog,собака\n") << QStringList{"cat: кошка"}
+        << QStringList{"2:кавычка не закрыта"};
+    QTest::newRow("CSV with a long word")
+        << "words.csv" << QByteArray("cat,кошка\n" + QByteArray(101, 'x') + ",y\n")
+        << QStringList{"cat: кошка"}
+        << QStringList{"partly:1 записей длиннее 100 знаков пропущено, первая — в строке 2"};
+    QTest::newRow("CSV of one column") << "words.csv" << QByteArray("cat\ndog\n") << QStringList{}
+                                       << QStringList{"0:в файле нет пар слов с переводом"};
+    QTest::newRow("Anki text") << "notes.txt"
+                               << QByteArray("#separator:tab\n#html:true\ncat\t<b>кошка</b>\n")
+                               << QStringList{"cat: кошка"} << QStringList{};
+    QTest::newRow("Anki text with an unclosed quote")
+        << "notes.txt" << QByteArray("#separator:comma\na,b\n\"c,d\n") << QStringList{"a: b"}
+        << QStringList{"3:кавычка не закрыта"};
+    QTest::newRow("TAB starting with #") << "words.txt" << QByteArray("#tag:x\tметка\n")
+                                         << QStringList{"#tag:x: метка"} << QStringList{};
+    QTest::newRow("KDE") << "words.kvtml" << kvtml({{"cat", "кошка"}, {"dog & co", "собака"}})
+                         << QStringList{"cat: кошка", "dog & co: собака"} << QStringList{};
+}
+
+void TestDictionaryLoader::otherKinds()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, forward);
+    QFETCH(QStringList, stops);
+    DictionaryFolder folder;
+    folder.add(name, bytes);
+    Tables t;
+    DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
+    QCOMPARE(loader.load(MyFunctions().filesFind(folder.path(), QStringLiteral("*"))),
+             forward.isEmpty() ? 0 : 1);
+    QCOMPARE(WordTables::entries(t.forward), forward);
+    checkInvariants(t);
+    QStringList found;
+    for (const DictionaryLoader::Stop &stop : loader.stops()) {
+        QCOMPARE(QFileInfo(stop.path).fileName(), name);
+        found << (stop.partly ? QStringLiteral("partly") : QString::number(stop.line)) +
+                     QLatin1Char(':') + stop.message;
+    }
+    QCOMPARE(found, stops);
+}
+
+void TestDictionaryLoader::otherKindsAsTabLines_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QByteArray>>("contents");
+
+    QByteArray manyRows;
+    QByteArray manyNotes = "#separator:semicolon\n#html:true\n";
+    QList<QPair<QString, QString>> manyEntries;
+    for (int i = 0; i < 3 * WordPairs::batchPairs; ++i) {
+        const QByteArray n = QByteArray::number(i % 5000);
+        manyRows += "w" + n + ",\"t" + QByteArray::number(i % 7) + ", t" + n + "\"\n";
+        manyNotes += "<i>w" + n + "</i>;s" + QByteArray::number(i % 3) + "\n";
+        manyEntries.append({"w" + QString::number(i % 900), "k" + QString::number(i)});
+    }
+    QTest::newRow("one of each") << QStringList{"a.csv", "b.txt", "c.kvtml"}
+                                 << QList<QByteArray>{"a,b\n\"a;c\",d\nd,a\n",
+                                                      "#separator:tab\nb\ta\nd\t<b>x</b>\n",
+                                                      kvtml({{"a", "b"}, {"x", "d"}})};
+    QTest::newRow("batches of many pairs")
+        << QStringList{"a.csv", "b.txt", "c.kvtml"}
+        << QList<QByteArray>{manyRows, manyNotes, kvtml(manyEntries)};
+    QTest::newRow("variants and separators")
+        << QStringList{"a.csv"} << QList<QByteArray>{"\"a; b;;\",\";c;\"\n;,x\n ; ,y\n"};
+}
+
+void TestDictionaryLoader::otherKindsAsTabLines()
+{
+    // The pairs every reader gives, written as TAB lines and read one file after another, give
+    // the tables that the loader fills from the files themselves.
+    QFETCH(QStringList, names);
+    QFETCH(QList<QByteArray>, contents);
+    DictionaryFolder folder;
+    QStringList files;
+    Tables inTurn;
+    DictionaryLoader reference(inTurn.forward, inTurn.forwardByName, inTurn.back,
+                               inTurn.backByName);
+    int dictionaries = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        files << folder.add(names.at(i), contents.at(i));
+        DictionaryReader reader(pairsAsTabLines(names.at(i), contents.at(i)));
+        dictionaries += reference.read(reader, files.last());
+    }
+    QVERIFY(!inTurn.forward.isEmpty());
+    const Outcome expected = outcomeOf(inTurn, reference.stops(), dictionaries);
+    Tables loaded;
+    DictionaryLoader loader(loaded.forward, loaded.forwardByName, loaded.back, loaded.backByName);
+    const int count = loader.load(files);
+    const Outcome actual = outcomeOf(loaded, loader.stops(), count);
+    QCOMPARE(actual.stops, expected.stops);
+    QCOMPARE(actual.dictionaries, expected.dictionaries);
+    QCOMPARE(actual.forward, expected.forward);
+    QCOMPARE(actual.back, expected.back);
+    QCOMPARE(loaded.forwardByName, inTurn.forwardByName);
+}
+
+void TestDictionaryLoader::everyKindInOneFolder()
+{
+    // Every kind is listed in one reading order, whatever the case of its extension; hidden
+    // files and files of other kinds stay out.
+    DictionaryFolder folder;
+    folder.add("e.txt", "e\tе\n");
+    folder.add("D.KVTML", kvtml({{"d", "д"}}));
+    folder.add("c.Csv", "c,ц\n");
+    folder.add("b.txt", "#separator:comma\nb,б\n");
+    folder.add("a.tsv", "a\tа\n");
+    folder.add(".hidden.csv", "h,х\n");
+    folder.add("sub/f.csv", "f;ф\n");
+    QStringList listed;
+    for (const QByteArray &path :
+         MyFunctions().filesFindLocal(folder.path(), DictionaryFormat::wildcards()).paths)
+        listed << QDir(folder.path()).relativeFilePath(QFile::decodeName(path));
+    QCOMPARE(listed, (QStringList{"b.txt", "c.Csv", "D.KVTML", "e.txt", "sub/f.csv"}));
+    Tables t;
+    DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
+    QStringList paths;
+    for (const QString &name : listed)
+        paths << folder.path() + QLatin1Char('/') + name;
+    QCOMPARE(loader.load(paths), 5);
+    QCOMPARE(WordTables::entries(t.forward), (QStringList{"b: б", "c: ц", "d: д", "e: е", "f: ф"}));
+    QVERIFY(loader.stops().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDictionaryLoader)
