@@ -2,7 +2,9 @@
 // files, at 100 000 and 1 000 000 lines. Each load runs in a process of its own so that its peak
 // memory can be read.
 //   loadbench [lines...]
+//   loadbench --kinds [lines]: only other programs' files against TAB dictionaries
 #include "dictionarydata.h"
+#include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "myfunctions.h"
 #include "procstatus.h"
@@ -95,7 +97,7 @@ long long loadProgram(const QString &folder)
     static QHash<int, Word *> back;
     static QHash<QString, int> backByName;
     DictionaryLoader loader(forward, forwardByName, back, backByName);
-    loader.load(MyFunctions().filesFind(folder, QStringLiteral("*.txt")));
+    loader.load(MyFunctions().filesFind(folder, QStringLiteral("*")));
     long long pairs = 0;
     for (const Word *word : std::as_const(forward))
         pairs += word->translations.size();
@@ -139,14 +141,25 @@ Result runChild(const QString &kind, const QString &folder)
 }
 
 // The median of runs of each, taken in turns so that both see the same machine.
+std::pair<Result, Result> compare(const QString &kind, const QString &folder,
+                                  const QString &otherKind, const QString &otherFolder, int runs);
+
 std::pair<Result, Result> compare(const QString &folder, int runs)
 {
-    runChild(QStringLiteral("plain"), folder); // the page cache, warm for both
+    return compare(QStringLiteral("program"), folder, QStringLiteral("plain"), folder, runs);
+}
+
+std::pair<Result, Result> compare(const QString &kind, const QString &folder,
+                                  const QString &otherKind, const QString &otherFolder, int runs)
+{
+    // The page cache, warm for both.
+    runChild(kind, folder);
+    runChild(otherKind, otherFolder);
     QList<Result> program;
     QList<Result> plain;
     for (int i = 0; i < runs; ++i) {
-        program << runChild(QStringLiteral("program"), folder);
-        plain << runChild(QStringLiteral("plain"), folder);
+        program << runChild(kind, folder);
+        plain << runChild(otherKind, otherFolder);
     }
     const auto median = [](QList<Result> results) {
         std::sort(results.begin(), results.end(),
@@ -157,6 +170,33 @@ std::pair<Result, Result> compare(const QString &folder, int runs)
         return result;
     };
     return {median(program), median(plain)};
+}
+
+// Another program's file against a TAB dictionary of the same words, both read by the program.
+void compareKinds(int lines)
+{
+    std::printf("Other programs' files against a TAB dictionary of the same %d words, both read "
+                "by the\nprogram (goal: time ratio <= 1.5), median of 5 runs:\n",
+                lines);
+    std::printf("%-14s %9s %9s %7s %10s %10s\n", "kind", "file", "TAB", "time", "file", "TAB");
+    std::printf("%-14s %9s %9s %7s %10s %10s\n", "", "ms", "ms", "ratio", "peak MiB", "peak MiB");
+    QTemporaryDir tab;
+    writeNumberedDictionary(tab.path(), lines);
+    const QList<std::pair<const char *, NumberedKind>> kinds{
+        {"CSV", NumberedKind::Csv},
+        {"Anki text", NumberedKind::AnkiText},
+        {"KDE kvtml", NumberedKind::Kvtml},
+    };
+    for (const auto &[name, kind] : kinds) {
+        QTemporaryDir folder;
+        writeNumberedOtherKind(folder.path(), kind, lines);
+        const auto [file, plain] = compare(QStringLiteral("program"), folder.path(),
+                                           QStringLiteral("program"), tab.path(), 5);
+        std::printf("%-14s %9.0f %9.0f %7.2f %10.0f %10.0f%s\n", name, file.ms, plain.ms,
+                    plain.ms > 0 ? file.ms / plain.ms : 0.0, file.peakMiB, plain.peakMiB,
+                    file.pairs == plain.pairs ? "" : "  (pair counts differ!)");
+        std::fflush(stdout);
+    }
 }
 
 void printRow(int lines, const Result &program, const Result &plain)
@@ -184,6 +224,11 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3]);
 
+    // Only the other programs' files: loadbench --kinds [lines].
+    if (args.size() > 1 && args[1] == QLatin1String("--kinds")) {
+        compareKinds(args.size() > 2 ? args[2].toInt() : 100000);
+        return 0;
+    }
     QList<int> sizes{100000, 1000000};
     if (args.size() > 1) {
         sizes.clear();
@@ -211,5 +256,6 @@ int main(int argc, char *argv[])
         const auto [program, plain] = compare(folder.path(), 1);
         printRow(lines, program, plain);
     }
+    compareKinds(100000);
     return 0;
 }

@@ -1,7 +1,14 @@
-#include <cstddef>
-#include <cstdint>
+// A table saved as CSV: encoding detection, the separator, quotes over lines and the header row.
+// Every pair must fit a column of a TAB dictionary, and the loader must give the tables that the
+// pairs give as TAB lines.
+#include "csvreader.h"
+#include "dictionaryreader.h"
+#include "textreaderfuzzing.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *, size_t)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkTextReader(bytes, "fuzz.csv",
+                    [](DictionaryReader &text, WordPairs &pairs) { CsvReader::read(text, pairs); });
     return 0;
 }

@@ -73,6 +73,41 @@ void writeNumberedDictionary(const QString &folder, int lines)
     file.write(chunk);
 }
 
+void writeNumberedOtherKind(const QString &folder, NumberedKind kind, int lines)
+{
+    const char *const names[] = {"/dict.csv", "/anki.txt", "/dict.kvtml"};
+    QFile file(folder + QLatin1String(names[int(kind)]));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QByteArray chunk;
+    if (kind == NumberedKind::Csv)
+        chunk = "word,translation\n";
+    else if (kind == NumberedKind::AnkiText)
+        chunk = "#separator:tab\n#html:true\n";
+    else
+        chunk = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvtml version=\"2.0\">\n"
+                "<identifiers><identifier id=\"0\"/><identifier id=\"1\"/></identifiers>\n"
+                "<entries>\n";
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        if (kind == NumberedKind::Csv)
+            chunk += "word" + n + ",перевод" + n + '\n';
+        else if (kind == NumberedKind::AnkiText)
+            chunk += "<b>word" + n + "</b>\tперевод" + n + '\n';
+        else
+            chunk += "<entry id=\"" + n + "\"><translation id=\"0\"><text>word" + n +
+                     "</text></translation><translation id=\"1\"><text>перевод" + n +
+                     "</text></translation></entry>\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    if (kind == NumberedKind::Kvtml)
+        chunk += "</entries>\n</kvtml>\n";
+    file.write(chunk);
+}
+
 QByteArray numberedWords(int n)
 {
     QByteArray bytes;

@@ -14,6 +14,12 @@ void writeDictionaryFolder(const QString &folder, int lines);
 // translation a line, nothing repeated.
 void writeNumberedDictionary(const QString &folder, int lines);
 
+// The words of writeNumberedDictionary() in a file of another program's kind in folder:
+// "dict.csv" (a header row, then "word0,перевод0"), "anki.txt" (Anki's text export, with
+// markup) or "dict.kvtml" (a KDE vocabulary document).
+enum class NumberedKind { Csv, AnkiText, Kvtml };
+void writeNumberedOtherKind(const QString &folder, NumberedKind kind, int lines);
+
 // "w0\tt0\n" ... for n words.
 QByteArray numberedWords(int n);
 

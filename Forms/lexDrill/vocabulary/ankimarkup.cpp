@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace {
 // The named references a field may hold; anything else is left as written.
 char16_t namedReference(QStringView name)
@@ -25,10 +27,19 @@ char16_t namedReference(QStringView name)
 // Tags that end a line or a block of text: they stand for a space between the words around them.
 bool breaksText(QStringView name)
 {
-    static const QStringList names{"br", "div", "p",  "li", "tr", "td", "th", "hr",   "ul",
-                                   "ol", "h1",  "h2", "h3", "h4", "h5", "h6", "table"};
-    for (const QString &n : names)
-        if (name.compare(n, Qt::CaseInsensitive) == 0)
+    if (name.isEmpty() || name.size() > 5)
+        return false;
+    char lower[6] = {};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).toLower().unicode();
+        if (c > 0x7F)
+            return false;
+        lower[i] = char(c);
+    }
+    static const char *const names[] = {"br", "div", "p",  "li", "tr", "td", "th", "hr",   "ul",
+                                        "ol", "h1",  "h2", "h3", "h4", "h5", "h6", "table"};
+    for (const char *n : names)
+        if (std::strcmp(lower, n) == 0)
             return true;
     return false;
 }
@@ -62,8 +73,27 @@ qsizetype reference(QStringView text, qsizetype i, QString &out)
 
 QString AnkiMarkup::toText(QStringView html)
 {
+    // Most fields are plain words: nothing to take out, no run of spaces to close.
+    bool plain = true;
+    for (qsizetype i = 0; i < html.size() && plain; ++i) {
+        const QChar c = html.at(i);
+        plain = c != u'<' && c != u'&' && c != u'[' && c != u'\t' && c != u'\n' && c != u'\r' &&
+                !(c == u' ' && i + 1 < html.size() && html.at(i + 1) == u' ');
+    }
+    if (plain)
+        return html.trimmed().toString();
     QString out;
     out.reserve(html.size());
+    // Runs of spaces, and the spaces the tags leave, become one; a non-breaking space stays as
+    // written.
+    const auto put = [&out](QChar c) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+            if (!out.isEmpty() && out.back() != u' ')
+                out += u' ';
+        } else {
+            out += c;
+        }
+    };
     // Inside <script> or <style>, up to its end tag.
     QString skipUntil;
     for (qsizetype i = 0; i < html.size();) {
@@ -72,7 +102,8 @@ QString AnkiMarkup::toText(QStringView html)
             const qsizetype close = html.indexOf(u'>', i + 1);
             if (close < 0) {
                 if (skipUntil.isEmpty())
-                    out += html.sliced(i); // a lone "<" is text
+                    for (const QChar rest : html.sliced(i))
+                        put(rest); // a lone "<" is text
                 break;
             }
             const QStringView tag = html.sliced(i + 1, close - i - 1);
@@ -94,7 +125,7 @@ QString AnkiMarkup::toText(QStringView html)
                 continue;
             }
             if (breaksText(name))
-                out += u' ';
+                put(u' ');
             continue;
         }
         if (!skipUntil.isEmpty()) {
@@ -113,19 +144,10 @@ QString AnkiMarkup::toText(QStringView html)
                 continue;
             }
         }
-        out += c;
+        put(c);
         ++i;
     }
-    // Runs of spaces left by the tags become one; a non-breaking space stays as written.
-    QString result;
-    result.reserve(out.size());
-    for (const QChar c : std::as_const(out)) {
-        const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-        if (space && (result.isEmpty() || result.back() == u' '))
-            continue;
-        result += space ? QChar(u' ') : c;
-    }
-    if (result.endsWith(u' '))
-        result.chop(1);
-    return result;
+    if (out.endsWith(u' '))
+        out.chop(1);
+    return out;
 }
