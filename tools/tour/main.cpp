@@ -220,6 +220,53 @@ void partialReadStep(Tour &tour)
     click(tour.trainer, ui("Words", " Обзор ... "));
 }
 
+// A folder of other programs' files, every kind, and one broken file of each: the report, then
+// the counts of what was read.
+void otherProgramsStep(Tour &tour)
+{
+    QTemporaryDir folder;
+    const auto write = [&folder](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    const auto kvtml = [](const QByteArray &identifiers, const QByteArray &entries) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvtml version=\"2.0\">\n"
+               "<identifiers>" +
+               identifiers + "</identifiers>\n<entries>" + entries + "</entries>\n</kvtml>\n";
+    };
+    const auto entry = [](const QByteArray &word, const QByteArray &translation) {
+        return "<entry><translation id=\"0\"><text>" + word +
+               "</text></translation><translation id=\"1\"><text>" + translation +
+               "</text></translation></entry>\n";
+    };
+    write(QStringLiteral("KWordQuiz.kvtml"),
+          kvtml("<identifier id=\"0\"><name>English</name></identifier>"
+                "<identifier id=\"1\"><name>Русский</name></identifier>",
+                entry("apple", "яблоко") + entry("pear", "груша") + entry("plum", "слива")));
+    write(QStringLiteral("Hangman.kvtml"),
+          kvtml("<identifier id=\"0\"><name>English</name></identifier>",
+                "<entry><translation id=\"0\"><text>giraffe</text></translation></entry>"));
+    write(QStringLiteral("Anki notes.txt"),
+          "#separator:tab\n#html:true\n#tags column:3\n<b>table</b>\tстол\tfurniture\n"
+          "chair\tстул\tfurniture\n");
+    write(QStringLiteral("Anki export.txt"),
+          "#separator:comma\n#html:true\nbed,кровать\n\"sofa,диван\nlamp,лампа\n");
+    write(QStringLiteral("Spreadsheet.csv"),
+          "Word;Translation\nred;красный\ngreen;зелёный\n\"blue, navy\";синий\n");
+    write(QStringLiteral("Flash cards.csv"),
+          "cloud,облако\nrain,дождь\n" + QByteArray(120, 'x') + ",long\nsnow,снег\n");
+    write(QStringLiteral("Deck.apkg"), QByteArray("PK\x03\x04 not a real archive"));
+    ModalAnswerer answerer;
+    answerer.chooseFolder(folder.path());
+    answerer.act([](QWidget *box) {
+        shoot("02b-other-programs-report");
+        box->close();
+    });
+    click(tour.trainer, ui("Words", " Обзор ... "));
+    shoot("02c-other-programs-loaded");
+}
+
 // The sample dictionaries, with a small exercise, so that each one reaches its end quickly.
 void settingsTabStep(Tour &tour)
 {
@@ -338,8 +385,8 @@ void settingsDialogStep(Tour &tour)
 
 // The steps on the main window, in the order a learner meets the screens.
 constexpr void (*windowSteps[])(Tour &) = {
-    newsStep,   partialReadStep,    settingsTabStep, choiceStep,         recallStep,
-    typingStep, dictionaryViewStep, statisticsStep,  settingsDialogStep,
+    newsStep,   partialReadStep, otherProgramsStep,  settingsTabStep, choiceStep,
+    recallStep, typingStep,      dictionaryViewStep, statisticsStep,  settingsDialogStep,
 };
 
 // The trainer in each of the program's own styles.

@@ -75,8 +75,9 @@ QString WordPairs::tooLongMessage() const
     if (longCount == 0)
         return QString();
     if (places == Entries)
-        return tr("%n записей длиннее 100 знаков пропущено, первая — запись %1", nullptr, longCount)
+        return tr("пропущено записей длиннее 100 знаков: %n, первая — запись %1", nullptr,
+                  longCount)
             .arg(firstLong);
-    return tr("%n записей длиннее 100 знаков пропущено, первая — в строке %1", nullptr, longCount)
+    return tr("пропущено записей длиннее 100 знаков: %n, первая — в строке %1", nullptr, longCount)
         .arg(firstLong);
 }

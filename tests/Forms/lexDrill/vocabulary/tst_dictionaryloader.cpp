@@ -542,7 +542,7 @@ void TestDictionaryLoader::otherKinds_data()
     QTest::newRow("CSV with a long word")
         << "words.csv" << QByteArray("cat,кошка\n" + QByteArray(101, 'x') + ",y\n")
         << QStringList{"cat: кошка"}
-        << QStringList{"partly:1 записей длиннее 100 знаков пропущено, первая — в строке 2"};
+        << QStringList{"partly:пропущено записей длиннее 100 знаков: 1, первая — в строке 2"};
     QTest::newRow("CSV of one column") << "words.csv" << QByteArray("cat\ndog\n") << QStringList{}
                                        << QStringList{"0:в файле нет пар слов с переводом"};
     QTest::newRow("Anki text") << "notes.txt"
