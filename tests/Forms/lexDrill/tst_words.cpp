@@ -47,6 +47,7 @@ private Q_SLOTS:
     void partialRead_data();
     void partialRead();
     void reportAfterTheLoad();
+    void reportOfOtherKinds();
     void reportOnEveryLoadPath_data();
     void reportOnEveryLoadPath();
     void emptyFolder();
@@ -1684,6 +1685,35 @@ void TestWords::hostileFolder()
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Эти файлы не прочитаны:\n"
                                                    "x.txt: не обычный файл\n"
                                                    "Ссылок за пределы папки не пройдено: 2"));
+    checkInvariants(*f.words);
+}
+
+void TestWords::reportOfOtherKinds()
+{
+    // Other programs' files beside a dictionary: each broken one in the section it belongs to,
+    // and the words of the others loaded.
+    WordsFixture f;
+    f.folder.add("a.txt", "a\tb\n");
+    f.folder.add("b.csv", "c,d\n\"e,f\n");
+    f.folder.add("c.kvtml", "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>"
+                            "<identifier id=\"0\"/></identifiers><entries/></kvtml>");
+    f.folder.add("d.apkg", "not an archive");
+    f.folder.add("e.txt", "#separator:comma\ng,h\n" + QByteArray(101, 'i') + ",j\n");
+    ModalAnswerer answerer;
+    answerer.pressKey(Qt::Key_Return);
+    f.load();
+    QCOMPARE(WordTables::entries(f.words->wordsForward), (QStringList{"a: b", "c: d", "g: h"}));
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("3"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, reportTitle);
+    QCOMPARE(answerer.seen[0].text,
+             reportFirstLine + QStringLiteral("\nb.csv, строка 2: кавычка не закрыта\n"
+                                              "Эти файлы не прочитаны:\n"
+                                              "c.kvtml: не словарь KDE: один язык\n"
+                                              "d.apkg: архив повреждён\n"
+                                              "В этих словарях пропущены записи:\n"
+                                              "e.txt: пропущено записей длиннее 100 знаков: 1, "
+                                              "первая — в строке 3"));
     checkInvariants(*f.words);
 }
 
