@@ -399,7 +399,7 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
             if (kinds.at(i) == DictionaryFormat::Tab) {
                 probes[i] = DictionaryReader::probe(*device, goOn);
                 constexpr qint64 firstLineBytes = 1024;
-                if (device->seek(probes[i].textStart))
+                if (!sources.at(i).path.isEmpty() && device->seek(probes[i].textStart))
                     kinds[i] = DictionaryFormat::ofText(
                         DictionaryReader::decode(probes[i].encoding, device->read(firstLineBytes)));
             }

@@ -60,8 +60,8 @@ public:
     int load(const QStringList &files, const Progress &progress = Progress());
     // The same for paths as the file system knows them (MyFunctions::filesFindLocal()).
     int loadLocal(const QList<QByteArray> &files, const Progress &progress = Progress());
-    // The same for dictionaries held in memory, of the kind their text shows (a TAB dictionary
-    // or an Anki text export); stops() names them by their place in the list, counted from 1.
+    // The same for TAB dictionaries held in memory, whatever their first line; stops() names
+    // them by their place in the list, counted from 1.
     int loadContents(const QList<QByteArray> &contents);
     // Reads one dictionary on the calling thread alone; path only names it in stops(). True
     // when it added a new pair.
