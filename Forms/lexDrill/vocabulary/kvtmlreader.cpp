@@ -5,7 +5,9 @@
 
 #include <QXmlStreamReader>
 
-qint64 KvtmlReader::maxFileSize = 32 * 1024 * 1024;
+#include <cstring>
+
+qint64 KvtmlReader::maxFileSize = 64 * 1024 * 1024;
 
 namespace {
 // The bytes handed to the XML reader at a time.
@@ -46,7 +48,8 @@ class Side
 public:
     void clear()
     {
-        text.clear();
+        // Keeps the memory for the next entry.
+        text.resize(0);
         decided = false;
         found = false;
     }
@@ -97,9 +100,11 @@ public:
     Refusal startElement(const QXmlStreamReader &xml);
     void endElement();
     void characters(QStringView text);
-    // Whether the root element has been opened, and whether it has been closed again.
+    // Whether the root element has been opened, and whether the reading is complete: the root
+    // has been closed again, or the entries of version 2 have been read (all that follows them
+    // refers to them: lessons, word types).
     bool started() const { return opened; }
-    bool ended() const { return opened && depth == 0; }
+    bool ended() const { return opened && (depth == 0 || entriesRead); }
     // What the whole document, read to its end, lacks.
     Refusal atEnd() const;
 
@@ -121,6 +126,7 @@ private:
     QString ids[2];
     int idCount = 0;
     bool entriesMet = false;
+    bool entriesRead = false;
     // Version 1: whether there was an entry, and whether any had a translation.
     bool entryMet = false;
     bool translationMet = false;
@@ -139,7 +145,8 @@ Refusal Document::startElement(const QXmlStreamReader &xml)
             return Refusal::NotKde;
         opened = true;
         // Version 1 had no version attribute; KDE 4 wrote "2.0".
-        const QStringView version = xml.attributes().value(u"version").trimmed();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView version = attributes.value(QLatin1String("version")).trimmed();
         version2 = !version.isEmpty() && !version.startsWith(u'1');
         role = Role::Root;
     }
@@ -160,8 +167,10 @@ Refusal Document::startElement(const QXmlStreamReader &xml)
         }
         break;
     case Role::Identifiers:
-        if (name == u"identifier")
-            addLanguage(xml.attributes().value(u"id"));
+        if (name == u"identifier") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            addLanguage(attributes.value(QLatin1String("id")));
+        }
         break;
     case Role::Entries:
         // Lessons and word types refer to entries with elements of the same name, but not here.
@@ -171,7 +180,8 @@ Refusal Document::startElement(const QXmlStreamReader &xml)
     case Role::Entry:
         if (version2) {
             if (name == u"translation") {
-                const QStringView id = xml.attributes().value(u"id");
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QStringView id = attributes.value(QLatin1String("id"));
                 if (id == ids[0])
                     role = Role::Translation1;
                 else if (id == ids[1])
@@ -205,8 +215,11 @@ Refusal Document::startElement(const QXmlStreamReader &xml)
 
 void Document::endElement()
 {
-    if (roleAt(depth) == Role::Entry)
+    const Role role = roleAt(depth);
+    if (role == Role::Entry)
         pairs.add(sides[0].view(), sides[1].view(), entryLine);
+    else if (role == Role::Entries)
+        entriesRead = true;
     --depth;
 }
 
@@ -248,6 +261,148 @@ Role Document::takeText(int side)
     sides[side].found = true;
     return side == 0 ? Role::Text1 : Role::Text2;
 }
+
+// Whether a document that starts with these bytes is in UTF-8, as KDE's programs write it:
+// UTF-16 and UTF-32 show in a byte order mark or a zero byte, another encoding in the XML
+// declaration. A declaration cut off by the end of start tells nothing.
+bool isUtf8(QByteArrayView start)
+{
+    if (start.startsWith("\xfe\xff") || start.startsWith("\xff\xfe") ||
+        start.first(qMin(start.size(), qsizetype(4))).contains('\0'))
+        return false;
+    if (start.startsWith("\xef\xbb\xbf"))
+        start = start.sliced(3);
+    if (!start.startsWith("<?xml"))
+        return true;
+    const qsizetype end = start.indexOf("?>");
+    if (end < 0)
+        return false;
+    const QByteArrayView declaration = start.first(end);
+    const qsizetype encoding = declaration.indexOf("encoding");
+    if (encoding < 0)
+        return true;
+    const qsizetype equals = declaration.indexOf('=', encoding);
+    if (equals < 0)
+        return false;
+    const QByteArrayView value = declaration.sliced(equals + 1).trimmed();
+    if (value.isEmpty() || (value[0] != '"' && value[0] != '\''))
+        return false;
+    const qsizetype close = value.indexOf(value[0], 1);
+    return close > 0 && value.sliced(1, close - 1).compare("UTF-8", Qt::CaseInsensitive) == 0;
+}
+
+// The length of the longest start of bytes that is well-formed UTF-8; unfinished tells whether
+// what follows it is merely the start of a character cut off by the end of bytes.
+qsizetype utf8Length(QByteArrayView bytes, bool &unfinished)
+{
+    unfinished = false;
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        // Most of a document is ASCII (the markup, its indentation): eight bytes at a time.
+        if (size - at >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, bytes.data() + at, sizeof eight);
+            if ((eight & 0x8080808080808080) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        const uchar lead = uchar(bytes[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        // The number of bytes that follow the lead, and the range of the first of them, which
+        // rules out overlong forms, surrogates and characters beyond U+10FFFF.
+        int more = 0;
+        uchar low = 0x80;
+        uchar high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            more = 1;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            more = 2;
+            if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            more = 3;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f;
+        } else {
+            return at;
+        }
+        for (int i = 1; i <= more; ++i) {
+            if (at + i == size) {
+                unfinished = true;
+                return at;
+            }
+            const uchar next = uchar(bytes[at + i]);
+            if (next < low || next > high)
+                return at;
+            low = 0x80;
+            high = 0xbf;
+        }
+        at += 1 + more;
+    }
+    return at;
+}
+
+// Hands the bytes of the device to the XML reader, a block at a time, so that it never holds
+// more of the file than the limit allows, even for one text.
+//
+// The XML reader decodes a whole block before it reads any of it, and tells a byte wrong for
+// the encoding where it stands, not where the byte is. So a document in UTF-8 is checked here
+// first: the reader gets the bytes before a wrong one, and then sees the document end there, at
+// the line of that byte.
+class Feed
+{
+public:
+    enum Result { Fed, Drained, TooBig };
+
+    explicit Feed(QIODevice &device) : device(device) {}
+
+    Result next(QXmlStreamReader &xml)
+    {
+        while (!wrongByte) {
+            QByteArray block = device.read(qMin(blockBytes, KvtmlReader::maxFileSize + 1 - fed));
+            fed += block.size();
+            if (fed > KvtmlReader::maxFileSize)
+                return TooBig;
+            // The first bytes tell the encoding.
+            if (fed == block.size())
+                utf8 = isUtf8(block);
+            const bool ended = block.isEmpty();
+            if (utf8) {
+                block.prepend(unfinished);
+                bool cut = false;
+                const qsizetype good = utf8Length(block, cut);
+                wrongByte = good < block.size() && (!cut || ended);
+                unfinished = block.sliced(good);
+                block.truncate(good);
+            }
+            if (!block.isEmpty()) {
+                xml.addData(block);
+                return Fed;
+            }
+            // A block that was all the start of one character waits for the next.
+            if (ended)
+                break;
+        }
+        return Drained;
+    }
+
+private:
+    QIODevice &device;
+    qint64 fed = 0;
+    bool utf8 = false;
+    // The start of a character that the end of the last block cut off.
+    QByteArray unfinished;
+    bool wrongByte = false;
+};
 } // namespace
 
 void KvtmlReader::read(QIODevice &device, WordPairs &pairs)
@@ -266,27 +421,27 @@ void KvtmlReader::read(QIODevice &device, WordPairs &pairs)
             pairs.fail(tr("не словарь KDE"));
     };
 
-    // The bytes are handed to the XML reader block by block, so that it never holds more of the
-    // file than the limit allows, even for one text. It has no entity resolver: nothing outside
-    // the document is ever fetched.
+    // The XML reader has no entity resolver: nothing outside the document is ever fetched.
     QXmlStreamReader xml;
     xml.setNamespaceProcessing(false);
     Document document(pairs);
-    qint64 fed = 0;
+    Feed feed(device);
     bool drained = false;
     while (pairs.goOn()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid) {
             if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !drained) {
-                const QByteArray block = device.read(qMin(blockBytes, maxFileSize + 1 - fed));
-                fed += block.size();
-                if (fed > maxFileSize)
+                switch (feed.next(xml)) {
+                case Feed::Fed:
+                    break;
+                case Feed::Drained:
+                    drained = true;
+                    break;
+                case Feed::TooBig:
                     pairs.fail(tr("файл слишком велик"),
                                document.started() ? int(xml.lineNumber()) : 0);
-                else if (block.isEmpty())
-                    drained = true;
-                else
-                    xml.addData(block);
+                    break;
+                }
                 continue;
             }
             // Something that breaks before the root element is no vocabulary at all.
@@ -315,7 +470,7 @@ void KvtmlReader::read(QIODevice &device, WordPairs &pairs)
         default:
             break;
         }
-        // Whatever follows the root element is of no interest.
+        // Whatever follows the entries is of no interest.
         if (document.ended()) {
             refuse(document.atEnd());
             break;

@@ -25,9 +25,10 @@ class KvtmlReader
 public:
     static void read(QIODevice &device, WordPairs &pairs);
 
-    // The largest document read, in bytes; far above the size of any real vocabulary (a hundred
-    // thousand entries as KWordQuiz writes them take some 25 MB), it bounds the memory that the
-    // XML reader may need for one element or one text.
+    // The largest document read, in bytes: far above the size of any real vocabulary (a hundred
+    // thousand entries as KWordQuiz writes them take some 20 MB). The XML reader holds a text
+    // whole, twice as many bytes as it has characters, so this also bounds the memory that one
+    // huge text can take.
     static qint64 maxFileSize;
 };
 
