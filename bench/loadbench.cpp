@@ -186,6 +186,7 @@ void compareKinds(int lines)
         {"CSV", NumberedKind::Csv},
         {"Anki text", NumberedKind::AnkiText},
         {"KDE kvtml", NumberedKind::Kvtml},
+        {"Anki package", NumberedKind::AnkiPackage},
     };
     for (const auto &[name, kind] : kinds) {
         QTemporaryDir folder;

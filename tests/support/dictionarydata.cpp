@@ -1,7 +1,10 @@
 #include "dictionarydata.h"
 
+#include "ankipackagedata.h"
+
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -75,10 +78,17 @@ void writeNumberedDictionary(const QString &folder, int lines)
 
 void writeNumberedOtherKind(const QString &folder, NumberedKind kind, int lines)
 {
-    const char *const names[] = {"/dict.csv", "/anki.txt", "/dict.kvtml"};
+    const char *const names[] = {"/dict.csv", "/anki.txt", "/dict.kvtml", "/deck.apkg"};
     QFile file(folder + QLatin1String(names[int(kind)]));
     if (!file.open(QIODevice::WriteOnly))
         return;
+    if (kind == NumberedKind::AnkiPackage) {
+        QTemporaryDir scratch;
+        AnkiPackageData data(scratch.path());
+        file.write(data.package(AnkiPackageData::Container::Anki21b, AnkiPackageData::Layout::Newer,
+                                AnkiPackageData::numberedNotes(lines)));
+        return;
+    }
     QByteArray chunk;
     if (kind == NumberedKind::Csv)
         chunk = "word,translation\n";

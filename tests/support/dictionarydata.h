@@ -16,8 +16,9 @@ void writeNumberedDictionary(const QString &folder, int lines);
 
 // The words of writeNumberedDictionary() in a file of another program's kind in folder:
 // "dict.csv" (a header row, then "word0,перевод0"), "anki.txt" (Anki's text export, with
-// markup) or "dict.kvtml" (a KDE vocabulary document).
-enum class NumberedKind { Csv, AnkiText, Kvtml };
+// markup), "dict.kvtml" (a KDE vocabulary document) or "deck.apkg" (an Anki package of the
+// current layout, with markup).
+enum class NumberedKind { Csv, AnkiText, Kvtml, AnkiPackage };
 void writeNumberedOtherKind(const QString &folder, NumberedKind kind, int lines);
 
 // "w0\tt0\n" ... for n words.

@@ -4,6 +4,7 @@
 #include "wordpairs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -31,6 +32,7 @@ namespace {
 // Why a package gave no notes, or not all of them.
 enum class Problem {
     None,
+    Stopped,
     Empty,
     NotArchive,
     NameOutside,
@@ -223,10 +225,13 @@ quint64 varintField(QByteArrayView bytes, quint64 number)
     return found;
 }
 
-// A cloze deletion, "{{c1::...}}", in a field: the note is a text with a gap.
+// A cloze deletion, "{{c1::...}}", in a field: the note is a text with a gap. Most fields hold
+// no brace at all, which a search for one character tells fastest.
 bool holdsCloze(QStringView field)
 {
-    for (qsizetype at = field.indexOf(u"{{c"); at >= 0; at = field.indexOf(u"{{c", at + 3)) {
+    for (qsizetype at = field.indexOf(u'{'); at >= 0; at = field.indexOf(u'{', at + 1)) {
+        if (!field.sliced(at).startsWith(u"{{c"))
+            continue;
         qsizetype end = at + 3;
         while (end < field.size() && field.at(end) >= u'0' && field.at(end) <= u'9')
             ++end;
@@ -256,8 +261,9 @@ QByteArray readSmall(zip_t *archive, zip_uint64_t index, qsizetype limit)
 }
 
 // Copies a member of the archive to file, unpacking zstd when compressed, and counts the bytes
-// on both sides of the unpacking against the cap.
-Problem copyMember(zip_t *archive, zip_uint64_t index, bool compressed, QFile &file)
+// on both sides of the unpacking against the cap. A stop of the load is heard between pieces.
+Problem copyMember(zip_t *archive, zip_uint64_t index, bool compressed, QFile &file,
+                   const WordPairs &pairs)
 {
     const qint64 cap = AnkiPackageReader::largestCollection;
     // A collection that says it is larger fails at once instead of after its copy; one that says
@@ -282,6 +288,8 @@ Problem copyMember(zip_t *archive, zip_uint64_t index, bool compressed, QFile &f
     // What zstd still expects: 0 once a frame is complete.
     size_t expected = 1;
     for (;;) {
+        if (!pairs.goOn())
+            return Problem::Stopped;
         const zip_int64_t got = zip_fread(member.get(), input.data(), input.size());
         if (got < 0)
             return Problem::NotArchive;
@@ -297,7 +305,10 @@ Problem copyMember(zip_t *archive, zip_uint64_t index, bool compressed, QFile &f
         }
         ZSTD_inBuffer in{input.data(), size_t(got), 0};
         bool full = false;
+        // A few bytes of zstd may stand for megabytes: the stop is heard within a piece too.
         do {
+            if (!pairs.goOn())
+                return Problem::Stopped;
             ZSTD_outBuffer out{output.data(), output.size(), 0};
             expected = ZSTD_decompressStream(decompressor.get(), &out, &in);
             if (ZSTD_isError(expected))
@@ -551,16 +562,24 @@ Problem readPackage(QIODevice &device, WordPairs &pairs, QString &badName)
     if (index < 0)
         return Problem::NoCollection;
 
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/memorant-anki-XXXXXX"));
+    // Qt names no folder when the one the environment names is missing; the copy then has
+    // nowhere to go, rather than going to the root or the current folder.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return Problem::NoTemporaryFile;
+    QTemporaryFile copy(QDir(folder).filePath(QStringLiteral("memorant-anki-XXXXXX")));
     if (!copy.open())
         return Problem::NoTemporaryFile;
-    Problem problem = copyMember(archive.get(), zip_uint64_t(index), compressed, copy);
+    Problem problem = copyMember(archive.get(), zip_uint64_t(index), compressed, copy, pairs);
     archive.reset();
     if (problem != Problem::None)
         return problem;
     // Closed, the file stays until copy goes; SQLite reads it through a handle of its own.
     if (!copy.flush())
         return Problem::NoTemporaryFile;
+    // SQLite would take an empty file for an empty database, which Anki never writes.
+    if (copy.size() == 0)
+        return Problem::Corrupt;
     copy.close();
     return readCollection(copy.fileName(), pairs);
 }
@@ -571,6 +590,7 @@ void AnkiPackageReader::read(QIODevice &device, WordPairs &pairs)
     QString name;
     switch (readPackage(device, pairs, name)) {
     case Problem::None:
+    case Problem::Stopped:
         break;
     case Problem::Empty:
         pairs.fail(tr("файл пуст"));
