@@ -3,6 +3,7 @@
 // memory can be read.
 //   loadbench [lines...]
 //   loadbench --kinds [lines]: only other programs' files against TAB dictionaries
+//   loadbench --write <folder> [lines]: writes the files of that comparison into folder
 #include "dictionarydata.h"
 #include "dictionaryformat.h"
 #include "dictionaryloader.h"
@@ -11,6 +12,7 @@
 #include "word.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -225,6 +227,21 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3]);
 
+    // The files of that comparison, kept for a closer look: loadbench --write <folder> [lines].
+    if (args.size() > 2 && args[1] == QLatin1String("--write")) {
+        const int lines = args.size() > 3 ? args[3].toInt() : 100000;
+        const QDir folder(args[2]);
+        for (const auto &[name, kind] :
+             {std::pair{"csv", NumberedKind::Csv}, std::pair{"ankitext", NumberedKind::AnkiText},
+              std::pair{"kvtml", NumberedKind::Kvtml},
+              std::pair{"apkg", NumberedKind::AnkiPackage}}) {
+            folder.mkpath(QLatin1String(name));
+            writeNumberedOtherKind(folder.filePath(QLatin1String(name)), kind, lines);
+        }
+        folder.mkpath(QStringLiteral("tab"));
+        writeNumberedDictionary(folder.filePath(QStringLiteral("tab")), lines);
+        return 0;
+    }
     // Only the other programs' files: loadbench --kinds [lines].
     if (args.size() > 1 && args[1] == QLatin1String("--kinds")) {
         compareKinds(args.size() > 2 ? args[2].toInt() : 100000);

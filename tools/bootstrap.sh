@@ -10,7 +10,7 @@ packages=(
   xvfb xauth openbox fonts-dejavu-core tinyproxy
   clang libclang-rt-14-dev clang-format
   libespeak-ng-dev espeak-ng-data pkg-config
-  libzip-dev libzstd-dev
+  libzip-dev libzstd-dev libsqlite3-dev
   qt6-translations-l10n desktop-file-utils appstream dpkg-dev file x11-utils
 )
 

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include <cstring>
+using namespace Qt::StringLiterals;
 
 namespace {
 // The named references a field may hold; anything else is left as written.
@@ -27,21 +27,24 @@ char16_t namedReference(QStringView name)
 // Tags that end a line or a block of text: they stand for a space between the words around them.
 bool breaksText(QStringView name)
 {
-    if (name.isEmpty() || name.size() > 5)
+    const auto is = [name](QLatin1StringView tag) {
+        return name.compare(tag, Qt::CaseInsensitive) == 0;
+    };
+    switch (name.size()) {
+    case 1:
+        return is("p"_L1);
+    case 2:
+        if (name.at(0) == u'h' || name.at(0) == u'H')
+            return is("hr"_L1) || (name.at(1) >= u'1' && name.at(1) <= u'6');
+        return is("br"_L1) || is("li"_L1) || is("tr"_L1) || is("td"_L1) || is("th"_L1) ||
+               is("ul"_L1) || is("ol"_L1);
+    case 3:
+        return is("div"_L1);
+    case 5:
+        return is("table"_L1);
+    default:
         return false;
-    char lower[6] = {};
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name.at(i).toLower().unicode();
-        if (c > 0x7F)
-            return false;
-        lower[i] = char(c);
     }
-    static const char *const names[] = {"br", "div", "p",  "li", "tr", "td", "th", "hr",   "ul",
-                                        "ol", "h1",  "h2", "h3", "h4", "h5", "h6", "table"};
-    for (const char *n : names)
-        if (std::strcmp(lower, n) == 0)
-            return true;
-    return false;
 }
 
 // Decodes the reference at text[i] ("&...;"); appends it to out and returns the characters

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <sqlite3.h>
 #include <zip.h>
 #include <zstd.h>
 
@@ -453,17 +455,27 @@ Problem readNotes(const QSqlDatabase &database, WordPairs &pairs)
     if (const Problem problem = clozeTypes(database, cloze); problem != Problem::None)
         return problem;
 
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT mid, flds FROM notes ORDER BY id")))
+    // The notes through SQLite's own calls on the connection Qt SQL opened: its text stays
+    // where SQLite keeps it until the next row, with no copy of a row for Qt's cache.
+    const QVariant handle = database.driver()->handle();
+    sqlite3 *const connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                                    ? *static_cast<sqlite3 *const *>(handle.data())
+                                    : nullptr;
+    sqlite3_stmt *statement = nullptr;
+    if (!connection || sqlite3_prepare_v2(connection, "SELECT mid, flds FROM notes ORDER BY id", -1,
+                                          &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
         return Problem::Corrupt;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(statement, sqlite3_finalize);
     int place = 0;
-    while (pairs.goOn() && query.next()) {
+    int stepped = SQLITE_ROW;
+    while (pairs.goOn() && (stepped = sqlite3_step(statement)) == SQLITE_ROW) {
         ++place;
-        if (!cloze.isEmpty() && cloze.contains(query.value(0).toLongLong()))
+        if (!cloze.isEmpty() && cloze.contains(sqlite3_column_int64(statement, 0)))
             continue;
-        const QString fields = query.value(1).toString();
-        const QStringView all(fields);
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, 1));
+        const QStringView all(text, text ? sqlite3_column_bytes16(statement, 1) / 2 : 0);
         const qsizetype end1 = all.indexOf(QChar(fieldSeparator));
         const QStringView word = end1 < 0 ? all : all.first(end1);
         QStringView translation;
@@ -478,7 +490,7 @@ Problem readNotes(const QSqlDatabase &database, WordPairs &pairs)
         pairs.add(AnkiMarkup::toText(word), AnkiMarkup::toText(translation), place);
     }
     // The notes broke off: a damaged page of the table.
-    if (pairs.goOn() && query.lastError().isValid())
+    if (pairs.goOn() && stepped != SQLITE_DONE)
         return Problem::Corrupt;
     return Problem::None;
 }

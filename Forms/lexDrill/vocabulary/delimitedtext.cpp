@@ -2,6 +2,8 @@
 
 #include "dictionaryreader.h"
 
+#include <algorithm>
+
 DelimitedText::DelimitedText(DictionaryReader &text, QChar separator, int firstLine)
     : text(text), separator(separator), currentLine(firstLine), startLine(firstLine)
 {
@@ -30,6 +32,23 @@ bool DelimitedText::next(QList<QString> &fields)
             }
             fields.append(field);
             return true;
+        }
+        // A run of plain characters at once.
+        if (state == Plain || state == Quoted) {
+            const QStringView ahead = text.peek(1);
+            qsizetype run = 0;
+            while (run < ahead.size()) {
+                const QChar c = ahead.at(run);
+                if (c == u'"' || c == u'\n' || c == u'\r' || (state == Plain && c == separator))
+                    break;
+                ++run;
+            }
+            if (run > 0) {
+                field.append(ahead.first(
+                    std::min(run, std::max<qsizetype>(0, longestField - field.size()))));
+                text.skip(run);
+                continue;
+            }
         }
         const QChar c = text.read();
         if (state == Quoted) {

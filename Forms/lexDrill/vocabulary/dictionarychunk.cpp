@@ -12,7 +12,8 @@ bool isBlank(QStringView text)
 }
 } // namespace
 
-void DictionaryChunk::addColumn(QStringView column, QStringView separator, unsigned char &count)
+void DictionaryChunk::addColumn(QStringView column, QStringView separator, unsigned char &count,
+                                const QString *whole)
 {
     count = 0;
     column = column.trimmed();
@@ -22,7 +23,12 @@ void DictionaryChunk::addColumn(QStringView column, QStringView separator, unsig
         const QStringView part =
             column.sliced(from, (at < 0 ? column.size() : at) - from).trimmed();
         if (!part.isEmpty()) {
-            variants.append(part.toString());
+            // Shared only when it holds little room beyond its text: the tables keep it.
+            if (whole && part.data() == whole->constData() && part.size() == whole->size() &&
+                whole->capacity() <= whole->size() + whole->size() / 4 + 2)
+                variants.append(*whole);
+            else
+                variants.append(part.toString());
             ++count;
         }
         if (at < 0)
@@ -55,15 +61,16 @@ void DictionaryChunk::parse(QStringView text, QStringView separator)
     }
 }
 
-bool DictionaryChunk::addPair(QStringView column1, QStringView column2, QStringView separator)
+bool DictionaryChunk::addPair(QStringView column1, QStringView column2, QStringView separator,
+                              const QString *whole1, const QString *whole2)
 {
     ++goodLines;
     const qsizetype before = variants.size();
     unsigned char count1 = 0;
     unsigned char count2 = 0;
-    addColumn(column1, separator, count1);
+    addColumn(column1, separator, count1, whole1);
     if (count1)
-        addColumn(column2, separator, count2);
+        addColumn(column2, separator, count2, whole2);
     if (count1 && count2) {
         counts.push_back(count1);
         counts.push_back(count2);

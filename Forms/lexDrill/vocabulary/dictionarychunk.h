@@ -19,7 +19,10 @@ public:
     void parse(QStringView text, QStringView separator);
     // Adds one pair that a reader of another kind of file found, as a good line with these two
     // columns; false when either column has no variant (the pair adds nothing then).
-    bool addPair(QStringView column1, QStringView column2, QStringView separator);
+    // A column that is the whole of a string given as whole1 or whole2 shares it when it is one
+    // variant, instead of copying it.
+    bool addPair(QStringView column1, QStringView column2, QStringView separator,
+                 const QString *whole1 = nullptr, const QString *whole2 = nullptr);
 
     // The variants of the good lines that have at least one variant in each column, in order:
     // for each such line first those of column 1, then those of column 2, trimmed and not empty.
@@ -40,7 +43,8 @@ public:
     bool allSpace = false;
 
 private:
-    void addColumn(QStringView column, QStringView separator, unsigned char &count);
+    void addColumn(QStringView column, QStringView separator, unsigned char &count,
+                   const QString *whole = nullptr);
 };
 
 #endif

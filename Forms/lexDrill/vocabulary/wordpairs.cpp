@@ -9,24 +9,55 @@ WordPairs::WordPairs(Places places, Batch batch, const QString &separator)
 {
 }
 
+namespace {
+// Control characters, and the separators of lines and paragraphs: none of them belongs in a word.
+bool breaksAColumn(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
+// side as add() takes it, in held when it had to change, otherwise a view of side itself.
+QStringView cleaned(QStringView side, QString &held)
+{
+    qsizetype at = 0;
+    while (at < side.size() && !breaksAColumn(side.at(at)))
+        ++at;
+    if (at == side.size())
+        return side.trimmed();
+    held = side.toString();
+    for (qsizetype i = at; i < held.size(); ++i)
+        if (breaksAColumn(held.at(i)))
+            held[i] = u' ';
+    return QStringView(held).trimmed();
+}
+} // namespace
+
 QString WordPairs::clean(QStringView side)
 {
-    QString text = side.toString();
-    for (QChar &c : text) {
-        const auto category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph)
-            c = u' ';
-    }
-    return text.trimmed();
+    QString held;
+    return cleaned(side, held).toString();
 }
 
 void WordPairs::add(QStringView word, QStringView translation, int place)
 {
+    add(word, translation, place, nullptr, nullptr);
+}
+
+void WordPairs::add(const QString &word, const QString &translation, int place)
+{
+    add(QStringView(word), QStringView(translation), place, &word, &translation);
+}
+
+void WordPairs::add(QStringView word, QStringView translation, int place, const QString *whole1,
+                    const QString *whole2)
+{
     if (stopped || hasFailed)
         return;
-    const QString column1 = clean(word);
-    const QString column2 = clean(translation);
+    QString held1;
+    QString held2;
+    const QStringView column1 = cleaned(word, held1);
+    const QStringView column2 = cleaned(translation, held2);
     if (column1.isEmpty() || column2.isEmpty())
         return;
     if (column1.size() > DictionaryLine::maxColumn || column2.size() > DictionaryLine::maxColumn) {
@@ -34,7 +65,7 @@ void WordPairs::add(QStringView word, QStringView translation, int place)
             firstLong = place;
         return;
     }
-    pending.addPair(column1, column2, separator);
+    pending.addPair(column1, column2, separator, whole1, whole2);
     ++addedCount;
     if (batch && pending.goodLines >= batchPairs) {
         stopped = !batch(pending);

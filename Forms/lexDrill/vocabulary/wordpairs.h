@@ -28,7 +28,7 @@ public:
     // How the reader counts the places it names: lines of a text, or entries (notes of a deck).
     enum Places { Lines, Entries };
 
-    static constexpr int batchPairs = 8192;
+    static constexpr int batchPairs = 2048;
 
     // Without batch the pairs stay in all().
     explicit WordPairs(Places places = Lines, Batch batch = Batch(),
@@ -39,6 +39,8 @@ public:
     // empty side is left out without a word; one with a side longer than a TAB dictionary's
     // column may be (100 characters) is left out and counted.
     void add(QStringView word, QStringView translation, int place);
+    // The same; a side kept whole is shared rather than copied.
+    void add(const QString &word, const QString &translation, int place);
     // The reading ended early: at place with message, or (place 0) the file could not be read.
     void fail(const QString &message, int place = 0);
     // False once the reading should end: after fail(), or when the load was stopped. Readers ask
@@ -66,6 +68,9 @@ public:
     QString tooLongMessage() const;
 
 private:
+    void add(QStringView word, QStringView translation, int place, const QString *whole1,
+             const QString *whole2);
+
     Places places;
     Batch batch;
     std::function<bool()> pollFunction;
