@@ -3,6 +3,7 @@
 //   tour <staged tree> <output folder> <news server program> <news items file> [language]
 // The language is a code of InterfaceLanguage, Russian when absent; the pictures of another
 // language are named with its code in front ("en-01-news.png").
+#include "ankipackagedata.h"
 #include "answerhistory.h"
 #include "historydata.h"
 #include "interfacelanguage.h"
@@ -256,7 +257,21 @@ void otherProgramsStep(Tour &tour)
           "Word;Translation\nred;красный\ngreen;зелёный\n\"blue, navy\";синий\n");
     write(QStringLiteral("Flash cards.csv"),
           "cloud,облако\nrain,дождь\n" + QByteArray(120, 'x') + ",long\nsnow,снег\n");
-    write(QStringLiteral("Deck.apkg"), QByteArray("PK\x03\x04 not a real archive"));
+    {
+        QTemporaryDir scratch;
+        AnkiPackageData decks(scratch.path());
+        using Note = AnkiPackageData::Note;
+        const auto note = [](qint64 id, const char *word, const char *translation) {
+            return Note{
+                id, AnkiPackageData::basicType,
+                AnkiPackageData::fieldsOf(QString::fromUtf8(word), QString::fromUtf8(translation))};
+        };
+        write(QStringLiteral("Deck.apkg"),
+              decks.package(AnkiPackageData::Container::Anki21b, AnkiPackageData::Layout::Newer,
+                            {note(1, "<b>sun</b>", "солнце"), note(2, "moon", "луна&nbsp;"),
+                             note(3, "star", "звезда<br>светило")}));
+    }
+    write(QStringLiteral("Old deck.apkg"), QByteArray("PK\x03\x04 cut short"));
     ModalAnswerer answerer;
     answerer.chooseFolder(folder.path());
     answerer.act([](QWidget *box) {

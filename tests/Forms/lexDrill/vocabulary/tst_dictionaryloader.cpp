@@ -1,3 +1,4 @@
+#include "ankipackagedata.h"
 #include "ankipackagereader.h"
 #include "ankitextreader.h"
 #include "csvreader.h"
@@ -297,6 +298,18 @@ QByteArray kvtml(const QList<QPair<QString, QString>> &pairs)
     return (text + QStringLiteral("</entries>\n</kvtml>\n")).toUtf8();
 }
 
+// An Anki package of the current layout with these notes, each of two fields.
+QByteArray ankiPackage(const QList<QPair<QString, QString>> &fields)
+{
+    QTemporaryDir scratch;
+    AnkiPackageData data(scratch.path());
+    QList<AnkiPackageData::Note> notes;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        notes.append({i + 1, AnkiPackageData::basicType,
+                      AnkiPackageData::fieldsOf(fields.at(i).first, fields.at(i).second)});
+    return data.package(AnkiPackageData::Container::Anki21b, AnkiPackageData::Layout::Newer, notes);
+}
+
 // The pairs that the reader of a file of the kind its name and text show gives, as the lines of a
 // TAB dictionary.
 QByteArray pairsAsTabLines(const QString &name, const QByteArray &bytes)
@@ -553,6 +566,11 @@ void TestDictionaryLoader::otherKinds_data()
         << QStringList{"3:кавычка не закрыта"};
     QTest::newRow("TAB starting with #") << "words.txt" << QByteArray("#tag:x\tметка\n")
                                          << QStringList{"#tag:x: метка"} << QStringList{};
+    QTest::newRow("Anki package") << "deck.apkg"
+                                  << ankiPackage({{"<b>cat</b>", "кошка&nbsp;"}, {"", "пусто"}})
+                                  << QStringList{"cat: кошка"} << QStringList{};
+    QTest::newRow("Anki package, no archive") << "deck.apkg" << QByteArray("not a zip")
+                                              << QStringList{} << QStringList{"0:архив повреждён"};
     QTest::newRow("KDE") << "words.kvtml" << kvtml({{"cat", "кошка"}, {"dog & co", "собака"}})
                          << QStringList{"cat: кошка", "dog & co: собака"} << QStringList{};
 }
@@ -594,10 +612,12 @@ void TestDictionaryLoader::otherKindsAsTabLines_data()
         manyNotes += "<i>w" + n + "</i>;s" + QByteArray::number(i % 3) + "\n";
         manyEntries.append({"w" + QString::number(i % 900), "k" + QString::number(i)});
     }
-    QTest::newRow("one of each") << QStringList{"a.csv", "b.txt", "c.kvtml"}
-                                 << QList<QByteArray>{"a,b\n\"a;c\",d\nd,a\n",
-                                                      "#separator:tab\nb\ta\nd\t<b>x</b>\n",
-                                                      kvtml({{"a", "b"}, {"x", "d"}})};
+    QTest::newRow("one of each") << QStringList{"a.csv", "b.txt", "c.kvtml", "d.apkg"}
+                                 << QList<QByteArray>{
+                                        "a,b\n\"a;c\",d\nd,a\n",
+                                        "#separator:tab\nb\ta\nd\t<b>x</b>\n",
+                                        kvtml({{"a", "b"}, {"x", "d"}}),
+                                        ankiPackage({{"a", "<i>e</i>; b"}, {"d;x", "a"}})};
     QTest::newRow("batches of many pairs")
         << QStringList{"a.csv", "b.txt", "c.kvtml"}
         << QList<QByteArray>{manyRows, manyNotes, kvtml(manyEntries)};
