@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>AnkiPackageReader</name>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>архив повреждён</source>
+        <translation>damaged archive</translation>
+    </message>
+    <message>
+        <source>архив повреждён: имя «%1» ведёт за пределы архива</source>
+        <translation>damaged archive: the name “%1” leads out of the archive</translation>
+    </message>
+    <message>
+        <source>в архиве нет колоды Anki</source>
+        <translation>no Anki deck in the archive</translation>
+    </message>
+    <message>
+        <source>колода слишком велика</source>
+        <translation>the deck is too large</translation>
+    </message>
+    <message>
+        <source>колода Anki повреждена</source>
+        <translation>damaged Anki deck</translation>
+    </message>
+    <message>
+        <source>колода Anki новой версии не поддерживается</source>
+        <translation>Anki decks of a newer version are not supported</translation>
+    </message>
+    <message>
+        <source>не удаётся записать временную копию колоды</source>
+        <translation>cannot write a temporary copy of the deck</translation>
+    </message>
+    <message>
+        <source>нет драйвера баз данных SQLite</source>
+        <translation>no SQLite database driver</translation>
+    </message>
+</context>
+<context>
     <name>AnswerHistory</name>
     <message>
         <source>Файл истории ответов повреждён.
@@ -28,6 +67,13 @@ The exercises can go on.</translation>
 Он оставлен без изменений, новые ответы не сохраняются.</source>
         <translation>The answer history file %1 is a link or another program&apos;s file.
 It has been left as it is, new answers are not saved.</translation>
+    </message>
+</context>
+<context>
+    <name>DelimitedText</name>
+    <message>
+        <source>кавычка не закрыта</source>
+        <translation>unclosed quote</translation>
     </message>
 </context>
 <context>
@@ -62,6 +108,10 @@ It has been left as it is, new answers are not saved.</translation>
     <message>
         <source>не обычный файл</source>
         <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>в файле нет пар слов с переводом</source>
+        <translation>no words with translations in the file</translation>
     </message>
 </context>
 <context>
@@ -199,6 +249,29 @@ It has been left as it is, new answers are not saved.</translation>
     <message>
         <source>файл не удаётся прочитать ни на месте, ни в копии</source>
         <translation>the file can be read neither where it is nor as a copy</translation>
+    </message>
+</context>
+<context>
+    <name>KvtmlReader</name>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>не словарь KDE: один язык</source>
+        <translation>not a KDE dictionary: one language</translation>
+    </message>
+    <message>
+        <source>не словарь KDE</source>
+        <translation>not a KDE dictionary</translation>
+    </message>
+    <message>
+        <source>документ XML повреждён</source>
+        <translation>damaged XML document</translation>
+    </message>
+    <message>
+        <source>сущности XML не поддерживаются</source>
+        <translation>XML entities are not supported</translation>
     </message>
 </context>
 <context>
@@ -653,6 +726,23 @@ other scripts the voice for that script, if installed</translation>
     </message>
 </context>
 <context>
+    <name>WordPairs</name>
+    <message numerus="yes">
+        <source>пропущено записей длиннее 100 знаков: %n, первая — запись %1</source>
+        <translation>
+            <numerusform>one entry longer than 100 characters left out, entry %1</numerusform>
+            <numerusform>%n entries longer than 100 characters left out, the first is entry %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>пропущено записей длиннее 100 знаков: %n, первая — в строке %1</source>
+        <translation>
+            <numerusform>one entry longer than 100 characters left out, on line %1</numerusform>
+            <numerusform>%n entries longer than 100 characters left out, the first on line %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Words</name>
     <message>
         <source>Словари</source>
@@ -841,6 +931,10 @@ then new words, then the rest</translation>
     <message>
         <source>Звук недоступен: нет устройства вывода</source>
         <translation>No sound: there is no audio output</translation>
+    </message>
+    <message>
+        <source>В этих словарях пропущены записи:</source>
+        <translation>Entries left out of these dictionaries:</translation>
     </message>
 </context>
 <context>
