@@ -667,18 +667,21 @@ void TestDictionaryLoader::everyKindInOneFolder()
     folder.add("a.tsv", "a\tа\n");
     folder.add(".hidden.csv", "h,х\n");
     folder.add("sub/f.csv", "f;ф\n");
+    folder.add("sub/g.APKG", ankiPackage({{"g", "г"}}));
     QStringList listed;
     for (const QByteArray &path :
          MyFunctions().filesFindLocal(folder.path(), DictionaryFormat::wildcards()).paths)
         listed << QDir(folder.path()).relativeFilePath(QFile::decodeName(path));
-    QCOMPARE(listed, (QStringList{"b.txt", "c.Csv", "D.KVTML", "e.txt", "sub/f.csv"}));
+    QCOMPARE(listed,
+             (QStringList{"b.txt", "c.Csv", "D.KVTML", "e.txt", "sub/f.csv", "sub/g.APKG"}));
     Tables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QStringList paths;
     for (const QString &name : listed)
         paths << folder.path() + QLatin1Char('/') + name;
-    QCOMPARE(loader.load(paths), 5);
-    QCOMPARE(WordTables::entries(t.forward), (QStringList{"b: б", "c: ц", "d: д", "e: е", "f: ф"}));
+    QCOMPARE(loader.load(paths), 6);
+    QCOMPARE(WordTables::entries(t.forward),
+             (QStringList{"b: б", "c: ц", "d: д", "e: е", "f: ф", "g: г"}));
     QVERIFY(loader.stops().isEmpty());
 }
 
