@@ -13,7 +13,6 @@
 #include <QThread>
 #include <QtTest>
 
-
 #include <memory>
 #include <utility>
 
