@@ -2,6 +2,7 @@
 // the bytes of its collection, packed here as the legacy member or, compressed with zstd, as the
 // current one. The reader may refuse a package, but never crash or hang, never give a side it
 // should have left out, and never leave its copy of the collection behind.
+#include "ankipackagedata.h"
 #include "ankipackagereader.h"
 #include "wordpairs.h"
 
@@ -9,9 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <zip.h>
-#include <zstd.h>
 
 #include <cstdlib>
 
@@ -21,40 +19,12 @@ QTemporaryDir *folder = nullptr;
 // A zip archive holding bytes under name, made in memory.
 QByteArray packed(const char *name, const QByteArray &bytes)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t *archive = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-    if (!archive)
-        abort();
-    zip_source_keep(buffer);
-    zip_source_t *member =
-        zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-    if (!member || zip_file_add(archive, name, member, 0) < 0 || zip_close(archive) != 0)
-        abort();
-    QByteArray out;
-    zip_stat_t stat;
-    if (zip_source_open(buffer) == 0) {
-        if (zip_source_stat(buffer, &stat) == 0) {
-            out.resize(qsizetype(stat.size));
-            out.truncate(qsizetype(zip_source_read(buffer, out.data(), stat.size)));
-        }
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return out;
+    return AnkiPackageData::zipOf({{name, bytes}});
 }
 
 QByteArray compressed(const QByteArray &bytes)
 {
-    QByteArray out(qsizetype(ZSTD_compressBound(size_t(bytes.size()))), Qt::Uninitialized);
-    const size_t size =
-        ZSTD_compress(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()), 1);
-    if (ZSTD_isError(size))
-        abort();
-    out.truncate(qsizetype(size));
-    return out;
+    return AnkiPackageData::zstd(bytes);
 }
 
 bool leftClean(QStringView variant)

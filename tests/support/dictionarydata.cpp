@@ -1,6 +1,7 @@
 #include "dictionarydata.h"
 
 #include "ankipackagedata.h"
+#include "dictionarychunk.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,4 +134,18 @@ QByteArray sharedVariantWords(int n)
         bytes += "word" + QByteArray::number(i) + "\tслово" + QByteArray::number(i) + ";вариант" +
                  QByteArray::number(i % 700) + "\n";
     return bytes;
+}
+
+QStringList pairsOf(const DictionaryChunk &chunk)
+{
+    QStringList lines;
+    qsizetype at = 0;
+    for (size_t i = 0; i + 1 < chunk.counts.size(); i += 2) {
+        const QStringList word = chunk.variants.mid(at, chunk.counts[i]);
+        at += chunk.counts[i];
+        const QStringList translation = chunk.variants.mid(at, chunk.counts[i + 1]);
+        at += chunk.counts[i + 1];
+        lines << word.join(u';') + QStringLiteral(": ") + translation.join(u';');
+    }
+    return lines;
 }

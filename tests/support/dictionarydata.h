@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class DictionaryChunk;
 
 // Dictionaries made up for tests and benchmarks.
 
@@ -20,6 +23,10 @@ void writeNumberedDictionary(const QString &folder, int lines);
 // current layout, with markup).
 enum class NumberedKind { Csv, AnkiText, Kvtml, AnkiPackage };
 void writeNumberedOtherKind(const QString &folder, NumberedKind kind, int lines);
+
+// The pairs of a chunk that a reader of another program's file gave, as "word: translation"
+// with the variants of each side joined again by ";".
+QStringList pairsOf(const DictionaryChunk &chunk);
 
 // "w0\tt0\n" ... for n words.
 QByteArray numberedWords(int n);

@@ -546,6 +546,17 @@ void DictionaryLoader::readOtherKind(int file, QIODevice &device, DictionaryForm
         pipeline.poll(progress);
         return !cancelRequested;
     });
+    readPairs(kind, device, pairs);
+    outcome.read = true;
+    outcome.added = pairs.added();
+    outcome.failed = pairs.failed();
+    outcome.failPlace = pairs.failPlace();
+    outcome.failMessage = pairs.failMessage();
+    outcome.leftOut = pairs.tooLongMessage();
+}
+
+void DictionaryLoader::readPairs(DictionaryFormat::Kind kind, QIODevice &device, WordPairs &pairs)
+{
     switch (kind) {
     case DictionaryFormat::Kvtml:
         KvtmlReader::read(device, pairs);
@@ -566,12 +577,6 @@ void DictionaryLoader::readOtherKind(int file, QIODevice &device, DictionaryForm
     case DictionaryFormat::Tab:
         break;
     }
-    outcome.read = true;
-    outcome.added = pairs.added();
-    outcome.failed = pairs.failed();
-    outcome.failPlace = pairs.failPlace();
-    outcome.failMessage = pairs.failMessage();
-    outcome.leftOut = pairs.tooLongMessage();
 }
 
 bool DictionaryLoader::read(DictionaryReader &reader, const QString &path)

@@ -15,6 +15,7 @@
 
 class DictionaryReader;
 class QIODevice;
+class WordPairs;
 class Word;
 
 // Reads dictionary files into the two word tables and their by-name indexes: every line once
@@ -79,6 +80,10 @@ public:
     // The files that ended at a broken line, or were not read, in reading order. A file that only
     // has white space after its last good line is not among them: that is how editors end files.
     const QList<Stop> &stops() const { return stopped; }
+
+    // Reads device, a file of another program's kind, with the reader of that kind into pairs;
+    // a TAB dictionary gives none here.
+    static void readPairs(DictionaryFormat::Kind kind, QIODevice &device, WordPairs &pairs);
 
     // Stores the pairs of one line in one table and its index: every ";"-separated variant of
     // str1 takes every variant of str2 as a translation. Returns the number of variants of str1

@@ -1,6 +1,7 @@
 // Anki packages in each of the layouts Anki has used (AnkiPackageData), read back.
 #include "ankipackagedata.h"
 #include "ankipackagereader.h"
+#include "dictionarydata.h"
 #include "wordpairs.h"
 
 #include <QBuffer>
@@ -42,17 +43,7 @@ QByteArray zipOf(const Members &members)
 // The pairs read, as "word: translation" with the variants of each side joined again.
 QStringList listed(const WordPairs &pairs)
 {
-    const DictionaryChunk &all = pairs.all();
-    QStringList lines;
-    qsizetype at = 0;
-    for (size_t i = 0; i + 1 < all.counts.size(); i += 2) {
-        const QStringList word = all.variants.mid(at, all.counts[i]);
-        at += all.counts[i];
-        const QStringList translation = all.variants.mid(at, all.counts[i + 1]);
-        at += all.counts[i + 1];
-        lines << word.join(u';') + QStringLiteral(": ") + translation.join(u';');
-    }
-    return lines;
+    return pairsOf(pairs.all());
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ankimarkup.h"
 #include "ankitextreader.h"
 #include "csvreader.h"
+#include "dictionarydata.h"
 #include "dictionaryformat.h"
 #include "dictionaryreader.h"
 #include "wordpairs.h"
@@ -28,20 +29,6 @@ private Q_SLOTS:
 };
 
 namespace {
-// The pairs read, a pair an entry: "variant;variant: variant;variant".
-QStringList pairsOf(const DictionaryChunk &chunk)
-{
-    QStringList result;
-    qsizetype at = 0;
-    for (size_t i = 0; i + 1 < chunk.counts.size(); i += 2) {
-        const QStringList words = chunk.variants.mid(at, chunk.counts[i]);
-        at += chunk.counts[i];
-        const QStringList translations = chunk.variants.mid(at, chunk.counts[i + 1]);
-        at += chunk.counts[i + 1];
-        result << words.join(u';') + QStringLiteral(": ") + translations.join(u';');
-    }
-    return result;
-}
 
 // What else the reader said: "<place>: <message>" for a failure, "<count> from <place>" for
 // entries left out for their length.

@@ -1,13 +1,9 @@
 #include "ankipackagedata.h"
-#include "ankipackagereader.h"
-#include "ankitextreader.h"
-#include "csvreader.h"
 #include "dictionarydata.h"
 #include "dictionaryfolder.h"
 #include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "dictionaryreader.h"
-#include "kvtmlreader.h"
 #include "myfunctions.h"
 #include "word.h"
 #include "wordpairs.h"
@@ -317,23 +313,12 @@ QByteArray pairsAsTabLines(const QString &name, const QByteArray &bytes)
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
+    // A ".txt" here is an Anki export: a TAB dictionary needs no writing out.
+    DictionaryFormat::Kind kind = DictionaryFormat::ofName(QFile::encodeName(name));
+    if (kind == DictionaryFormat::Tab)
+        kind = DictionaryFormat::AnkiText;
     WordPairs pairs;
-    DictionaryReader text(device);
-    switch (DictionaryFormat::ofName(QFile::encodeName(name))) {
-    case DictionaryFormat::Kvtml:
-        KvtmlReader::read(device, pairs);
-        break;
-    case DictionaryFormat::AnkiPackage:
-        AnkiPackageReader::read(device, pairs);
-        break;
-    case DictionaryFormat::Csv:
-        CsvReader::read(text, pairs);
-        break;
-    case DictionaryFormat::AnkiText:
-    case DictionaryFormat::Tab:
-        AnkiTextReader::read(text, pairs);
-        break;
-    }
+    DictionaryLoader::readPairs(kind, device, pairs);
     const DictionaryChunk &chunk = pairs.all();
     QByteArray lines;
     qsizetype at = 0;

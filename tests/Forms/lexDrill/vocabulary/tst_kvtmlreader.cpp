@@ -1,5 +1,6 @@
 // KDE vocabulary documents made here, line by line, in both versions of the format, and the
 // documents a careless or hostile writer could make of it.
+#include "dictionarydata.h"
 #include "dictionaryline.h"
 #include "kvtmlreader.h"
 #include "wordpairs.h"
@@ -55,19 +56,9 @@ QStringList numberedPairs(int from, int to)
     return pairs;
 }
 
-// The pairs of a chunk, as "word: translation" with the variants of each side joined again.
 QStringList listed(const DictionaryChunk &all)
 {
-    QStringList lines;
-    qsizetype at = 0;
-    for (size_t i = 0; i + 1 < all.counts.size(); i += 2) {
-        const QStringList word = all.variants.mid(at, all.counts[i]);
-        at += all.counts[i];
-        const QStringList translation = all.variants.mid(at, all.counts[i + 1]);
-        at += all.counts[i + 1];
-        lines << word.join(u';') + QStringLiteral(": ") + translation.join(u';');
-    }
-    return lines;
+    return pairsOf(all);
 }
 
 // What one reading gave. The pairs are taken from the batches handed on, so that a reading that
