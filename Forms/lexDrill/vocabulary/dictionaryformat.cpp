@@ -31,3 +31,21 @@ DictionaryFormat::Kind DictionaryFormat::ofText(QStringView start)
         line.chop(1);
     return AnkiTextReader::isHeader(line) ? AnkiText : Tab;
 }
+
+int DictionaryFormat::bytesPerEntry(Kind kind)
+{
+    switch (kind) {
+    case Kvtml:
+        // An entry's elements alone take about a hundred bytes.
+        return 100;
+    case AnkiPackage:
+        // Compressed: a note may take only a few bytes of the archive.
+        return 6;
+    case Tab:
+    case AnkiText:
+    case Csv:
+        break;
+    }
+    // A line of a dictionary takes a dozen bytes or more.
+    return 12;
+}

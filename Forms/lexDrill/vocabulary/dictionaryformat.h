@@ -16,6 +16,9 @@ public:
     static QStringList wildcards();
     // The kind of a file by its name; a ".txt" is Tab here (see ofText()).
     static Kind ofName(QByteArrayView path);
+    // About how many bytes of a file of kind hold one entry, at the least: the tables are made
+    // ready for its size divided by this.
+    static int bytesPerEntry(Kind kind);
     // A ".txt" whose text starts with start (decoded) is an Anki export or a TAB dictionary.
     static Kind ofText(QStringView start);
 };

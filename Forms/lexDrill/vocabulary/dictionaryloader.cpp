@@ -403,8 +403,7 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
                     kinds[i] = DictionaryFormat::ofText(
                         DictionaryReader::decode(probes[i].encoding, device->read(firstLineBytes)));
             }
-            // A line of a dictionary takes a dozen bytes or more.
-            estimate += device->size() / 12 + 1;
+            estimate += device->size() / DictionaryFormat::bytesPerEntry(kinds.at(i)) + 1;
         }
         if (cancelRequested || !goOn())
             break;
