@@ -31,12 +31,6 @@ constexpr int roleDepth = 5;
 // Why a document is not read at all.
 enum class Refusal { None, NotKde, OneLanguage };
 
-// A character that WordPairs::clean() turns into a space or trims away.
-bool blank(QChar c)
-{
-    return c.isSpace() || c.category() == QChar::Other_Control;
-}
-
 // The text of one side of an entry, gathered from its pieces (plain text, CDATA), but no more of
 // it than a side can use: a side longer than a column may be is left out anyway, so a text of
 // megabytes must not be kept. Blanks before the first word are dropped; once the text is one
@@ -60,7 +54,7 @@ public:
             return;
         if (text.isEmpty()) {
             qsizetype start = 0;
-            while (start < piece.size() && blank(piece[start]))
+            while (start < piece.size() && WordPairs::isBlank(piece[start]))
                 ++start;
             piece = piece.sliced(start);
         }
@@ -71,7 +65,7 @@ public:
         }
         text += piece.first(room);
         for (const QChar c : piece.sliced(room)) {
-            if (!blank(c)) {
+            if (!WordPairs::isBlank(c)) {
                 text[text.size() - 1] = c;
                 decided = true;
                 return;

@@ -33,6 +33,11 @@ QStringView cleaned(QStringView side, QString &held)
 }
 } // namespace
 
+bool WordPairs::isBlank(QChar c)
+{
+    return breaksAColumn(c) || c.isSpace();
+}
+
 QString WordPairs::clean(QStringView side)
 {
     QString held;

@@ -54,6 +54,8 @@ public:
 
     // A side as add() takes it: control characters as spaces, trimmed.
     static QString clean(QStringView side);
+    // Whether clean() turns c into a space or trims it away.
+    static bool isBlank(QChar c);
 
     // What was read.
     const DictionaryChunk &all() const { return pending; }
@@ -63,7 +65,6 @@ public:
     bool failed() const { return hasFailed; }
     int failPlace() const { return failedAt; }
     const QString &failMessage() const { return failText; }
-    Places placeKind() const { return places; }
     // The entries left out for their length, for the report: "" when there are none.
     QString tooLongMessage() const;
 

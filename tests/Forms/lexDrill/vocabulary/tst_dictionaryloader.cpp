@@ -266,12 +266,19 @@ struct Outcome
     QStringList back;
     QStringList stops;
     int dictionaries = 0;
+    QHash<QString, int> forwardByName;
+    QHash<QString, int> backByName;
 };
 
 Outcome outcomeOf(const Tables &t, const QList<DictionaryLoader::Stop> &stops, int dictionaries)
 {
     checkInvariants(t);
-    Outcome outcome{WordTables::entries(t.forward), WordTables::entries(t.back), {}, dictionaries};
+    Outcome outcome{WordTables::entries(t.forward),
+                    WordTables::entries(t.back),
+                    {},
+                    dictionaries,
+                    t.forwardByName,
+                    t.backByName};
     for (const DictionaryLoader::Stop &stop : stops)
         outcome.stops << QStringLiteral("%1:%2 %3").arg(stop.path).arg(stop.line).arg(stop.message);
     return outcome;
@@ -330,6 +337,17 @@ QByteArray pairsAsTabLines(const QString &name, const QByteArray &bytes)
         lines += '\n';
     }
     return lines;
+}
+
+// Fails the running test unless the loads came out the same.
+void compareOutcomes(const Outcome &actual, const Outcome &expected)
+{
+    QCOMPARE(actual.stops, expected.stops);
+    QCOMPARE(actual.dictionaries, expected.dictionaries);
+    QCOMPARE(actual.forward, expected.forward);
+    QCOMPARE(actual.back, expected.back);
+    QCOMPARE(actual.forwardByName, expected.forwardByName);
+    QCOMPARE(actual.backByName, expected.backByName);
 }
 
 QByteArray utf16(const QString &text, bool littleEndian)
@@ -435,14 +453,7 @@ void TestDictionaryLoader::sameAsReadingInTurn()
     DictionaryLoader loader(spread.forward, spread.forwardByName, spread.back, spread.backByName);
     const int loaded = loader.loadContents(contents);
     DictionaryLoader::pieceBytes = defaultSize;
-    const Outcome actual = outcomeOf(spread, loader.stops(), loaded);
-
-    QCOMPARE(actual.stops, expected.stops);
-    QCOMPARE(actual.dictionaries, expected.dictionaries);
-    QCOMPARE(actual.forward, expected.forward);
-    QCOMPARE(actual.back, expected.back);
-    QCOMPARE(spread.forwardByName, inTurn.forwardByName);
-    QCOMPARE(spread.backByName, inTurn.backByName);
+    compareOutcomes(outcomeOf(spread, loader.stops(), loaded), expected);
 }
 
 void TestDictionaryLoader::manyTranslationsOfOneWord()
@@ -632,12 +643,7 @@ void TestDictionaryLoader::otherKindsAsTabLines()
     Tables loaded;
     DictionaryLoader loader(loaded.forward, loaded.forwardByName, loaded.back, loaded.backByName);
     const int count = loader.load(files);
-    const Outcome actual = outcomeOf(loaded, loader.stops(), count);
-    QCOMPARE(actual.stops, expected.stops);
-    QCOMPARE(actual.dictionaries, expected.dictionaries);
-    QCOMPARE(actual.forward, expected.forward);
-    QCOMPARE(actual.back, expected.back);
-    QCOMPARE(loaded.forwardByName, inTurn.forwardByName);
+    compareOutcomes(outcomeOf(loaded, loader.stops(), count), expected);
 }
 
 void TestDictionaryLoader::everyKindInOneFolder()
