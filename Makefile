@@ -39,6 +39,7 @@ bench: build
 	{ nproc | sed 's/^/cores: /' && $(BUILD_DIR)/bench/startbench && \
 	  $(BUILD_DIR)/bench/loadbench && $(BUILD_DIR)/bench/viewbench && \
 	  $(BUILD_DIR)/bench/stepbench && $(BUILD_DIR)/bench/historybench && \
+	  $(BUILD_DIR)/bench/fitbench && \
 	  $(BUILD_DIR)/bench/statsbench && \
 	  $(BUILD_DIR)/bench/speechbench && \
 	  $(BUILD_DIR)/bench/newsbench; } 2>/dev/null | \

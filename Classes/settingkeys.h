@@ -88,6 +88,12 @@ inline const Setting<QString> exerciseSize{"Words/exerciseSize", QString()};
 inline const Setting<int> direction{"Words/direction", 0};
 inline const Setting<int> order{"Words/order", 0};
 
+// The share of words the learner wants to still know when they come back, in per cent; the review
+// days follow from it. Values outside the range count as its nearest end.
+inline const Setting<int> desiredRetention{"Words/desiredRetention", 90};
+constexpr int desiredRetentionLowest = 70;
+constexpr int desiredRetentionHighest = 99;
+
 // How strictly a typed translation is compared, read at every entry: each switch off (the
 // default) keeps the exact comparison.
 inline const Setting<bool> typingIgnoreCase{"Typing/ignoreCase", false};

@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
 
     std::vector<double> reads, waits;
     qint64 read = 0;
+    HistoryStatistics last;
     for (int run = 0; run < runs; ++run) {
         clock.start();
         const HistoryStatistics statistics = HistoryStatistics::read(path, today);
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         read = statistics.answers;
+        last = statistics;
 
         clock.start();
         StatisticsWindow window;
@@ -98,6 +100,13 @@ int main(int argc, char *argv[])
                 runs);
     std::printf("Statistics, read and window   %8.1f ms (median of %d runs)\n", median(waits),
                 runs);
+    int ahead = 0;
+    for (const HistoryStatistics::Due &day : last.forecast)
+        ahead += day.words;
+    std::printf("Read as well: %d words due in the next 30 days, recall today %.1f %% of %d "
+                "learnt words, %d of %d due words right\n",
+                ahead, 100 * last.averageRecall, last.learntWords, last.scheduledRight,
+                last.scheduledAnswers);
     std::fflush(stdout);
     return 0;
 }

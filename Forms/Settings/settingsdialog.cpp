@@ -91,6 +91,23 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     typingLayout->addWidget(checkYoAsYe);
     typingLayout->addWidget(checkTrimSpaces);
 
+    // The trainer reads it whenever it chooses the words of an exercise.
+    groupBoxReview = new QGroupBox(tr("Повторение"));
+    groupBoxReview->setObjectName(QStringLiteral("groupBoxReview"));
+    spinRetention = new QSpinBox;
+    spinRetention->setObjectName(QStringLiteral("spinRetention"));
+    spinRetention->setRange(SettingKeys::desiredRetentionLowest,
+                            SettingKeys::desiredRetentionHighest);
+    spinRetention->setSuffix(tr(" %"));
+    auto *retentionNote = new QLabel(
+        tr("Слово возвращается к повторению, когда вероятность вспомнить его падает до этой доли. "
+           "Чем она выше, тем больше повторений, зато меньше забытых слов; чем ниже, тем реже "
+           "повторения, но больше слов забывается. Изменится при следующем выборе слов."));
+    retentionNote->setWordWrap(true);
+    auto *reviewForm = new QFormLayout(groupBoxReview);
+    reviewForm->addRow(tr("Желаемая доля вспоминаемых слов"), spinRetention);
+    reviewForm->addRow(retentionNote);
+
     // The host and the trainer read these settings once, at start-up.
     auto *note = new QLabel(tr("Шрифт, его размер, оформление, язык, новости и открытие последней "
                                "папки изменятся при следующем запуске программы."));
@@ -107,6 +124,7 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     layout->addWidget(note);
     layout->addWidget(groupBoxSpeech);
     layout->addWidget(groupBoxTyping);
+    layout->addWidget(groupBoxReview);
     layout->addStretch();
     layout->addWidget(buttons);
 
@@ -185,6 +203,8 @@ void SettingsDialog::load()
     checkIgnoreCase->setChecked(SettingKeys::typingIgnoreCase.read(*store));
     checkYoAsYe->setChecked(SettingKeys::typingYoAsYe.read(*store));
     checkTrimSpaces->setChecked(SettingKeys::typingTrimSpaces.read(*store));
+    // A stored value out of the range shows, and is saved, as its nearest end.
+    spinRetention->setValue(SettingKeys::desiredRetention.read(*store));
 }
 
 void SettingsDialog::accept()
@@ -206,6 +226,7 @@ void SettingsDialog::accept()
         SettingKeys::typingIgnoreCase.write(*store, checkIgnoreCase->isChecked());
         SettingKeys::typingYoAsYe.write(*store, checkYoAsYe->isChecked());
         SettingKeys::typingTrimSpaces.write(*store, checkTrimSpaces->isChecked());
+        SettingKeys::desiredRetention.write(*store, spinRetention->value());
         store->sync();
         if (store->status() != QSettings::NoError) {
             MessageBox box(this);
@@ -216,6 +237,7 @@ void SettingsDialog::accept()
     MessageBox box(this);
     box.showInformation(
         tr("Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, "
-           "остальное — при следующем запуске программы."));
+           "доля вспоминаемых слов — при следующем выборе слов, остальное — при следующем "
+           "запуске программы."));
     QDialog::accept();
 }

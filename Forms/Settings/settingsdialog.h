@@ -36,6 +36,8 @@ public:
     QCheckBox *checkIgnoreCase;
     QCheckBox *checkYoAsYe;
     QCheckBox *checkTrimSpaces;
+    QGroupBox *groupBoxReview;
+    QSpinBox *spinRetention;
 
 public Q_SLOTS:
     void accept() override;

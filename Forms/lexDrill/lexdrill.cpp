@@ -169,6 +169,13 @@ void LexDrill::statisticsShow()
         connect(history, &AnswerHistory::statisticsRead, statisticsWindow,
                 &StatisticsWindow::showHistory);
     }
+    // The desired retention as the settings have it now: the due days follow it before they are
+    // counted, and the measured retention is shown beside it.
+    const int retention = environment && environment->settings
+                              ? SettingKeys::desiredRetention.read(*environment->settings)
+                              : SettingKeys::desiredRetention.fallback;
+    history->setDesiredRetention(ReviewScheduler::retentionOf(retention));
+    statisticsWindow->setDesiredRetention(retention);
     // Read off the window's thread, after the answers that wait: the window never waits for a
     // database that another program holds.
     statisticsWindow->showReading();

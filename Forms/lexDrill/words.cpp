@@ -501,22 +501,24 @@ void Words::fillOrderDueFirst()
     AnswerHistory *answers = answerHistory();
     const AnswerHistory::Direction side = direction();
     const qint64 today = AnswerHistory::dayOf(answers->now());
-    // The window never waits for the database: until the boxes are read, every word counts as
+    const ReviewScheduler scheduler = answers->scheduler();
+    // The window never waits for the database: until the states are read, every word counts as
     // new, and the words are chosen again once they are there.
     const bool known = answers->isLoaded();
     const int n = int(currentWords->size());
-    // (group, day, key): due words by their due day, new words by key, the rest by due day.
-    std::vector<std::tuple<int, qint64, int>> ranked;
+    // (group, recall, key): due words, the one most likely forgotten first, then new words by
+    // key, then the rest as the due ones.
+    std::vector<std::tuple<int, double, int>> ranked;
     ranked.reserve(n);
     for (int i = 0; i < n; ++i) {
         const ReviewState state =
             known ? answers->review(currentWords->value(i)->word, side) : ReviewState();
         if (ReviewScheduler::isDue(state, today))
-            ranked.emplace_back(0, state.due, i);
+            ranked.emplace_back(0, scheduler.recall(state, today), i);
         else if (state.isNew())
             ranked.emplace_back(1, 0, i);
         else
-            ranked.emplace_back(2, state.due, i);
+            ranked.emplace_back(2, scheduler.recall(state, today), i);
     }
     std::sort(ranked.begin(), ranked.end());
     // The rank is the sort key, so no two keys are equal.
@@ -540,6 +542,9 @@ void Words::showDueCount()
 
 void Words::lexDrillSelect()
 {
+    // The settings dialog may have changed it since.
+    if (historyOpened)
+        applyDesiredRetention();
     showDueCount();
     if (!fillOrder())
         return;
@@ -689,7 +694,15 @@ AnswerHistory *Words::answerHistory()
 void Words::openHistory(const QString &path)
 {
     historyOpened = true;
+    applyDesiredRetention();
     history->open(path);
+}
+
+void Words::applyDesiredRetention()
+{
+    if (QSettings *settings = environment ? environment->settings : nullptr)
+        history->setDesiredRetention(
+            ReviewScheduler::retentionOf(SettingKeys::desiredRetention.read(*settings)));
 }
 
 AnswerHistory::Direction Words::direction() const

@@ -182,6 +182,8 @@ private:
     // Words due for review first (most overdue first), then new words in the forward order, then
     // the rest by the nearest due day.
     void fillOrderDueFirst();
+    // Hands the history the desired retention of the settings.
+    void applyDesiredRetention();
     void historyProblem(const QString &text);
     // The boxes of the history have been read: the words due first are chosen again.
     void reviewsLoaded();

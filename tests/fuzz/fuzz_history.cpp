@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -45,15 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         AnswerHistory history;
         history.setClock([] { return QDateTime(QDate::fromJulianDay(today), QTime(12, 0)); });
         history.open(path);
-        history.review(QStringLiteral("a"), AnswerHistory::Forward);
+        const ReviewState before = history.review(QStringLiteral("a"), AnswerHistory::Forward);
         history.record(QStringLiteral("a"), AnswerHistory::Forward, AnswerHistory::Choice, false,
                        false);
         history.record(QStringLiteral("b"), AnswerHistory::Back, AnswerHistory::Typing, true, true);
         history.endPass();
         history.flush();
-        // A wrong answer puts the word in the first box, whatever the file said of it.
+        // Whatever the file said of the word, a wrong answer leaves it a memory within range,
+        // due again within the longest interval, and one more miss.
         const ReviewState a = history.review(QStringLiteral("a"), AnswerHistory::Forward);
-        if (a.box != 1 || a.due != today + 1)
+        if (a.box < 1 || a.box > 5 || a.due <= today ||
+            a.due > today + MemoryModel::maximumInterval ||
+            !(a.stability >= MemoryModel::minimumStability) ||
+            !(a.stability <= MemoryModel::maximumStability) || !(a.difficulty >= 1) ||
+            !(a.difficulty <= 10) || a.last != today ||
+            a.misses != std::min(std::max(before.misses, 0), INT_MAX - 1) + 1)
             abort();
     }
 

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -65,7 +66,9 @@ void removeDatabaseFiles(const QString &path)
 QString writeTables(QSqlDatabase &database, int version,
                     const std::function<QString(QSqlDatabase &)> &fill)
 {
-    const QStringList statements = HistoryData::schema();
+    QStringList statements;
+    for (int from = 0; from < std::min(version, int(HistorySchema::version)); ++from)
+        statements += HistorySchema::step(from);
     QStringList tables, indexes;
     for (const QString &statement : statements)
         (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : tables) << statement;
@@ -149,10 +152,9 @@ private:
 class AnswerInserter : public RowInserter
 {
 public:
-    explicit AnswerInserter(QSqlDatabase &database)
-        : RowInserter(
-              database, QStringLiteral("answers"),
-              {"id", "word", "direction", "exercise", "\"right\"", "\"first\"", "time", "day"})
+    AnswerInserter(QSqlDatabase &database, int version)
+        : RowInserter(database, QStringLiteral("answers"), columnsOf(version)),
+          withMark(version >= 3)
     {
     }
     QString insert(qint64 id, const HistoryData::Answer &answer)
@@ -160,23 +162,55 @@ public:
         const qint64 time = answer.time != 0
                                 ? answer.time
                                 : (answer.day - unixEpochJulianDay) * msecsPerDay + msecsPerDay / 2;
-        return add({id, answer.word, answer.direction, answer.exercise, answer.right ? 1 : 0,
-                    answer.first ? 1 : 0, time, answer.day});
+        QVariantList row{id, answer.word, answer.direction, answer.exercise};
+        row << (answer.right ? 1 : 0) << (answer.first ? 1 : 0) << time << answer.day;
+        if (withMark)
+            row << (answer.scheduled ? QVariant(*answer.scheduled ? 1 : 0) : QVariant());
+        return add(row);
     }
+
+private:
+    static QStringList columnsOf(int version)
+    {
+        QStringList columns{"id",        "word",      "direction", "exercise",
+                            "\"right\"", "\"first\"", "time",      "day"};
+        if (version >= 3)
+            columns << QStringLiteral("scheduled");
+        return columns;
+    }
+    bool withMark;
 };
 
 class ReviewInserter : public RowInserter
 {
 public:
-    explicit ReviewInserter(QSqlDatabase &database)
-        : RowInserter(database, QStringLiteral("reviews"),
-                      {"word", "direction", "box", "due", "misses"})
+    ReviewInserter(QSqlDatabase &database, int version)
+        : RowInserter(database, QStringLiteral("reviews"), columnsOf(version)),
+          withMemory(version >= 3)
     {
     }
     QString insert(const HistoryData::Review &review)
     {
-        return add({review.word, review.direction, review.box, review.due, review.misses});
+        if (!withMemory)
+            return add({review.word, review.direction, review.box, review.due, review.misses});
+        // A row given only a box gets the memory that box stands for, as a history of boxes
+        // gets it when it is taken to the memory model.
+        const bool boxOnly = review.stability == 0 && review.difficulty == 0 && review.box > 0;
+        const double interval = double(1 << (std::clamp(review.box, 1, 5) - 1));
+        return add({review.word, review.direction, review.box, review.due, review.misses,
+                    boxOnly ? interval : review.stability, boxOnly ? 5.0 : review.difficulty,
+                    boxOnly ? review.due - qint64(interval) : review.last});
     }
+
+private:
+    static QStringList columnsOf(int version)
+    {
+        QStringList columns{"word", "direction", "box", "due", "misses"};
+        if (version >= 3)
+            columns << QStringList{"stability", "difficulty", "last"};
+        return columns;
+    }
+    bool withMemory;
 };
 
 // The pseudo-random draws of a generated history: the draw of answer i is a mix of i alone, so
@@ -234,7 +268,7 @@ QString HistoryData::write(const QString &path, const QList<Answer> &answers,
     removeDatabaseFiles(path);
     return withDatabase(path, [&](QSqlDatabase &database) {
         return writeTables(database, version, [&](QSqlDatabase &database) {
-            AnswerInserter answerInserter(database);
+            AnswerInserter answerInserter(database, version);
             for (int i = 0; i < answers.size(); ++i) {
                 const QString problem = answerInserter.insert(i + 1, answers.at(i));
                 if (!problem.isEmpty())
@@ -243,7 +277,7 @@ QString HistoryData::write(const QString &path, const QList<Answer> &answers,
             QString problem = answerInserter.finish();
             if (!problem.isEmpty())
                 return problem;
-            ReviewInserter reviewInserter(database);
+            ReviewInserter reviewInserter(database, version);
             for (const Review &review : reviews) {
                 problem = reviewInserter.insert(review);
                 if (!problem.isEmpty())
@@ -269,9 +303,10 @@ QString HistoryData::generate(const QString &path, qint64 answers, int days, int
         QStringLiteral(
             "WITH RECURSIVE n(i, w, a) AS (SELECT 0, %1, %2 WHERE %3 > 0 UNION ALL "
             "SELECT i + 1, %4, %5 FROM n WHERE i + 1 < %3) "
-            "INSERT INTO answers (id, word, direction, exercise, \"right\", \"first\", time, day) "
+            "INSERT INTO answers (id, word, direction, exercise, \"right\", \"first\", time, day, "
+            "scheduled) "
             "SELECT i + 1, 'word' || (w % %6), a % 2, (a >> 1) % 3, r, r AND (a >> 10) % 100 < %7, "
-            "(day - %8) * %9 + 28800000 + (i % 10000) * 4000, day "
+            "(day - %8) * %9 + 28800000 + (i % 10000) * 4000, day, 0 "
             "FROM (SELECT i, w, a, (a >> 3) % 100 < %10 AS r, %11 + i * %12 / %3 AS day FROM n)")
             .arg(wordDraw.sql(QStringLiteral("0")), answerDraw.sql(QStringLiteral("0")),
                  QString::number(answers), wordDraw.sql(next), answerDraw.sql(next),
@@ -287,21 +322,36 @@ QString HistoryData::generate(const QString &path, qint64 answers, int days, int
             if (!problem.isEmpty())
                 return problem;
             std::vector<ReviewState> states(size_t(words) * 2);
+            const ReviewScheduler scheduler;
+            QStringList scheduled;
             for (qint64 i = 0; i < answers; ++i) {
                 const quint64 draw = answerDraw.at(i);
                 const bool right = (draw >> 3) % 100 < rightPercent;
-                const bool first = right && (draw >> 10) % 100 < firstPercent;
                 const size_t word = wordDraw.at(i) % quint64(words);
                 ReviewState &state = states[word * 2 + draw % 2];
-                state = ReviewScheduler::next(state, right, first, firstDay + i * days / answers);
+                const qint64 day = firstDay + i * days / answers;
+                if (ReviewScheduler::isScheduled(state, day))
+                    scheduled << QString::number(i + 1);
+                state = scheduler.next(state, right, day);
             }
-            ReviewInserter reviewInserter(database);
+            // A thousand marks a statement: one statement an answer would take longer than all
+            // the rest of the generation.
+            constexpr int marksPerStatement = 1000;
+            for (qsizetype from = 0; from < scheduled.size(); from += marksPerStatement) {
+                problem = run(
+                    query, QStringLiteral("UPDATE answers SET scheduled = 1 WHERE id IN (%1)")
+                               .arg(scheduled.mid(from, marksPerStatement).join(QLatin1Char(','))));
+                if (!problem.isEmpty())
+                    return problem;
+            }
+            ReviewInserter reviewInserter(database, AnswerHistory::schemaVersion);
             for (size_t i = 0; i < states.size(); ++i) {
                 const ReviewState &state = states[i];
                 if (state.isNew())
                     continue;
                 problem = reviewInserter.insert({QStringLiteral("word%1").arg(i / 2), int(i % 2),
-                                                 state.box, state.due, state.misses});
+                                                 state.box, state.due, state.misses,
+                                                 state.stability, state.difficulty, state.last});
                 if (!problem.isEmpty())
                     return problem;
             }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Answer histories made up for tests and benchmarks, written straight into a database of the
 // layout that AnswerHistory keeps: both tables, both indexes, the schema version in user_version.
 class HistoryData
@@ -22,6 +24,9 @@ public:
         qint64 day = 0;
         // Milliseconds since the epoch; 0 stands for noon of day, UTC.
         qint64 time = 0;
+        // Whether it was the first answer of its day to a word due that day; none leaves it NULL,
+        // as in a history never opened by version 3. Written from version 3 on.
+        std::optional<bool> scheduled;
     };
     struct Review
     {
@@ -30,6 +35,10 @@ public:
         int box = 1;
         qint64 due = 0;
         int misses = 0;
+        // The memory; none (all 0) stands for the memory of the box.
+        double stability = 0;
+        double difficulty = 0;
+        qint64 last = 0;
     };
 
     // A new database at path, replacing any file there, holding exactly these rows, the answers
@@ -41,7 +50,8 @@ public:
     // ending at today, on `words` words "word0", "word1"... in both directions, drawn by a fixed
     // pseudo-random formula: about 80 % right, most right answers at the first attempt (first = 1
     // only for a right answer). Each word's review row is what the review scheduler makes of its
-    // answers.
+    // answers at the default retention, and each answer is marked scheduled as the scheduler
+    // judges it (ReviewScheduler::isScheduled).
     static QString generate(const QString &path, qint64 answers, int days, int words, qint64 today);
 
     // Runs statements, in order, on the database at path, creating it when it does not exist:

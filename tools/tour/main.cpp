@@ -14,6 +14,10 @@
 #include "threadnews.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -375,13 +379,26 @@ void dictionaryViewStep(Tour &tour)
         view->close();
 }
 
-// Two months of answers on the words of the sample dictionaries.
+// Two months of answers on the words of the sample dictionaries, up to today: words fall due on
+// the coming days.
 void statisticsStep(Tour &tour)
 {
     click(tour.trainer, ui("LexDrill", " Статистика "));
     shoot("16-statistics");
-    if (QWidget *statistics = QApplication::activeWindow(); statistics != tour.window)
-        statistics->close();
+    QWidget *statistics = QApplication::activeWindow();
+    if (!statistics || statistics == tour.window)
+        return;
+    qreal due = 0;
+    if (const auto *forecast = statistics->findChild<QChartView *>(QStringLiteral("forecast")))
+        for (QAbstractSeries *series : forecast->chart()->series())
+            if (const auto *bars = qobject_cast<QBarSeries *>(series))
+                for (const QBarSet *set : bars->barSets())
+                    due += set->sum();
+    if (due <= 0) {
+        std::fprintf(stderr, "tour: the statistics foresee no reviews\n");
+        ++failures;
+    }
+    statistics->close();
 }
 
 void settingsDialogStep(Tour &tour)

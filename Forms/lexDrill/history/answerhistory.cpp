@@ -19,8 +19,33 @@ constexpr int longestName = 64;
 } // namespace
 
 AnswerHistory::AnswerHistory(QObject *parent)
-    : QObject(parent), writer(QStringLiteral("answer history"))
+    : QObject(parent), writer(QStringLiteral("answer history")),
+      fitter(QStringLiteral("memory fit"))
 {
+    AnswerHistoryWriter *w = writer.get();
+    QObject *fitting = fitter.get();
+    w->setFitStarter([this, w, fitting](std::vector<MemoryFit::Card> cards,
+                                        const MemoryModel::Parameters &parameters, qint64 answers) {
+        fits.ref();
+        QMetaObject::invokeMethod(
+            fitting,
+            [this, w, cards = std::move(cards), parameters, answers] {
+                const MemoryFit::Result result = MemoryFit::fit(cards, parameters, [] {
+                    return QThread::currentThread()->isInterruptionRequested();
+                });
+                QMetaObject::invokeMethod(
+                    w,
+                    [this, w, result, answers] {
+                        w->adopt(result, answers);
+                        fits.deref();
+                        const bool used = result.better() && !result.stopped;
+                        QMetaObject::invokeMethod(
+                            this, [this, used] { emit fitFinished(used); }, Qt::QueuedConnection);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
     connect(
         writer.get(), &AnswerHistoryWriter::problem, this,
         [this](AnswerHistoryWriter::Problem kind, const QString &detail) { report(kind, detail); },
@@ -31,6 +56,8 @@ AnswerHistory::AnswerHistory(QObject *parent)
 
 AnswerHistory::~AnswerHistory()
 {
+    // A fit under way is asked to stop; what it hands the writer is dropped with the writer.
+    fitter.stop();
     finish();
     // Its thread ends, so nothing of it runs any more.
     writer.stop();
@@ -103,8 +130,36 @@ void AnswerHistory::open(const QString &path)
     AnswerHistoryWriter *w = writer.get();
     const QDateTime at = now();
     const int timeout = busyTimeout;
+    const double wanted = retention;
     QMetaObject::invokeMethod(
-        w, [w, path, at, timeout] { w->open(path, at, timeout); }, Qt::QueuedConnection);
+        w, [w, path, at, timeout, wanted] { w->open(path, at, timeout, wanted); },
+        Qt::QueuedConnection);
+}
+
+void AnswerHistory::setDesiredRetention(double wanted)
+{
+    wanted = ReviewScheduler(MemoryModel(), wanted).retention();
+    if (wanted == retention)
+        return;
+    retention = wanted;
+    AnswerHistoryWriter *w = writer.get();
+    QMetaObject::invokeMethod(
+        w, [w, wanted] { w->setRetention(wanted); }, Qt::QueuedConnection);
+}
+
+double AnswerHistory::desiredRetention() const
+{
+    return retention;
+}
+
+ReviewScheduler AnswerHistory::scheduler() const
+{
+    return writer.get()->scheduler();
+}
+
+bool AnswerHistory::isFitting() const
+{
+    return fits.loadAcquire() > 0;
 }
 
 QString AnswerHistory::path() const
@@ -241,6 +296,10 @@ void AnswerHistory::report(AnswerHistoryWriter::Problem kind, const QString &det
         emit problem(tr("Файл истории ответов %1 — ссылка или файл другой программы.\nОн "
                         "оставлен без изменений, новые ответы не сохраняются.")
                          .arg(QDir::toNativeSeparators(detail)));
+        break;
+    case AnswerHistoryWriter::Repaired:
+        emit problem(tr("В истории ответов были невозможные значения.\nСостояние слов "
+                        "восстановлено по самим ответам."));
         break;
     case AnswerHistoryWriter::CannotSave:
         emit problem(tr("Историю ответов не удаётся сохранить:\n%1\nУпражнения можно продолжать.")

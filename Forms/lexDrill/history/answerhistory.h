@@ -7,6 +7,7 @@
 #include "reviewscheduler.h"
 #include "workerthread.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -18,13 +19,17 @@
 #include <memory>
 
 // The learner's answers across sessions, kept in an SQLite database of the user's own, and the
-// review box of every (word, direction) answered so far.
+// memory of every (word, direction) answered so far, with the day it is due again.
 //
 // Recording returns at once: answers wait in memory and a thread of the history's own writes
 // them in one transaction at the end of every pass (or at flush()), with a synchronous commit, so
 // that a finished pass survives the program being killed or the machine losing power.
 //
 // The database's layout is HistorySchema's.
+//
+// Once the history holds enough answers, the memory model's parameters are fitted to them on a
+// thread of their own, and fitted again whenever the history has grown by a fifth; a fit is used
+// only when it predicts the latest answers better than the parameters in use.
 class AnswerHistory : public QObject
 {
     Q_OBJECT
@@ -52,6 +57,14 @@ public:
     // Opens (creating, migrating, or moving a damaged file aside) on the writer thread, and reads
     // the review boxes. Returns at once; reviewsLoaded() tells when the boxes are there.
     void open(const QString &path);
+    // The share of words the learner wants to still know when they come back (0.70 to 0.99): the
+    // due days follow it. Before or after open().
+    void setDesiredRetention(double retention);
+    double desiredRetention() const;
+    // The scheduler in use: the model's parameters and the desired retention.
+    ReviewScheduler scheduler() const;
+    // Whether a fit of the model runs now; tests wait for its end.
+    bool isFitting() const;
     QString path() const;
     // The local time; tests give a clock of their own before open().
     void setClock(Clock clock);
@@ -104,6 +117,8 @@ Q_SIGNALS:
     // The review boxes have been read.
     void reviewsLoaded();
     void statisticsRead(const HistoryStatistics &statistics);
+    // A fit of the model has ended, used or not.
+    void fitFinished(bool used);
 
 private:
     void report(AnswerHistoryWriter::Problem kind, const QString &detail);
@@ -113,10 +128,14 @@ private:
     Clock currentClock;
     QString filePath;
     int busyTimeout = 3000;
+    double retention = MemoryModel::defaultRetention;
     int writerWaits = 0;
+    QAtomicInt fits;
     bool finished = false;
     QSet<AnswerHistoryWriter::Problem> told;
     WorkerThread<AnswerHistoryWriter> writer;
+    // Declared after the writer, so that it stops first: a fit's end goes to the writer.
+    WorkerThread<QObject> fitter;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "answerhistorywriter.h"
 
 #include "answerhistory.h"
+#include "answerreplay.h"
 #include "historyschema.h"
 #include "sqliteresult.h"
 
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -23,6 +26,50 @@ QAtomicInt writers;
 QString errorText(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+ReviewState stateOf(const QSqlQuery &row)
+{
+    // box, due, misses, stability, difficulty, last; a memory of NULL reads as none.
+    ReviewState state;
+    state.box = row.value(0).toInt();
+    state.due = row.value(1).toLongLong();
+    state.misses = row.value(2).toInt();
+    state.stability = row.value(3).toDouble();
+    state.difficulty = row.value(4).toDouble();
+    state.last = row.value(5).toLongLong();
+    return state;
+}
+
+// After a fit the next waits until the history has grown by a fifth, and by this many answers at
+// least: each fit sees enough new answers to be worth its time.
+constexpr qint64 fitMargin = 200;
+
+QString parametersText(const MemoryModel::Parameters &parameters)
+{
+    QStringList numbers;
+    for (const double value : parameters)
+        numbers << QString::number(value, 'g', 17);
+    return numbers.join(QLatin1Char(' '));
+}
+
+// False when the text is not the model's parameters within their bounds, which only a fit writes.
+bool parametersOf(const QString &text, MemoryModel::Parameters &parameters)
+{
+    const QStringList numbers = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (numbers.size() != MemoryModel::parameterCount)
+        return false;
+    MemoryModel::Parameters read;
+    for (int i = 0; i < MemoryModel::parameterCount; ++i) {
+        bool ok = false;
+        read[size_t(i)] = numbers.at(i).toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    if (!MemoryModel::bound(read))
+        return false;
+    parameters = read;
+    return true;
 }
 
 } // namespace
@@ -35,7 +82,18 @@ AnswerHistoryWriter::AnswerHistoryWriter(QObject *parent)
 
 AnswerHistoryWriter::~AnswerHistoryWriter() = default;
 
-void AnswerHistoryWriter::append(const Answer &answer)
+void AnswerHistoryWriter::setFitStarter(FitStarter starter)
+{
+    startFit = std::move(starter);
+}
+
+ReviewScheduler AnswerHistoryWriter::scheduler()
+{
+    QMutexLocker lock(&mutex);
+    return current;
+}
+
+void AnswerHistoryWriter::append(Answer answer)
 {
     QMutexLocker lock(&mutex);
     if (!readOnly) {
@@ -48,7 +106,7 @@ void AnswerHistoryWriter::append(const Answer &answer)
         return;
     }
     ReviewState &state = states[Key(answer.word, answer.direction)];
-    state = ReviewScheduler::next(state, answer.right, answer.firstAttempt, answer.day);
+    state = current.next(state, answer.right, answer.day);
 }
 
 void AnswerHistoryWriter::beginOpen()
@@ -102,7 +160,8 @@ int AnswerHistoryWriter::loadWaits()
     return waitsForLoad;
 }
 
-void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, int timeout)
+void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, int timeout,
+                               double retention)
 {
     if (connected) {
         write();
@@ -111,10 +170,77 @@ void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, int ti
     filePath = path;
     openedAt = now;
     busyTimeout = timeout;
+    wantedRetention = retention;
+    {
+        QMutexLocker lock(&mutex);
+        current = ReviewScheduler(MemoryModel(), retention);
+    }
     States found;
     if (connectDatabase())
         found = readStates();
     finishLoading(found, false);
+    considerFit();
+}
+
+void AnswerHistoryWriter::setRetention(double retention)
+{
+    wantedRetention = retention;
+    {
+        QMutexLocker lock(&mutex);
+        current = ReviewScheduler(current.model(), retention);
+        for (ReviewState &state : states)
+            if (!state.isNew())
+                state.due = current.dueDay(state);
+    }
+    if (!connected || readOnly || finished)
+        return;
+    QSqlError error;
+    if (!rewriteDue(error))
+        failed(error);
+}
+
+void AnswerHistoryWriter::adopt(const MemoryFit::Result &result, qint64 answers)
+{
+    fitting = false;
+    if (result.stopped || finished || !connected || readOnly)
+        return;
+    nextFitAt = answers + std::max(answers / 5, fitMargin);
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("fittedAnswers"), answers},
+                                           {QStringLiteral("fittedLoss"), result.fittedLoss},
+                                           {QStringLiteral("defaultLoss"), result.startLoss}};
+    QSqlError error;
+    if (!result.better()) {
+        if (!writeModel(values, error))
+            failed(error);
+        return;
+    }
+    // What waits is written first, so that the replay sees every answer.
+    write();
+    const ReviewScheduler before = scheduler();
+    {
+        QMutexLocker lock(&mutex);
+        current = ReviewScheduler(MemoryModel(result.parameters), wantedRetention);
+    }
+    values << QPair<QString, QVariant>(QStringLiteral("parameters"),
+                                       parametersText(scheduler().model().parameters()));
+    if (!writeModel(values, error) || !replayAll(error)) {
+        {
+            QMutexLocker lock(&mutex);
+            current = before;
+        }
+        failed(error);
+        return;
+    }
+    const States found = readStates();
+    QMutexLocker lock(&mutex);
+    states = found;
+    // Answers recorded since the write above are not in the database yet.
+    for (const Answer &answer : queue) {
+        ReviewState &state = states[Key(answer.word, answer.direction)];
+        state = current.next(state, answer.right, answer.day);
+    }
+    lock.unlock();
+    emit loadFinished();
 }
 
 void AnswerHistoryWriter::write()
@@ -144,6 +270,8 @@ void AnswerHistoryWriter::write()
     QSqlError error;
     if (store(batch, error)) {
         lastBusy = false;
+        answerCount += qint64(batch.size());
+        considerFit();
         return;
     }
     giveBack(batch);
@@ -248,6 +376,8 @@ bool AnswerHistoryWriter::connectDatabase()
         return true;
     }
     connected = true;
+    if (!readModel(error))
+        failed(error);
     return true;
 }
 
@@ -313,15 +443,20 @@ bool AnswerHistoryWriter::isOurs(int version, QSqlError &error)
     QStringList tables;
     while (query.next())
         tables << query.value(0).toString();
-    const QStringList own = HistorySchema::tables();
-    // A later version may add tables of its own beside the two.
-    if (version > AnswerHistory::schemaVersion)
-        return tables.contains(own.at(0)) && tables.contains(own.at(1));
+    const QStringList own = HistorySchema::tables(std::clamp(version, 1, HistorySchema::version));
+    // A later version may add tables of its own beside ours, and keeps the answers and the
+    // reviews at least.
+    if (version > AnswerHistory::schemaVersion) {
+        for (const QString &table : HistorySchema::tables(1))
+            if (!tables.contains(table))
+                return false;
+        return true;
+    }
     for (const QString &table : std::as_const(tables)) {
         if (!own.contains(table))
             return false;
     }
-    // Each version has both tables; a file without a version has none yet.
+    // Each version has its tables; a file without a version has none yet.
     return version == 0 || tables.size() == own.size();
 }
 
@@ -430,6 +565,20 @@ bool AnswerHistoryWriter::migrate(bool &later, QSqlError &error)
             if (!query.exec(statement))
                 return fail();
         }
+        if (version == 2) {
+            // The memory of every word, from its answers, where the boxes were.
+            const ReviewScheduler replaying = scheduler();
+            if (!AnswerReplay::replay(QSqlDatabase::database(connectionName, false), replaying,
+                                      true, error)) {
+                query.exec(QStringLiteral("ROLLBACK"));
+                return false;
+            }
+            query.prepare(
+                QStringLiteral("INSERT OR REPLACE INTO model(name, value) VALUES('retention', ?)"));
+            query.addBindValue(replaying.retention());
+            if (!query.exec())
+                return fail();
+        }
         if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)) ||
             !query.exec(QStringLiteral("COMMIT")))
             return fail();
@@ -459,17 +608,32 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
         return false;
     };
     if (!insert.prepare(QStringLiteral(
-            "INSERT INTO answers(word, direction, exercise, right, first, time, day) "
-            "VALUES(?, ?, ?, ?, ?, ?, ?)")))
+            "INSERT INTO answers(word, direction, exercise, right, first, time, day, scheduled) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?)")))
         return fail(insert);
-    if (!select.prepare(QStringLiteral(
-            "SELECT box, due, misses FROM reviews WHERE word = ? AND direction = ?")))
+    if (!select.prepare(QStringLiteral("SELECT box, due, misses, stability, difficulty, last "
+                                       "FROM reviews WHERE word = ? AND direction = ?")))
         return fail(select);
-    if (!upsert.prepare(
-            QStringLiteral("INSERT OR REPLACE INTO reviews(word, direction, box, due, misses) "
-                           "VALUES(?, ?, ?, ?, ?)")))
+    if (!upsert.prepare(QStringLiteral(
+            "INSERT OR REPLACE INTO reviews(word, direction, box, due, misses, stability, "
+            "difficulty, last) VALUES(?, ?, ?, ?, ?, ?, ?, ?)")))
         return fail(upsert);
+    const ReviewScheduler inUse = scheduler();
     for (const Answer &answer : batch) {
+        // The state as it is in the database, where another program may have moved it since
+        // this one read it.
+        select.bindValue(0, answer.word);
+        select.bindValue(1, answer.direction);
+        if (!select.exec())
+            return fail(select);
+        ReviewState state;
+        if (select.next()) {
+            state = stateOf(select);
+            inUse.repair(state, answer.day);
+        } else if (select.lastError().isValid()) {
+            return fail(select);
+        }
+        select.finish();
         insert.bindValue(0, answer.word);
         insert.bindValue(1, answer.direction);
         insert.bindValue(2, answer.exercise);
@@ -477,29 +641,14 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
         insert.bindValue(4, int(answer.firstAttempt));
         insert.bindValue(5, answer.time);
         insert.bindValue(6, answer.day);
+        insert.bindValue(7, int(ReviewScheduler::isScheduled(state, answer.day)));
         if (!insert.exec())
             return fail(insert);
-        // The box as it is in the database, where another program may have moved it since this
-        // one read it.
-        select.bindValue(0, answer.word);
-        select.bindValue(1, answer.direction);
-        if (!select.exec())
-            return fail(select);
-        ReviewState state;
-        if (select.next()) {
-            state.box = select.value(0).toInt();
-            state.due = select.value(1).toLongLong();
-            state.misses = select.value(2).toInt();
-        } else if (select.lastError().isValid()) {
-            return fail(select);
-        }
-        select.finish();
-        state = ReviewScheduler::next(state, answer.right, answer.firstAttempt, answer.day);
-        upsert.bindValue(0, answer.word);
-        upsert.bindValue(1, answer.direction);
-        upsert.bindValue(2, state.box);
-        upsert.bindValue(3, state.due);
-        upsert.bindValue(4, state.misses);
+        state = inUse.next(state, answer.right, answer.day);
+        const QVariantList values{answer.word,  answer.direction, state.box,        state.due,
+                                  state.misses, state.stability,  state.difficulty, state.last};
+        for (int i = 0; i < values.size(); ++i)
+            upsert.bindValue(i, values.at(i));
         if (!upsert.exec())
             return fail(upsert);
     }
@@ -515,18 +664,229 @@ AnswerHistoryWriter::States AnswerHistoryWriter::readStates()
     States found;
     if (!connected)
         return found;
+    QList<Key> repaired;
+    readRows(found, repaired);
+    if (repaired.isEmpty() || readOnly)
+        return found;
+    // Impossible values: every state is played again from the answers, and what the answers
+    // cannot give back is written as mended. The learner is told once.
+    emit problem(Repaired, QString());
+    QSqlError error;
+    if (!replayAll(error)) {
+        failed(error);
+        return found;
+    }
+    found.clear();
+    repaired.clear();
+    readRows(found, repaired);
+    if (!repaired.isEmpty() && !writeStates(found, repaired, error))
+        failed(error);
+    return found;
+}
+
+void AnswerHistoryWriter::readRows(States &found, QList<Key> &repaired)
+{
+    const ReviewScheduler inUse = scheduler();
+    const qint64 today = AnswerHistory::dayOf(openedAt);
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT word, direction, box, due, misses FROM reviews")))
-        return found;
+    // A later version's file may keep the memory elsewhere: its boxes are read then.
+    if (!query.exec(QStringLiteral("SELECT box, due, misses, stability, difficulty, last, word, "
+                                   "direction FROM reviews")) &&
+        !query.exec(QStringLiteral("SELECT box, due, misses, NULL, NULL, NULL, word, direction "
+                                   "FROM reviews")))
+        return;
     while (query.next()) {
-        ReviewState state;
-        state.box = query.value(2).toInt();
-        state.due = query.value(3).toLongLong();
-        state.misses = query.value(4).toInt();
-        found.insert(Key(query.value(0).toString(), query.value(1).toInt()), state);
+        ReviewState state = stateOf(query);
+        const Key key(query.value(6).toString(), query.value(7).toInt());
+        if (!inUse.repair(state, today))
+            repaired << key;
+        found.insert(key, state);
     }
-    return found;
+}
+
+bool AnswerHistoryWriter::writeStates(const States &found, const QList<Key> &keys, QSqlError &error)
+{
+    const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
+    QSqlQuery control(database);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        error = control.lastError();
+        return false;
+    }
+    QSqlQuery update(database);
+    bool done = update.prepare(QStringLiteral(
+        "UPDATE reviews SET box = ?, due = ?, misses = ?, stability = ?, difficulty = ?, "
+        "last = ? WHERE word = ? AND direction = ?"));
+    for (auto key = keys.cbegin(); done && key != keys.cend(); ++key) {
+        const ReviewState state = found.value(*key);
+        const QVariantList values{state.box,        state.due,  state.misses, state.stability,
+                                  state.difficulty, state.last, key->first,   key->second};
+        for (int i = 0; i < values.size(); ++i)
+            update.bindValue(i, values.at(i));
+        done = update.exec();
+    }
+    if (!done) {
+        error = update.lastError();
+        control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (!control.exec(QStringLiteral("COMMIT"))) {
+        error = control.lastError();
+        control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+bool AnswerHistoryWriter::readModel(QSqlError &error)
+{
+    const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT name, value FROM model"))) {
+        error = query.lastError();
+        return false;
+    }
+    MemoryModel::Parameters parameters = MemoryModel::defaults;
+    bool parametersKept = true;
+    double retention = 0;
+    qint64 fitted = 0;
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (name == QLatin1String("parameters")) {
+            // Damaged: the defaults again, and a fit later.
+            parametersKept = parametersOf(query.value(1).toString(), parameters);
+            if (!parametersKept)
+                fitted = 0;
+        } else if (name == QLatin1String("retention")) {
+            retention = query.value(1).toDouble();
+        } else if (name == QLatin1String("fittedAnswers")) {
+            fitted = std::max<qint64>(query.value(1).toLongLong(), 0);
+        }
+    }
+    query.finish();
+    {
+        QMutexLocker lock(&mutex);
+        current = ReviewScheduler(MemoryModel(parameters), wantedRetention);
+    }
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM answers")) || !query.next()) {
+        error = query.lastError();
+        return false;
+    }
+    answerCount = query.value(0).toLongLong();
+    query.finish();
+    nextFitAt =
+        fitted > 0 ? fitted + std::max(fitted / 5, fitMargin) : qint64(MemoryFit::minimumReviews);
+    if (!parametersKept) {
+        emit problem(Repaired, QString());
+        if (!writeModel(
+                {{QStringLiteral("parameters"), parametersText(scheduler().model().parameters())}},
+                error) ||
+            !replayAll(error))
+            return false;
+    }
+    if (retention != scheduler().retention())
+        return rewriteDue(error);
+    return true;
+}
+
+bool AnswerHistoryWriter::writeModel(const QList<QPair<QString, QVariant>> &values,
+                                     QSqlError &error)
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    if (!query.prepare(QStringLiteral("INSERT OR REPLACE INTO model(name, value) VALUES(?, ?)"))) {
+        error = query.lastError();
+        return false;
+    }
+    for (const auto &value : values) {
+        query.bindValue(0, value.first);
+        query.bindValue(1, value.second);
+        if (!query.exec()) {
+            error = query.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AnswerHistoryWriter::replayAll(QSqlError &error)
+{
+    const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
+    QSqlQuery control(database);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        error = control.lastError();
+        return false;
+    }
+    if (!AnswerReplay::replay(database, scheduler(), false, error)) {
+        control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (!control.exec(QStringLiteral("COMMIT"))) {
+        error = control.lastError();
+        control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+bool AnswerHistoryWriter::rewriteDue(QSqlError &error)
+{
+    const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
+    const ReviewScheduler inUse = scheduler();
+    QSqlQuery control(database);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        error = control.lastError();
+        return false;
+    }
+    QSqlQuery select(database);
+    QSqlQuery update(database);
+    select.setForwardOnly(true);
+    const auto fail = [&](const QSqlQuery &failed) {
+        error = failed.lastError();
+        select.finish();
+        control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    if (!select.exec(QStringLiteral("SELECT box, due, misses, stability, difficulty, last, "
+                                    "word, direction FROM reviews WHERE stability > 0")))
+        return fail(select);
+    if (!update.prepare(
+            QStringLiteral("UPDATE reviews SET due = ? WHERE word = ? AND direction = ?")))
+        return fail(update);
+    while (select.next()) {
+        const qint64 due = inUse.dueDay(stateOf(select));
+        if (due == select.value(1).toLongLong())
+            continue;
+        update.bindValue(0, due);
+        update.bindValue(1, select.value(6));
+        update.bindValue(2, select.value(7));
+        if (!update.exec())
+            return fail(update);
+    }
+    select.finish();
+    if (!writeModel({{QStringLiteral("retention"), inUse.retention()}}, error)) {
+        control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (!control.exec(QStringLiteral("COMMIT")))
+        return fail(control);
+    return true;
+}
+
+void AnswerHistoryWriter::considerFit()
+{
+    if (!startFit || fitting || finished || !connected || readOnly || answerCount < nextFitAt)
+        return;
+    std::vector<MemoryFit::Card> cards;
+    QSqlError error;
+    if (!AnswerReplay::cards(QSqlDatabase::database(connectionName, false), cards, error))
+        return;
+    if (MemoryFit::predictedReviews(cards) < MemoryFit::minimumReviews) {
+        nextFitAt = answerCount + fitMargin;
+        return;
+    }
+    fitting = true;
+    startFit(std::move(cards), scheduler().model().parameters(), answerCount);
 }
 
 void AnswerHistoryWriter::finishLoading(const States &found, bool keepKnown)
@@ -546,7 +906,7 @@ void AnswerHistoryWriter::finishLoading(const States &found, bool keepKnown)
     states = found;
     for (const Answer &answer : recordedWhileLoading) {
         ReviewState &state = states[Key(answer.word, answer.direction)];
-        state = ReviewScheduler::next(state, answer.right, answer.firstAttempt, answer.day);
+        state = current.next(state, answer.right, answer.day);
     }
     recordedWhileLoading.clear();
     loading = false;

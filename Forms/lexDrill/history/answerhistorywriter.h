@@ -1,6 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORYWRITER_H
 #define MEMORANT_ANSWERHISTORYWRITER_H
 
+#include "memoryfit.h"
 #include "reviewscheduler.h"
 
 #include <QAtomicInt>
@@ -11,9 +12,11 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWaitCondition>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QSqlError;
@@ -34,10 +37,11 @@ public:
         int exercise = 0;
         bool right = false;
         bool firstAttempt = false;
-        qint64 time = 0; // milliseconds since the epoch, UTC
+        bool scheduled = false; // the first answer of the day to a due word
+        qint64 time = 0;        // milliseconds since the epoch, UTC
         qint64 day = 0;
     };
-    enum Problem { Damaged, Newer, CannotSave, NotOurs };
+    enum Problem { Damaged, Newer, CannotSave, NotOurs, Repaired };
     Q_ENUM(Problem)
     // Answers kept while they cannot be written; beyond that the oldest go.
     static constexpr int maximumWaiting = 1000000;
@@ -45,8 +49,16 @@ public:
     explicit AnswerHistoryWriter(QObject *parent = nullptr);
     ~AnswerHistoryWriter() override;
 
+    // Starts a fit of the memory model on another thread: the answers of each word, the
+    // parameters in use and the number of answers they come from. Set before open().
+    using FitStarter = std::function<void(std::vector<MemoryFit::Card> cards,
+                                          const MemoryModel::Parameters &current, qint64 answers)>;
+    void setFitStarter(FitStarter starter);
+
     // Any thread.
-    void append(const Answer &answer);
+    void append(Answer answer);
+    // The scheduler in use: the model's parameters and the desired retention.
+    ReviewScheduler scheduler();
     // Called before open() is queued, so that review() waits for the boxes it reads.
     void beginOpen();
     // Both wait while the boxes are being read.
@@ -63,7 +75,12 @@ public:
     int busyWaits() const { return busyWaitCount.loadRelaxed(); }
 
     // The writer's thread.
-    void open(const QString &path, const QDateTime &now, int busyTimeout);
+    void open(const QString &path, const QDateTime &now, int busyTimeout, double retention);
+    // The due days follow the new retention, in memory and in the database.
+    void setRetention(double retention);
+    // A fit has ended: its parameters replace those in use when they predict the held-out
+    // answers better, and every word's state is played again from its answers with them.
+    void adopt(const MemoryFit::Result &result, qint64 answers);
     void write();
     void close();
     // The last write, at the end of the program: waits for another program that holds the
@@ -95,7 +112,21 @@ private:
     bool moveAside();
     bool migrate(bool &later, QSqlError &error);
     bool store(const std::deque<Answer> &batch, QSqlError &error);
+    // Reads the parameters and the retention the due days were computed for, and brings the
+    // database to the parameters and retention in use.
+    bool readModel(QSqlError &error);
+    bool writeModel(const QList<QPair<QString, QVariant>> &values, QSqlError &error);
+    // Replays every answer with the scheduler in use, in a transaction of its own.
+    bool replayAll(QSqlError &error);
+    // Writes every word's due day for the retention in use.
+    bool rewriteDue(QSqlError &error);
+    // The states of the database, those with impossible values played again from the answers.
     States readStates();
+    // Reads every row, mending each; repaired gets the words whose row had to change.
+    void readRows(States &found, QList<Key> &repaired);
+    bool writeStates(const States &found, const QList<Key> &keys, QSqlError &error);
+    // Starts a fit when the history has grown enough since the last one.
+    void considerFit();
     void finishLoading(const States &found, bool keepKnown);
     void giveBack(std::deque<Answer> &batch);
     void failed(const QSqlError &error);
@@ -106,6 +137,7 @@ private:
     QWaitCondition loaded;
     std::deque<Answer> queue;
     States states;
+    ReviewScheduler current;
     std::vector<Answer> recordedWhileLoading;
     bool loading = false;
     bool readOnly = false;
@@ -123,6 +155,12 @@ private:
     // The last attempt to write found the database held by another program.
     bool lastBusy = false;
     bool finished = false;
+    double wantedRetention = MemoryModel::defaultRetention;
+    FitStarter startFit;
+    bool fitting = false;
+    qint64 answerCount = 0;
+    // A fit is tried once the history holds this many answers.
+    qint64 nextFitAt = 0;
 };
 
 #endif

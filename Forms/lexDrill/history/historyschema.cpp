@@ -14,6 +14,15 @@ QStringList HistorySchema::step(int fromVersion)
     case 1:
         return {QStringLiteral("CREATE INDEX IF NOT EXISTS answers_day ON answers(day, first)"),
                 QStringLiteral("CREATE INDEX IF NOT EXISTS reviews_misses ON reviews(misses)")};
+    case 2:
+        return {QStringLiteral("ALTER TABLE reviews ADD COLUMN stability REAL"),
+                QStringLiteral("ALTER TABLE reviews ADD COLUMN difficulty REAL"),
+                QStringLiteral("ALTER TABLE reviews ADD COLUMN last INTEGER"),
+                QStringLiteral("ALTER TABLE answers ADD COLUMN scheduled INTEGER"),
+                QStringLiteral("CREATE TABLE IF NOT EXISTS model(name TEXT PRIMARY KEY, value) "
+                               "WITHOUT ROWID"),
+                QStringLiteral("CREATE INDEX IF NOT EXISTS answers_scheduled ON answers(day, "
+                               "\"first\") WHERE scheduled = 1")};
     default:
         return {};
     }
@@ -27,7 +36,10 @@ QStringList HistorySchema::statements()
     return all;
 }
 
-QStringList HistorySchema::tables()
+QStringList HistorySchema::tables(int version)
 {
-    return {QStringLiteral("answers"), QStringLiteral("reviews")};
+    QStringList names{QStringLiteral("answers"), QStringLiteral("reviews")};
+    if (version >= 3)
+        names << QStringLiteral("model");
+    return names;
 }

@@ -1,19 +1,23 @@
 #include "historystatistics.h"
 
 #include "answerhistory.h"
-#include "reviewscheduler.h"
+#include "memorymodel.h"
 #include "sqliteresult.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -26,6 +30,75 @@ QString readProblem(const QSqlError &error)
     if (SqliteResult::primaryCode(error) == SqliteResult::Error)
         return HistoryStatistics::tr("таблицы в файле устроены иначе");
     return HistoryStatistics::tr("ошибка чтения (%1)").arg(error.databaseText());
+}
+
+// The last error of SQLite's own calls as the driver would give it.
+QSqlError errorOf(sqlite3 *connection)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(connection)),
+                     QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(connection)));
+}
+
+sqlite3 *connectionOf(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.data())
+               : nullptr;
+}
+
+bool isNumber(sqlite3_stmt *statement, int column)
+{
+    const int type = sqlite3_column_type(statement, column);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// The box of a stored value as SQLite compares it: a number that is no box counts in the first
+// box, or the last when beyond it; a text or blob, greater than any number, in the last too;
+// nothing at all in the first.
+int storedBox(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: {
+        const qint64 box = sqlite3_column_int64(statement, column);
+        return box >= 2 ? int(std::min<qint64>(box, 5)) : 1;
+    }
+    case SQLITE_FLOAT: {
+        const double box = sqlite3_column_double(statement, column);
+        if (box >= 5)
+            return 5;
+        return box == 2 || box == 3 || box == 4 ? int(box) : 1;
+    }
+    case SQLITE_NULL:
+        return 1;
+    default:
+        return 5;
+    }
+}
+
+// The model the history was scheduled with. Parameters that are not 21 numbers leave the
+// defaults; numbers out of their bounds, or no number at all, are mended by the model. A table
+// the statistics cannot read here is no reason for alarm: the defaults stand in.
+MemoryModel storedModel(const QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT value FROM model WHERE name = 'parameters'")) ||
+        !query.next())
+        return MemoryModel();
+    const QStringList numbers =
+        query.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (numbers.size() != MemoryModel::parameterCount)
+        return MemoryModel();
+    MemoryModel::Parameters parameters{};
+    for (int i = 0; i < MemoryModel::parameterCount; ++i) {
+        bool ok = false;
+        parameters[size_t(i)] = numbers.at(i).toDouble(&ok);
+        if (!ok)
+            return MemoryModel();
+    }
+    return MemoryModel(parameters);
 }
 
 } // namespace
@@ -43,6 +116,9 @@ HistoryStatistics HistoryStatistics::read(const QString &path, qint64 today)
     result.days.reserve(dayCount);
     for (int i = 0; i < dayCount; ++i)
         result.days.append({firstDay + i, 0, 0});
+    result.forecast.reserve(forecastDays);
+    for (int i = 1; i <= forecastDays; ++i)
+        result.forecast.append({today + i, 0});
 
     // The learner who never answered has no file yet, and reading must not make one.
     const QFileInfo file(path);
@@ -168,25 +244,29 @@ bool HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
         }
         if (run(query, QStringLiteral("SELECT count(*) FROM answers")) && query.next())
             answers = query.value(0).toLongLong();
+        // The mark is in no index: every answer of the last days is read for it, which with a
+        // million answers costs more than all the rest together. An index of the marked answers
+        // alone on (day, first) would answer this statement by itself.
+        if (columnsOf(query, QStringLiteral("answers")).contains(QStringLiteral("scheduled")) &&
+            run(query,
+                QStringLiteral("SELECT count(*), sum(\"first\" = 1) FROM answers "
+                               "WHERE scheduled = 1 AND day BETWEEN ? AND ?"),
+                {days.first().day, days.last().day}) &&
+            query.next()) {
+            scheduledAnswers = query.value(0).toInt();
+            scheduledRight = query.value(1).toInt();
+        }
     }
 
     if (hasReviews) {
-        // One pass without sorting the words by box. As the scheduler does, a box out of range
-        // counts as its nearest one; what is no box at all counts in the first.
-        if (run(query,
-                QStringLiteral("SELECT count(*), sum(box = 2), sum(box = 3), sum(box = 4), "
-                               "sum(box >= 5), sum(due <= ?) FROM reviews"),
-                {today}) &&
-            query.next()) {
-            words = query.value(0).toInt();
-            int boxed = 0;
-            for (int box = 2; box <= ReviewScheduler::boxes; ++box) {
-                boxes[box - 1] = query.value(box - 1).toInt();
-                boxed += boxes[box - 1];
-            }
-            boxes[0] = words - boxed;
-            dueToday = query.value(5).toInt();
-        }
+        const QStringList columns = columnsOf(query, QStringLiteral("reviews"));
+        // A history written before the memory model has none: every word counts all the same.
+        const bool withMemory = columns.contains(QStringLiteral("stability")) &&
+                                columns.contains(QStringLiteral("last"));
+        readReviews(database, today,
+                    withMemory && tables.contains(QStringLiteral("model")) ? storedModel(database)
+                                                                           : MemoryModel(),
+                    withMemory);
         if (run(query,
                 QStringLiteral("SELECT word, direction, misses FROM reviews WHERE misses > 0 "
                                "ORDER BY misses DESC, word, direction LIMIT ?"),
@@ -197,6 +277,82 @@ bool HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
         }
     }
     return true;
+}
+
+void HistoryStatistics::readReviews(const QSqlDatabase &database, qint64 today,
+                                    const MemoryModel &model, bool withMemory)
+{
+    // One pass for all of it, through SQLite's own calls on the driver's connection: in SQL the
+    // forecast would take a second pass and the recall a power function that not every SQLite
+    // has, and the driver would make a value of every field of every row.
+    sqlite3 *const connection = connectionOf(database);
+    if (!connection) {
+        addError(readProblem(QSqlError(QString(), QStringLiteral("no SQLite connection"),
+                                       QSqlError::ConnectionError)));
+        return;
+    }
+    const char *const text = withMemory ? "SELECT box, due, stability, last FROM reviews"
+                                        : "SELECT box, due FROM reviews";
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(connection, text, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        addError(readProblem(errorOf(connection)));
+        return;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(statement, sqlite3_finalize);
+    std::array<int, 5> counted{};
+    std::array<int, forecastDays> ahead{};
+    int due = 0, learnt = 0;
+    double recall = 0;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++counted[size_t(storedBox(statement, 0) - 1)];
+        // As SQLite compares them: a text is no day at all, a fraction of a day is due no day
+        // ahead.
+        const int dueType = sqlite3_column_type(statement, 1);
+        if (dueType == SQLITE_INTEGER) {
+            const qint64 day = sqlite3_column_int64(statement, 1);
+            if (day <= today)
+                ++due;
+            else if (day <= today + forecastDays)
+                ++ahead[size_t(day - today - 1)];
+        } else if (dueType == SQLITE_FLOAT && sqlite3_column_double(statement, 1) <= today) {
+            ++due;
+        }
+        if (withMemory && isNumber(statement, 2) && isNumber(statement, 3)) {
+            const double stability = sqlite3_column_double(statement, 2);
+            if (stability > 0) {
+                ++learnt;
+                const double elapsed =
+                    std::max(double(today) - sqlite3_column_double(statement, 3), 0.0);
+                recall += model.recall(elapsed, std::clamp(stability, MemoryModel::minimumStability,
+                                                           MemoryModel::maximumStability));
+            }
+        }
+    }
+    if (stepped != SQLITE_DONE) {
+        addError(readProblem(errorOf(connection)));
+        return;
+    }
+    boxes = counted;
+    words = 0;
+    for (const int count : counted)
+        words += count;
+    dueToday = due;
+    for (int i = 0; i < forecastDays; ++i)
+        forecast[i].words = ahead[size_t(i)];
+    learntWords = learnt;
+    averageRecall = learnt > 0 ? recall / learnt : 0;
+}
+
+QStringList HistoryStatistics::columnsOf(QSqlQuery &query, const QString &table)
+{
+    QStringList names;
+    if (run(query, QStringLiteral("PRAGMA table_info(%1)").arg(table))) {
+        while (query.next())
+            names << query.value(1).toString();
+    }
+    return names;
 }
 
 bool HistoryStatistics::run(QSqlQuery &query, const QString &statement, const QVariantList &values)

@@ -9,13 +9,15 @@
 
 #include <array>
 
+class MemoryModel;
 class QSqlDatabase;
 class QSqlQuery;
 
 // What the learner's answer history says at a glance: answers per day over the last month, words
-// per review box, the words missed most. A plain value, read from the database that AnswerHistory
-// writes, through a read-only connection of its own, so that it can be read while the history is
-// being written and can never change the file.
+// per review box, the words missed most, the words falling due over the next month, how well the
+// learnt words are remembered today and how many due words the learner still knew. A plain value,
+// read from the database that AnswerHistory writes, through a read-only connection of its own, so
+// that it can be read while the history is being written and can never change the file.
 class HistoryStatistics
 {
     Q_DECLARE_TR_FUNCTIONS(HistoryStatistics)
@@ -23,6 +25,7 @@ class HistoryStatistics
 public:
     static constexpr int dayCount = 30;
     static constexpr int missedCount = 20;
+    static constexpr int forecastDays = 30;
 
     struct Day
     {
@@ -35,6 +38,11 @@ public:
         QString word;
         int direction; // AnswerHistory::Direction
         int misses;
+    };
+    struct Due
+    {
+        qint64 day; // Julian day number
+        int words;
     };
 
     // The last dayCount days up to and including today, oldest first, days without answers too.
@@ -49,6 +57,18 @@ public:
     qint64 answers = 0;
     // At most missedCount words missed at least once, the most missed first, ties by word.
     QList<Missed> mostMissed;
+    // The forecastDays days after today, tomorrow first, each with the words due on it.
+    QList<Due> forecast;
+    // Words with a memory (a stability above 0 and the day of their last answer), and their
+    // average predicted recall today, from 0 to 1; 0 when there are none. A history written before
+    // the memory model has none.
+    int learntWords = 0;
+    double averageRecall = 0;
+    // The answers of the last dayCount days to words that were due (the first answer of a day to
+    // a word due that day), and those of them right at the first attempt: the share of due words
+    // the learner still knew. A history written before the memory model has none.
+    int scheduledAnswers = 0;
+    int scheduledRight = 0;
     // Why the history could not be read in full, for the user, each reason once; empty when it
     // could.
     QStringList errors;
@@ -66,6 +86,12 @@ private:
     bool readFrom(const QSqlDatabase &database, qint64 today);
     // Runs statement with values bound in order; notes the error when it fails.
     bool run(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
+    // The words per box, due today and ahead, and the recall of the memories, in one pass over
+    // the reviews.
+    void readReviews(const QSqlDatabase &database, qint64 today, const MemoryModel &model,
+                     bool withMemory);
+    // The names of the columns of table.
+    QStringList columnsOf(QSqlQuery &query, const QString &table);
     void addError(const QString &text);
 };
 

@@ -2,6 +2,7 @@
 
 #include "answerhistory.h"
 #include "historystatistics.h"
+#include "settingkeys.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -45,9 +47,45 @@ qreal countStep(qreal maximum)
     return 10.0 * power;
 }
 
+// An axis of counts from 0 to a round number at or above most, in whole steps.
+QValueAxis *countAxis(int most, const QString &title)
+{
+    auto *axis = new QValueAxis;
+    const qreal step = countStep(most);
+    axis->setRange(0, std::max<qreal>(step, std::ceil(most / step) * step));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTitleText(title);
+    return axis;
+}
+
+QChartView *chartView(QChart *chart, const QString &name)
+{
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto *view = new QChartView(chart);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    // Side by side, the two charts fit a screen 1280 pixels wide.
+    view->setMinimumSize(560, 320);
+    return view;
+}
+
+void clearChart(QChart *chart)
+{
+    chart->removeAllSeries();
+    const auto axes = chart->axes();
+    for (QAbstractAxis *axis : axes) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
 } // namespace
 
-StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
+StatisticsWindow::StatisticsWindow(QWidget *parent)
+    : QDialog(parent), desiredRetention(SettingKeys::desiredRetention.fallback)
 {
     setWindowTitle(tr("Статистика"));
 
@@ -58,11 +96,10 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
 
     chart = new QChart;
     chart->setTitle(tr("Ответы за последние 30 дней"));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    viewChart = new QChartView(chart);
-    viewChart->setObjectName(QStringLiteral("chart"));
-    viewChart->setRenderHint(QPainter::Antialiasing);
-    viewChart->setMinimumSize(680, 320);
+    viewChart = chartView(chart, QStringLiteral("chart"));
+    chartForecast = new QChart;
+    chartForecast->setTitle(tr("Прогноз повторений на 30 дней"));
+    viewForecast = chartView(chartForecast, QStringLiteral("forecast"));
 
     auto *counts = new QGridLayout;
     const auto addCount = [&](int column, const QString &caption, const QString &name) {
@@ -86,6 +123,23 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
             addCount(box, tr("Коробка %1").arg(box + 1), QStringLiteral("box%1Count").arg(box + 1));
     labelDueToday = addCount(5, tr("К повторению сегодня"), QStringLiteral("dueTodayCount"));
     labelAnswers = addCount(6, tr("Всего ответов"), QStringLiteral("answersCount"));
+    QLabel *boxNote =
+        plainLabel(tr("Коробки — по устойчивости памяти: до 2 дней, 2–4, 4–8, 8–16, от 16 дней"));
+    boxNote->setObjectName(QStringLiteral("boxNote"));
+    boxNote->setWordWrap(true);
+    counts->addWidget(boxNote, 2, 0, 1, counts->columnCount());
+
+    // How well the words are known, under the forecast of their reviews.
+    labelRecall = plainLabel();
+    labelRecall->setObjectName(QStringLiteral("averageRecall"));
+    labelRecall->setWordWrap(true);
+    labelRetention = plainLabel();
+    labelRetention->setObjectName(QStringLiteral("measuredRetention"));
+    labelRetention->setWordWrap(true);
+    auto *memory = new QVBoxLayout;
+    memory->addWidget(labelRecall);
+    memory->addWidget(labelRetention);
+    memory->addStretch();
 
     QLabel *missedCaption = plainLabel(tr("Чаще всего ошибки"));
     tableMostMissed = new QTableWidget(0, 4);
@@ -107,15 +161,31 @@ StatisticsWindow::StatisticsWindow(QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    auto *charts = new QHBoxLayout;
+    charts->addWidget(viewChart, 1);
+    charts->addWidget(viewForecast, 1);
+    auto *figures = new QHBoxLayout;
+    figures->addLayout(counts, 3);
+    figures->addSpacing(12);
+    figures->addLayout(memory, 2);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labelMessage);
-    layout->addWidget(viewChart, 3);
-    layout->addLayout(counts);
+    layout->addLayout(charts, 3);
+    layout->addLayout(figures);
     layout->addWidget(missedCaption);
     layout->addWidget(tableMostMissed, 2);
     layout->addWidget(buttons);
     // The layout keeps the window from becoming smaller than what it holds.
-    resize(720, 760);
+    resize(1240, 760);
+    showRetention();
+}
+
+void StatisticsWindow::setDesiredRetention(int percent)
+{
+    desiredRetention = std::clamp(percent, SettingKeys::desiredRetentionLowest,
+                                  SettingKeys::desiredRetentionHighest);
+    showRetention();
 }
 
 void StatisticsWindow::setTranslations(
@@ -149,11 +219,45 @@ void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
     labelMessage->setVisible(!lines.isEmpty());
 
     showChart(statistics);
+    showForecast(statistics);
     for (int box = 0; box < int(labelBoxCounts.size()); ++box)
         labelBoxCounts[box]->setText(QString::number(statistics.boxes[box]));
     labelDueToday->setText(QString::number(statistics.dueToday));
     labelAnswers->setText(QString::number(statistics.answers));
+    labelRecall->setText(
+        tr("Средняя вероятность вспомнить выученные слова сегодня: %1")
+            .arg(statistics.learntWords > 0 ? percentText(statistics.averageRecall) : tr("—")));
+    scheduledAnswers = statistics.scheduledAnswers;
+    scheduledRight = statistics.scheduledRight;
+    showRetention();
     showMostMissed(statistics);
+}
+
+void StatisticsWindow::showRetention()
+{
+    labelRetention->setText(
+        tr("Доля верных ответов на слова к повторению за 30 дней: %1 (желаемая %2)")
+            .arg(scheduledAnswers > 0 ? percentText(double(scheduledRight) / scheduledAnswers)
+                                      : tr("—"),
+                 percentText(desiredRetention / 100.0)));
+}
+
+QString StatisticsWindow::percentText(double share) const
+{
+    return tr("%1 %").arg(std::lround(share * 100));
+}
+
+QStringList StatisticsWindow::dayCategories(const QList<qint64> &days) const
+{
+    // An empty place on either side: the chart leaves out the label of a category at the edge
+    // of the plot that is narrower than the label is high, which the first day and the last
+    // would be in a window of ordinary width.
+    QStringList categories{QStringLiteral(" ")};
+    const QString format = dayFormat(locale());
+    for (const qint64 day : days)
+        categories << locale().toString(QDate::fromJulianDay(day), format);
+    categories << QStringLiteral("  ");
+    return categories;
 }
 
 void StatisticsWindow::showReading()
@@ -164,12 +268,7 @@ void StatisticsWindow::showReading()
 
 void StatisticsWindow::showChart(const HistoryStatistics &statistics)
 {
-    chart->removeAllSeries();
-    const auto axes = chart->axes();
-    for (QAbstractAxis *axis : axes) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    clearChart(chart);
 
     auto *answers = new QBarSet(tr("Ответы"));
     auto *firstRight = new QLineSeries;
@@ -177,12 +276,8 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
     // A day without answers has no share at all: the line joins the days around it instead of
     // falling to zero, and the points show which days it stands on.
     firstRight->setPointsVisible(true);
-    // An empty place on either side: the chart leaves out the label of a category at the edge
-    // of the plot that is narrower than the label is high, which the first day and today would
-    // be in a window of ordinary width.
-    QStringList categories{QStringLiteral(" ")};
+    QList<qint64> days;
     answers->append(0);
-    const QString format = dayFormat(locale());
     int most = 0;
     for (int i = 0; i < statistics.days.size(); ++i) {
         const HistoryStatistics::Day &day = statistics.days.at(i);
@@ -190,9 +285,8 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
         most = std::max(most, day.answers);
         if (day.answers > 0)
             firstRight->append(i + 1, 100.0 * day.firstRight / day.answers);
-        categories << locale().toString(QDate::fromJulianDay(day.day), format);
+        days << day.day;
     }
-    categories << QStringLiteral("  ");
     answers->append(0);
     auto *bars = new QBarSeries;
     bars->append(answers);
@@ -200,7 +294,7 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
     chart->addSeries(firstRight);
 
     auto *dayAxis = new QBarCategoryAxis;
-    dayAxis->append(categories);
+    dayAxis->append(dayCategories(days));
     // Thirty dates side by side do not fit a window of ordinary width; upright they do, once
     // the chart stops shortening them to dots.
     dayAxis->setLabelsAngle(-90);
@@ -209,16 +303,9 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
     bars->attachAxis(dayAxis);
     firstRight->attachAxis(dayAxis);
 
-    auto *countAxis = new QValueAxis;
-    const qreal step = countStep(most);
-    countAxis->setRange(0, std::max<qreal>(step, std::ceil(most / step) * step));
-    countAxis->setTickType(QValueAxis::TicksDynamic);
-    countAxis->setTickAnchor(0);
-    countAxis->setTickInterval(step);
-    countAxis->setLabelFormat(QStringLiteral("%d"));
-    countAxis->setTitleText(tr("Ответы"));
-    chart->addAxis(countAxis, Qt::AlignLeft);
-    bars->attachAxis(countAxis);
+    QValueAxis *counts = countAxis(most, tr("Ответы"));
+    chart->addAxis(counts, Qt::AlignLeft);
+    bars->attachAxis(counts);
 
     auto *shareAxis = new QValueAxis;
     shareAxis->setRange(0, 100);
@@ -227,6 +314,36 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
     shareAxis->setTitleText(tr("%"));
     chart->addAxis(shareAxis, Qt::AlignRight);
     firstRight->attachAxis(shareAxis);
+}
+
+void StatisticsWindow::showForecast(const HistoryStatistics &statistics)
+{
+    clearChart(chartForecast);
+
+    auto *due = new QBarSet(tr("Слова к повторению"));
+    QList<qint64> days;
+    due->append(0);
+    int most = 0;
+    for (const HistoryStatistics::Due &day : statistics.forecast) {
+        due->append(day.words);
+        most = std::max(most, day.words);
+        days << day.day;
+    }
+    due->append(0);
+    auto *bars = new QBarSeries;
+    bars->append(due);
+    chartForecast->addSeries(bars);
+
+    auto *dayAxis = new QBarCategoryAxis;
+    dayAxis->append(dayCategories(days));
+    dayAxis->setLabelsAngle(-90);
+    dayAxis->setTruncateLabels(false);
+    chartForecast->addAxis(dayAxis, Qt::AlignBottom);
+    bars->attachAxis(dayAxis);
+
+    QValueAxis *counts = countAxis(most, tr("Слова"));
+    chartForecast->addAxis(counts, Qt::AlignLeft);
+    bars->attachAxis(counts);
 }
 
 void StatisticsWindow::showMostMissed(const HistoryStatistics &statistics)

@@ -13,8 +13,9 @@ class QLabel;
 class QLocale;
 class QTableWidget;
 
-// The learner's progress from the answer history: answers of the last days as a chart, the words
-// in each review box and the words missed most.
+// The learner's progress from the answer history: answers of the last days and the reviews of the
+// coming days as charts, the words in each review box, how well the learnt words are remembered,
+// how many due words the learner still knew, and the words missed most.
 class StatisticsWindow : public QDialog
 {
     Q_OBJECT
@@ -29,22 +30,37 @@ public:
     // Where the list of the words missed most finds their translations: those of a word of a
     // direction (AnswerHistory::Direction) in the dictionaries loaded now, joined by "; ".
     void setTranslations(std::function<QString(const QString &word, int direction)> lookup);
+    // The share of due words the learner wants to still know, in per cent, shown beside the share
+    // reached; out of the range the learner may choose, the nearest end of it.
+    void setDesiredRetention(int percent);
 
     // The form of a day on the chart: the locale's short date without its year.
     static QString dayFormat(const QLocale &locale);
 
 private:
     void showChart(const HistoryStatistics &statistics);
+    void showForecast(const HistoryStatistics &statistics);
+    void showRetention();
     void showMostMissed(const HistoryStatistics &statistics);
+    // The days as the axis of a chart shows them, between two empty places.
+    QStringList dayCategories(const QList<qint64> &days) const;
+    QString percentText(double share) const;
 
     QLabel *labelMessage;
     QChart *chart;
     QChartView *viewChart;
+    QChart *chartForecast;
+    QChartView *viewForecast;
     std::array<QLabel *, 5> labelBoxCounts{};
     QLabel *labelDueToday;
     QLabel *labelAnswers;
+    QLabel *labelRecall;
+    QLabel *labelRetention;
     QTableWidget *tableMostMissed;
     std::function<QString(const QString &, int)> translationsOf;
+    int desiredRetention;
+    int scheduledAnswers = 0;
+    int scheduledRight = 0;
 };
 
 #endif

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void stylesOnOffer_data();
     void stylesOnOffer();
     void whenChangesCount();
+    void desiredRetention_data();
+    void desiredRetention();
     void saveTakesEffectAtNextStart();
     void cancelKeepsTheStore();
     void languageShown_data();
@@ -206,7 +208,11 @@ void TestSettingsPlugin::whenChangesCount()
     QCOMPARE(notes,
              (QStringList{"Шрифт, его размер, оформление, язык, новости и открытие последней папки "
                           "изменятся при следующем запуске программы.",
-                          "Произношение изменится сразу после сохранения, со следующего слова."}));
+                          "Произношение изменится сразу после сохранения, со следующего слова.",
+                          "Слово возвращается к повторению, когда вероятность вспомнить его "
+                          "падает до этой доли. Чем она выше, тем больше повторений, зато меньше "
+                          "забытых слов; чем ниже, тем реже повторения, но больше слов "
+                          "забывается. Изменится при следующем выборе слов."}));
     ModalAnswerer answerer;
     answerer.pressButton(QStringLiteral("OK"));
     buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
@@ -214,7 +220,40 @@ void TestSettingsPlugin::whenChangesCount()
     QCOMPARE(answerer.seen[0].text,
              QStringLiteral(
                  "Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, "
-                 "остальное — при следующем запуске программы."));
+                 "доля вспоминаемых слов — при следующем выборе слов, остальное — при следующем "
+                 "запуске программы."));
+}
+
+void TestSettingsPlugin::desiredRetention_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("shown");
+    QTest::addRow("absent") << QVariant() << 90;
+    QTest::addRow("80") << QVariant(80) << 80;
+    QTest::addRow("below the range") << QVariant(10) << 70;
+    QTest::addRow("above the range") << QVariant(100) << 99;
+    QTest::addRow("no number") << QVariant(QStringLiteral("много")) << 70;
+}
+
+// The share of words the learner wants to still know: 70 to 99 per cent, 90 unless chosen.
+void TestSettingsPlugin::desiredRetention()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, shown);
+    if (value.isValid())
+        store(QStringLiteral("Words/desiredRetention"), value);
+    Memorant window;
+    open(window);
+    auto *spin = dialog->findChild<QSpinBox *>("spinRetention");
+    QVERIFY(spin);
+    QCOMPARE(spin->value(), shown);
+    QCOMPARE(spin->suffix(), QStringLiteral(" %"));
+    spin->setValue(shown == 99 ? 95 : 99);
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(stored("Words/desiredRetention").toInt(), shown == 99 ? 95 : 99);
 }
 
 void TestSettingsPlugin::saveTakesEffectAtNextStart()

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void dueFirst_data();
     void dueFirst();
     void dueFirstWhileAnotherProgramWrites();
+    void desiredRetentionFromSettings();
     void orderWithTies_data();
     void orderWithTies();
     void progress_data();
@@ -937,21 +938,23 @@ void TestWords::dueFirst_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("when"); // what makes the selection: the size, the order, the load
     QTest::addColumn<QList<int>>("selected");
-    // Due: w9 (18 days late), w3 (9), w7 (2), w1 (today); new: w0 w2 w4 w6; later: w5 w8.
+    // Due, by the recall predicted today: w3 (55 %), w7 (66 %), w9 (71 %), w1 (91 %); new: w0
+    // w2 w4 w6; later: w5 (95 %), w8 (100 %).
     QTest::addRow("all words") << ""
-                               << "size" << QList<int>{9, 3, 7, 1, 0, 2, 4, 6, 5, 8};
+                               << "size" << QList<int>{3, 7, 9, 1, 0, 2, 4, 6, 5, 8};
     QTest::addRow("six words") << "6"
-                               << "size" << QList<int>{9, 3, 7, 1, 0, 2};
+                               << "size" << QList<int>{3, 7, 9, 1, 0, 2};
     QTest::addRow("two words") << "2"
-                               << "size" << QList<int>{9, 3};
+                               << "size" << QList<int>{3, 7};
     QTest::addRow("two words, the order chosen") << "2"
-                                                 << "order" << QList<int>{9, 3};
+                                                 << "order" << QList<int>{3, 7};
     QTest::addRow("two words, the folder loaded") << "2"
-                                                  << "load" << QList<int>{9, 3};
+                                                  << "load" << QList<int>{3, 7};
 }
 
-// "Сначала к повторению": the words due today or before, most overdue first, then the new words
-// in the forward order, then the rest by the nearest due day; the size takes them in that order.
+// "Сначала к повторению": the words due today or before, the one most likely forgotten first, then
+// the new words in the forward order, then the rest, again by their recall; the size takes them
+// in that order.
 // The order is the same for a vocabulary started later on the same history.
 void TestWords::dueFirst()
 {
@@ -1005,7 +1008,7 @@ void TestWords::dueFirst()
         };
         answer(20, "w9", true);  // box 2, due 18 days ago
         answer(10, "w3", false); // box 1, due 9 days ago
-        answer(3, "w7", false);  // due 2 days ago
+        answer(3, "w7", false);  // due 2 days ago: a miss is forgotten faster
         answer(2, "w1", true);   // box 2, due today
         answer(1, "w5", true);   // box 2, due tomorrow
         answer(0, "w8", true);   // box 2, due in two days
@@ -1067,6 +1070,29 @@ void TestWords::dueFirstWhileAnotherProgramWrites()
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+}
+
+// The desired retention of the settings reaches the history when it opens, and again whenever the
+// words of an exercise are chosen, so that a change in the settings dialog counts from then on.
+void TestWords::desiredRetentionFromSettings()
+{
+    QTemporaryDir data;
+    WordsFixture f;
+    QSettings &store = *f.environment.settings;
+    store.setValue(SettingKeys::desiredRetention.path, 80);
+    f.words->openHistory(data.filePath(QStringLiteral("history.sqlite")));
+    QCOMPARE(f.words->history->desiredRetention(), 0.8);
+    f.folder.add("w.txt", numberedWords(10));
+    f.load();
+    store.setValue(SettingKeys::desiredRetention.path, 95);
+    QCOMPARE(f.words->history->desiredRetention(), 0.8);
+    f.words->radioSortDue->click();
+    QCOMPARE(f.words->history->desiredRetention(), 0.95);
+    // Beyond the range, its nearest end.
+    store.setValue(SettingKeys::desiredRetention.path, 40);
+    f.words->lineEditKolvo->setText(QStringLiteral("3"));
+    f.words->wordsKolvoCheck();
+    QCOMPARE(f.words->history->desiredRetention(), 0.7);
 }
 
 void TestWords::orderWithTies_data()

@@ -1,5 +1,7 @@
 #include "answerhistory.h"
+#include "historydata.h"
 #include "reviewscheduler.h"
+#include "simulatedlearner.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -15,15 +17,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-char *toString(const ReviewState &state)
-{
-    return QTest::toString(QStringLiteral("box %1, due %2, misses %3")
-                               .arg(state.box)
-                               .arg(state.due)
-                               .arg(state.misses));
-}
+#include <limits>
 
 namespace {
+
+// The part of a state that the boxes and the due days show.
+QString summary(const ReviewState &state)
+{
+    return QStringLiteral("box %1, due %2, misses %3")
+        .arg(state.box)
+        .arg(state.due)
+        .arg(state.misses);
+}
 
 ReviewState stateOf(int box, qint64 due, int misses)
 {
@@ -152,7 +157,15 @@ class TestAnswerHistory : public QObject
 private Q_SLOTS:
     void scheduler_data();
     void scheduler();
+    void storedStates_data();
+    void storedStates();
     void keptAcrossSessions();
+    void migratesByReplay();
+    void impossibleValues_data();
+    void impossibleValues();
+    void retentionMovesDueDays();
+    void fitsToTheLearner_data();
+    void fitsToTheLearner();
     void killedBetweenPasses();
     void twoProgramsAtOnce();
     void busyDatabase();
@@ -173,50 +186,102 @@ private Q_SLOTS:
 
 void TestAnswerHistory::scheduler_data()
 {
+    QTest::addColumn<QString>("answers"); // R or W and the day, from day 0
+    QTest::addColumn<double>("retention");
     QTest::addColumn<int>("box");
+    QTest::addColumn<int>("dueIn"); // days after day 0
     QTest::addColumn<int>("misses");
-    QTest::addColumn<bool>("right");
-    QTest::addColumn<bool>("firstAttempt");
-    QTest::addColumn<int>("nextBox");
-    QTest::addColumn<int>("dueIn"); // days after today; -1: the due day stays as it was
-    QTest::addColumn<int>("nextMisses");
 
-    QTest::addRow("new, right") << 0 << 0 << true << true << 2 << 2 << 0;
-    QTest::addRow("box 1, right") << 1 << 0 << true << true << 2 << 2 << 0;
-    QTest::addRow("box 2, right") << 2 << 1 << true << true << 3 << 4 << 1;
-    QTest::addRow("box 3, right") << 3 << 0 << true << true << 4 << 8 << 0;
-    QTest::addRow("box 4, right") << 4 << 2 << true << true << 5 << 16 << 2;
-    QTest::addRow("box 5, right") << 5 << 0 << true << true << 5 << 16 << 0;
-    QTest::addRow("new, wrong") << 0 << 0 << false << true << 1 << 1 << 1;
-    QTest::addRow("box 1, wrong") << 1 << 3 << false << true << 1 << 1 << 4;
-    QTest::addRow("box 3, wrong") << 3 << 0 << false << true << 1 << 1 << 1;
-    QTest::addRow("box 5, wrong") << 5 << 1 << false << true << 1 << 1 << 2;
-    QTest::addRow("box 4, wrong after a mistake") << 4 << 1 << false << false << 1 << 1 << 2;
-    QTest::addRow("new, right after a mistake") << 0 << 0 << true << false << 0 << -1 << 0;
-    QTest::addRow("box 3, right after a mistake") << 3 << 1 << true << false << 3 << -1 << 1;
-    QTest::addRow("box 5, right after a mistake") << 5 << 0 << true << false << 5 << -1 << 0;
-    QTest::addRow("box -3, right") << -3 << 0 << true << true << 2 << 2 << 0;
-    QTest::addRow("box -3, wrong") << -3 << 0 << false << true << 1 << 1 << 1;
-    QTest::addRow("box 9, right") << 9 << 0 << true << true << 5 << 16 << 0;
-    QTest::addRow("box 9, wrong") << 9 << 0 << false << true << 1 << 1 << 1;
-    QTest::addRow("box 9, right after a mistake") << 9 << 0 << true << false << 9 << -1 << 0;
+    QTest::addRow("new, right") << "R0" << 0.9 << 2 << 2 << 0;
+    QTest::addRow("new, wrong") << "W0" << 0.9 << 1 << 1 << 1;
+    QTest::addRow("right the next day") << "R0 R1" << 0.9 << 3 << 8 << 0;
+    QTest::addRow("right on day 0 and day 2") << "R0 R2" << 0.9 << 4 << 13 << 0;
+    QTest::addRow("the same at 80 per cent") << "R0 R2" << 0.8 << 4 << 38 << 0;
+    QTest::addRow("the same at 99 per cent") << "R0 R2" << 0.99 << 4 << 3 << 0;
+    // Three exercises of one evening leave a word where the first put it.
+    QTest::addRow("right three times in a day") << "R0 R0 R0" << 0.9 << 2 << 2 << 0;
+    // A miss keeps it due the next day, whatever came after it that day.
+    QTest::addRow("a miss among rights in a day") << "R0 W0 R0 R0" << 0.9 << 1 << 1 << 1;
+    QTest::addRow("missed, then right three days on") << "W0 R0 R3" << 0.9 << 2 << 6 << 1;
+    QTest::addRow("a clock set back") << "R2 R0" << 0.9 << 2 << 4 << 0;
 }
 
 void TestAnswerHistory::scheduler()
 {
+    QFETCH(QString, answers);
+    QFETCH(double, retention);
     QFETCH(int, box);
-    QFETCH(int, misses);
-    QFETCH(bool, right);
-    QFETCH(bool, firstAttempt);
-    QFETCH(int, nextBox);
     QFETCH(int, dueIn);
-    QFETCH(int, nextMisses);
+    QFETCH(int, misses);
+    const qint64 day0 = QDate(2026, 3, 10).toJulianDay();
+    const ReviewScheduler scheduler(MemoryModel(), retention);
+    ReviewState state;
+    qint64 last = day0;
+    for (const QString &answer : answers.split(QLatin1Char(' '))) {
+        last = day0 + answer.mid(1).toInt();
+        state = scheduler.next(state, answer.startsWith(QLatin1Char('R')), last);
+    }
+    QCOMPARE(summary(state), summary(stateOf(box, day0 + dueIn, misses)));
+    QVERIFY(state.difficulty >= 1 && state.difficulty <= 10);
+    QVERIFY(!ReviewScheduler::isDue(state, state.due - 1));
+    QVERIFY(ReviewScheduler::isDue(state, state.due));
+    QVERIFY(!ReviewScheduler::isDue(ReviewState(), last));
+}
+
+void TestAnswerHistory::storedStates_data()
+{
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("difficulty");
+    QTest::addColumn<int>("lastIn"); // days after today
+    QTest::addColumn<int>("dueIn");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("fromBox"); // the memory is beyond mending: its box's is taken
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::addRow("sound") << 10.964332 << 2.1 << -2 << 11 << true << false;
+    QTest::addRow("no stability") << 0.0 << 5.0 << -2 << 11 << false << true;
+    QTest::addRow("negative stability") << -3.0 << 5.0 << -2 << 11 << false << true;
+    QTest::addRow("stability no number") << nan << 5.0 << -2 << 11 << false << true;
+    QTest::addRow("stability infinite") << infinity << 5.0 << -2 << 11 << false << true;
+    QTest::addRow("stability beyond a century") << 1e9 << 5.0 << -2 << 11 << false << false;
+    QTest::addRow("difficulty 0") << 10.964332 << 0.0 << -2 << 11 << false << false;
+    QTest::addRow("difficulty 11") << 10.964332 << 11.0 << -2 << 11 << false << false;
+    QTest::addRow("difficulty no number") << 10.964332 << nan << -2 << 11 << false << false;
+    QTest::addRow("last answer ahead of today") << 10.964332 << 2.1 << 400 << 411 << false << false;
+    QTest::addRow("last answer ages ago") << 10.964332 << 2.1 << -100000000 << 11 << false << false;
+    QTest::addRow("due before the last answer") << 10.964332 << 2.1 << -2 << -5 << false << false;
+    QTest::addRow("due far in the future") << 10.964332 << 2.1 << -2 << 900000 << false << false;
+}
+
+// What a damaged or hand-edited database says of a word is brought within range, or found
+// beyond mending; nothing of it is taken as it is.
+void TestAnswerHistory::storedStates()
+{
+    QFETCH(double, stability);
+    QFETCH(double, difficulty);
+    QFETCH(int, lastIn);
+    QFETCH(int, dueIn);
+    QFETCH(bool, kept);
+    QFETCH(bool, fromBox);
     const qint64 today = QDate(2026, 3, 10).toJulianDay();
-    const qint64 due = today - 3;
-    const ReviewState next =
-        ReviewScheduler::next(stateOf(box, due, misses), right, firstAttempt, today);
-    QCOMPARE(next, stateOf(nextBox, dueIn < 0 ? due : today + dueIn, nextMisses));
-    QCOMPARE(ReviewScheduler::isDue(next, today), next.box != 0 && dueIn < 0);
+    ReviewState state = stateOf(4, today + dueIn, 1);
+    state.stability = stability;
+    state.difficulty = difficulty;
+    state.last = today + lastIn;
+    const ReviewScheduler scheduler;
+    QCOMPARE(scheduler.repair(state, today), kept);
+    QCOMPARE(state.misses, 1);
+    if (fromBox)
+        QCOMPARE(state.stability, 8.0);
+    QVERIFY(state.stability >= MemoryModel::minimumStability &&
+            state.stability <= MemoryModel::maximumStability);
+    QVERIFY(state.difficulty >= 1 && state.difficulty <= 10);
+    QVERIFY(state.last <= today);
+    QVERIFY(state.due > state.last && state.due <= state.last + MemoryModel::maximumInterval);
+    QCOMPARE(state.box, MemoryModel::boxOf(state.stability));
+    // Mended once, it stays.
+    QVERIFY(scheduler.repair(state, today));
 }
 
 void TestAnswerHistory::keptAcrossSessions()
@@ -243,16 +308,16 @@ void TestAnswerHistory::keptAcrossSessions()
         history.record(QStringLiteral("cat"), AnswerHistory::Back, AnswerHistory::Typing, true,
                        false);
         // The boxes move at once, before anything is written.
-        QCOMPARE(history.review(QStringLiteral("дом"), AnswerHistory::Forward),
-                 stateOf(2, day1 + 2, 0));
-        QCOMPARE(history.review(QStringLiteral("cat"), AnswerHistory::Back),
-                 stateOf(1, day1 + 1, 1));
+        QCOMPARE(summary(history.review(QStringLiteral("дом"), AnswerHistory::Forward)),
+                 summary(stateOf(2, day1 + 2, 0)));
+        QCOMPARE(summary(history.review(QStringLiteral("cat"), AnswerHistory::Back)),
+                 summary(stateOf(1, day1 + 1, 1)));
         history.endPass();
         clock = firstMorning.addDays(1);
         history.record(QStringLiteral("дом"), AnswerHistory::Forward, AnswerHistory::Recall, true,
                        true);
-        QCOMPARE(history.review(QStringLiteral("дом"), AnswerHistory::Forward),
-                 stateOf(3, day2 + 4, 0));
+        QCOMPARE(summary(history.review(QStringLiteral("дом"), AnswerHistory::Forward)),
+                 summary(stateOf(3, day1 + 8, 0)));
         history.endPass();
         history.flush();
         QCOMPARE(rows(path, QStringLiteral("SELECT word, direction, exercise, right, first, time, "
@@ -267,8 +332,12 @@ void TestAnswerHistory::keptAcrossSessions()
     QCOMPARE(rows(path, QStringLiteral("SELECT word, direction, box, due, misses FROM reviews "
                                        "ORDER BY word")),
              QStringList({QStringLiteral("cat|1|1|%1|1").arg(day1 + 1),
-                          QStringLiteral("дом|0|3|%1|0").arg(day2 + 4)}));
-    QCOMPARE(rows(path, QStringLiteral("PRAGMA user_version")), QStringList{"2"});
+                          QStringLiteral("дом|0|3|%1|0").arg(day1 + 8)}));
+    QCOMPARE(rows(path, QStringLiteral("SELECT word, round(stability, 6), round(difficulty, 6), "
+                                       "last - %1 FROM reviews ORDER BY word")
+                            .arg(day1)),
+             QStringList({"cat|0.246689|6.402115|0", "дом|7.315301|2.111214|1"}));
+    QCOMPARE(rows(path, QStringLiteral("PRAGMA user_version")), QStringList{"3"});
     QCOMPARE(rows(path, QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
 
     // Two days later, in a new session.
@@ -277,20 +346,268 @@ void TestAnswerHistory::keptAcrossSessions()
     history.setClock([&clock] { return clock; });
     QSignalSpy problems(&history, &AnswerHistory::problem);
     history.open(path);
-    QCOMPARE(history.review(QStringLiteral("дом"), AnswerHistory::Forward),
-             stateOf(3, day2 + 4, 0));
-    QCOMPARE(history.review(QStringLiteral("cat"), AnswerHistory::Back), stateOf(1, day1 + 1, 1));
+    QCOMPARE(summary(history.review(QStringLiteral("дом"), AnswerHistory::Forward)),
+             summary(stateOf(3, day1 + 8, 0)));
+    QCOMPARE(summary(history.review(QStringLiteral("cat"), AnswerHistory::Back)),
+             summary(stateOf(1, day1 + 1, 1)));
     QCOMPARE(history.review(QStringLiteral("дом"), AnswerHistory::Back), ReviewState());
     QCOMPARE(history.review(QStringLiteral("cat"), AnswerHistory::Forward), ReviewState());
     history.record(QStringLiteral("cat"), AnswerHistory::Back, AnswerHistory::Choice, true, true);
-    QCOMPARE(history.review(QStringLiteral("cat"), AnswerHistory::Back), stateOf(2, day4 + 2, 1));
+    QCOMPARE(summary(history.review(QStringLiteral("cat"), AnswerHistory::Back)),
+             summary(stateOf(2, day1 + 6, 1)));
     history.flush();
     QCOMPARE(rows(path, QStringLiteral("SELECT word, box, due, misses FROM reviews ORDER BY word")),
-             QStringList({QStringLiteral("cat|2|%1|1").arg(day4 + 2),
-                          QStringLiteral("дом|3|%1|0").arg(day2 + 4)}));
+             QStringList({QStringLiteral("cat|2|%1|1").arg(day1 + 6),
+                          QStringLiteral("дом|3|%1|0").arg(day1 + 8)}));
+    // Only the first answer of a day to a word that was due counts as a review of a due word.
+    QCOMPARE(rows(path, QStringLiteral("SELECT scheduled FROM answers ORDER BY id")),
+             QStringList({"0", "0", "0", "0", "1"}));
     QCOMPARE(rows(path, QStringLiteral("SELECT count(*), max(day) FROM answers")),
              QStringList{QStringLiteral("5|%1").arg(day4)});
     QCOMPARE(problems.count(), 0);
+}
+
+// A history of the boxes' time is taken to the memory model by playing its answers again: the
+// answers stay as they were, every word gets the state its answers give, and a row made by hand
+// without answers keeps the memory its box stood for.
+void TestAnswerHistory::migratesByReplay()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    const qint64 day0 = firstMorning.date().toJulianDay();
+    const auto answer = [](const char *word, int right, int first, qint64 day) {
+        return QStringLiteral("INSERT INTO answers(word, direction, exercise, right, first, time, "
+                              "day) VALUES('%1', 0, 0, %2, %3, 5, %4)")
+            .arg(QString::fromUtf8(word))
+            .arg(right)
+            .arg(first)
+            .arg(day);
+    };
+    const QString name = openConnection(path);
+    QVERIFY(execute(
+        name, {answersTable(), reviewsTable(), answer("дом", 1, 1, day0), answer("cat", 0, 0, day0),
+               answer("cat", 1, 0, day0), answer("дом", 1, 1, day0 + 2),
+               QStringLiteral("INSERT INTO reviews VALUES('дом', 0, 3, %1, 0)").arg(day0 + 6),
+               QStringLiteral("INSERT INTO reviews VALUES('cat', 0, 1, %1, 1)").arg(day0 + 1),
+               QStringLiteral("INSERT INTO reviews VALUES('hand', 0, 4, %1, 0)").arg(day0 + 5),
+               QStringLiteral("PRAGMA user_version=2")}));
+    closeConnection(name);
+    const QString answerColumns = QStringLiteral(
+        "SELECT id, word, direction, exercise, right, first, time, day FROM answers ORDER BY id");
+    const QStringList answersBefore = rows(path, answerColumns);
+    {
+        AnswerHistory history;
+        history.setClock([] { return firstMorning.addDays(3); });
+        QSignalSpy problems(&history, &AnswerHistory::problem);
+        history.open(path);
+        QCOMPARE(summary(history.review(QStringLiteral("дом"), AnswerHistory::Forward)),
+                 summary(stateOf(4, day0 + 13, 0)));
+        QCOMPARE(summary(history.review(QStringLiteral("cat"), AnswerHistory::Forward)),
+                 summary(stateOf(1, day0 + 1, 1)));
+        QCOMPARE(summary(history.review(QStringLiteral("hand"), AnswerHistory::Forward)),
+                 summary(stateOf(4, day0 + 5, 0)));
+        QVERIFY(!history.isReadOnly());
+        QCOMPARE(problems.count(), 0);
+    }
+    QCOMPARE(rows(path, answerColumns), answersBefore);
+    QCOMPARE(rows(path, QStringLiteral("PRAGMA user_version")), QStringList{"3"});
+    QCOMPARE(rows(path, QStringLiteral("SELECT word, round(stability, 4), last - %1, due - %1 "
+                                       "FROM reviews ORDER BY word")
+                            .arg(day0)),
+             QStringList({"cat|0.2467|0|1", "hand|8|-3|5", "дом|10.9643|2|13"}));
+    QCOMPARE(rows(path, QStringLiteral("SELECT scheduled FROM answers ORDER BY id")),
+             QStringList({"0", "0", "0", "1"}));
+    QCOMPARE(rows(path, QStringLiteral("SELECT value FROM model WHERE name = 'retention'")),
+             QStringList{"0.9"});
+}
+
+void TestAnswerHistory::impossibleValues_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("told");
+
+    QTest::addRow("nothing") << QString() << false;
+    QTest::addRow("negative stability")
+        << "UPDATE reviews SET stability = -2 WHERE word = 'дом'" << true;
+    QTest::addRow("no stability") << "UPDATE reviews SET stability = NULL" << true;
+    QTest::addRow("difficulty 40") << "UPDATE reviews SET difficulty = 40" << true;
+    QTest::addRow("due ten thousand years on")
+        << "UPDATE reviews SET due = due + 3650000 WHERE word = 'cat'" << true;
+    QTest::addRow("last answer in the future") << "UPDATE reviews SET last = last + 900" << true;
+    QTest::addRow("parameters out of bounds")
+        << "INSERT OR REPLACE INTO model VALUES('parameters', '" +
+               QStringList(MemoryModel::parameterCount, QStringLiteral("1000")).join(' ') + "')"
+        << true;
+    QTest::addRow("parameters no numbers")
+        << "INSERT OR REPLACE INTO model VALUES('parameters', 'nan nan')" << true;
+    QTest::addRow("a box beyond the fifth") << "UPDATE reviews SET box = 9" << false;
+}
+
+// Impossible values in the database are recomputed from the answers, and the learner is told
+// once; a box that is only out of date is put right silently.
+void TestAnswerHistory::impossibleValues()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, told);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    const qint64 day0 = firstMorning.date().toJulianDay();
+    QDateTime clock = firstMorning;
+    {
+        AnswerHistory history;
+        history.setClock([&clock] { return clock; });
+        history.open(path);
+        history.record(QStringLiteral("дом"), AnswerHistory::Forward, AnswerHistory::Choice, true,
+                       true);
+        history.record(QStringLiteral("cat"), AnswerHistory::Forward, AnswerHistory::Choice, false,
+                       false);
+        clock = firstMorning.addDays(2);
+        history.record(QStringLiteral("дом"), AnswerHistory::Forward, AnswerHistory::Choice, true,
+                       true);
+    }
+    const QString columns = QStringLiteral(
+        "SELECT word, box, due, misses, stability, difficulty, last FROM reviews ORDER BY word");
+    const QStringList sound = rows(path, columns);
+    if (!damage.isEmpty()) {
+        const QString name = openConnection(path);
+        QVERIFY(execute(name, {damage}));
+        closeConnection(name);
+    }
+    AnswerHistory history;
+    history.setClock([&clock] { return clock; });
+    QSignalSpy problems(&history, &AnswerHistory::problem);
+    history.open(path);
+    QCOMPARE(summary(history.review(QStringLiteral("дом"), AnswerHistory::Forward)),
+             summary(stateOf(4, day0 + 13, 0)));
+    QCOMPARE(summary(history.review(QStringLiteral("cat"), AnswerHistory::Forward)),
+             summary(stateOf(1, day0 + 1, 1)));
+    history.flush();
+    QCOMPARE(problems.count(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(problems.at(0).at(0).toString(),
+                 QStringLiteral("В истории ответов были невозможные значения.\nСостояние слов "
+                                "восстановлено по самим ответам."));
+        QCOMPARE(rows(path, columns), sound);
+    }
+    MemoryModel::Parameters parameters = history.scheduler().model().parameters();
+    QVERIFY(MemoryModel::bound(parameters));
+}
+
+// The due days follow the desired retention, in memory and in the file, and a file whose due days
+// were computed for another retention is brought to the one in use when it is opened.
+void TestAnswerHistory::retentionMovesDueDays()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    const qint64 day0 = firstMorning.date().toJulianDay();
+    QDateTime clock = firstMorning;
+    const QString due = QStringLiteral("SELECT due - %1 FROM reviews").arg(day0);
+    {
+        AnswerHistory history;
+        history.setClock([&clock] { return clock; });
+        history.open(path);
+        history.record(QStringLiteral("дом"), AnswerHistory::Forward, AnswerHistory::Choice, true,
+                       true);
+        clock = firstMorning.addDays(2);
+        history.record(QStringLiteral("дом"), AnswerHistory::Forward, AnswerHistory::Choice, true,
+                       true);
+        QCOMPARE(history.review(QStringLiteral("дом"), AnswerHistory::Forward).due, day0 + 13);
+        history.setDesiredRetention(0.8);
+        QCOMPARE(history.desiredRetention(), 0.8);
+        history.flush();
+        QCOMPARE(history.review(QStringLiteral("дом"), AnswerHistory::Forward).due, day0 + 38);
+        QCOMPARE(rows(path, due), QStringList{"38"});
+    }
+    QCOMPARE(rows(path, QStringLiteral("SELECT value FROM model WHERE name = 'retention'")),
+             QStringList{"0.8"});
+    // Beyond the range the learner may choose, the nearest end.
+    for (const auto &[retention, expected] :
+         {std::pair{0.99, 3}, std::pair{0.5, 104}, std::pair{0.8, 38}, std::pair{1.5, 3}}) {
+        AnswerHistory history;
+        history.setClock([&clock] { return clock; });
+        history.setDesiredRetention(retention);
+        history.open(path);
+        QCOMPARE(history.review(QStringLiteral("дом"), AnswerHistory::Forward).due,
+                 day0 + expected);
+        history.flush();
+        QCOMPARE(rows(path, due), QStringList{QString::number(expected)});
+    }
+}
+
+void TestAnswerHistory::fitsToTheLearner_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<bool>("fitted");
+    QTest::addRow("too few answers") << 300 << false;
+    QTest::addRow("enough answers") << 4000 << true;
+}
+
+// Once the history holds enough answers, the model is fitted to them on a thread of its own when
+// the history opens: the parameters go into the database, every word's state is played again
+// with them, and the next start fits again only once the history has grown.
+void TestAnswerHistory::fitsToTheLearner()
+{
+    QFETCH(int, answers);
+    QFETCH(bool, fitted);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    const SimulatedLearner learner(SimulatedLearner::fastForgetter(), 7);
+    const SimulatedLearner::History made = learner.history(answers);
+    QList<HistoryData::Answer> rowsOfAnswers;
+    for (const SimulatedLearner::Answer &answer : made.answers) {
+        HistoryData::Answer row;
+        row.word = QStringLiteral("word%1").arg(answer.word);
+        row.right = answer.right;
+        row.first = answer.right;
+        row.day = answer.day;
+        rowsOfAnswers << row;
+    }
+    QString problem = HistoryData::write(path, rowsOfAnswers, {}, 2);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const qint64 lastDay = made.answers.back().day;
+    const QDateTime clock(QDate::fromJulianDay(lastDay), QTime(20, 0));
+    {
+        AnswerHistory history;
+        history.setClock([&clock] { return clock; });
+        QSignalSpy fits(&history, &AnswerHistory::fitFinished);
+        QSignalSpy problems(&history, &AnswerHistory::problem);
+        history.open(path);
+        history.flush();
+        QCOMPARE(history.isFitting() || fits.count() > 0, fitted);
+        if (!fitted) {
+            QCOMPARE(rows(path, QStringLiteral("SELECT count(*) FROM model WHERE name <> "
+                                               "'retention'")),
+                     QStringList{"0"});
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(fits.count(), 1, windowTimeoutMs);
+        history.flush();
+        QCOMPARE(fits.at(0).at(0).toBool(), true);
+        QCOMPARE(problems.count(), 0);
+        // The parameters in use are the fitted ones, and the states follow from them.
+        const MemoryModel::Parameters inUse = history.scheduler().model().parameters();
+        QVERIFY(inUse != MemoryModel::defaults);
+        const ReviewScheduler replaying(MemoryModel(inUse), 0.9);
+        ReviewState expected;
+        for (const SimulatedLearner::Answer &answer : made.answers)
+            if (answer.word == 0)
+                expected = replaying.next(expected, answer.right, answer.day);
+        const ReviewState word0 = history.review(QStringLiteral("word0"), AnswerHistory::Forward);
+        QCOMPARE(summary(word0), summary(expected));
+        QVERIFY(std::abs(word0.stability - expected.stability) < 1e-9);
+    }
+    QCOMPARE(rows(path, QStringLiteral("SELECT value FROM model WHERE name = 'fittedAnswers'")),
+             QStringList{QString::number(answers)});
+    QCOMPARE(rows(path, QStringLiteral("SELECT value < (SELECT value FROM model WHERE name = "
+                                       "'defaultLoss') FROM model WHERE name = 'fittedLoss'")),
+             QStringList{"1"});
+    // The next start reads them back, and does not fit again on the same answers.
+    AnswerHistory history;
+    history.setClock([&clock] { return clock; });
+    history.open(path);
+    history.flush();
+    QVERIFY(!history.isFitting());
+    QVERIFY(history.scheduler().model().parameters() != MemoryModel::defaults);
 }
 
 void TestAnswerHistory::killedBetweenPasses()
@@ -348,9 +665,11 @@ void TestAnswerHistory::twoProgramsAtOnce()
     QCOMPARE(rows(path, QStringLiteral("SELECT DISTINCT box, misses FROM reviews WHERE word LIKE "
                                        "'miss-%'")),
              QStringList{QStringLiteral("1|%1").arg(2 * passes)});
+    // The same day's answers move a word by little: both programs' rights leave it where the
+    // first put it.
     QCOMPARE(rows(path, QStringLiteral("SELECT DISTINCT box, misses FROM reviews WHERE word LIKE "
                                        "'hit-%'")),
-             QStringList{QStringLiteral("3|0")});
+             QStringList{QStringLiteral("2|0")});
     QCOMPARE(rows(path, QStringLiteral("SELECT count(*) FROM reviews")),
              QStringList{QString::number(2 * words)});
 }
@@ -562,8 +881,10 @@ void TestAnswerHistory::badFiles()
         history.open(path);
         QCOMPARE(history.isReadOnly(), readOnly);
         if (answersKept > 0) {
-            QCOMPARE(history.review(QStringLiteral("old"), AnswerHistory::Forward),
-                     stateOf(4, day + 3, 2));
+            // Taken to this version, the word's state is its answers' (right ten days ago); a
+            // later version's file is read as it is.
+            QCOMPARE(summary(history.review(QStringLiteral("old"), AnswerHistory::Forward)),
+                     summary(readOnly ? stateOf(4, day + 3, 2) : stateOf(2, day - 8, 2)));
         }
         for (int pass = 0; pass < 2; ++pass) {
             history.record(QStringLiteral("new"), AnswerHistory::Back, AnswerHistory::Typing, false,
@@ -571,8 +892,8 @@ void TestAnswerHistory::badFiles()
             history.endPass();
             history.flush();
         }
-        QCOMPARE(history.review(QStringLiteral("new"), AnswerHistory::Back),
-                 stateOf(1, day + 1, 2));
+        QCOMPARE(summary(history.review(QStringLiteral("new"), AnswerHistory::Back)),
+                 summary(stateOf(1, day + 1, 2)));
         QStringList told;
         for (const QList<QVariant> &signal : problems)
             told << signal.at(0).toString();
@@ -600,7 +921,7 @@ void TestAnswerHistory::badFiles()
              QStringList{QString::number(AnswerHistory::schemaVersion)});
     QCOMPARE(rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
                                        "name NOT LIKE 'sqlite_%' ORDER BY name")),
-             QStringList({"answers_day", "reviews_misses"}));
+             QStringList({"answers_day", "answers_scheduled", "reviews_misses"}));
     QCOMPARE(rows(path, QStringLiteral("SELECT count(*) FROM answers WHERE word = 'old'")),
              QStringList{QString::number(answersKept)});
     QCOMPARE(rows(path, QStringLiteral("SELECT count(*) FROM answers WHERE word = 'new'")),
@@ -661,8 +982,8 @@ void TestAnswerHistory::notOurFiles()
             history.endPass();
             history.flush();
         }
-        QCOMPARE(history.review(QStringLiteral("new"), AnswerHistory::Back),
-                 stateOf(1, day + 1, 2));
+        QCOMPARE(summary(history.review(QStringLiteral("new"), AnswerHistory::Back)),
+                 summary(stateOf(1, day + 1, 2)));
         QCOMPARE(problems.size(), 1);
         QCOMPARE(problems.at(0).at(0).toString(),
                  QStringLiteral("Файл истории ответов %1 — ссылка или файл другой программы.\nОн "
@@ -733,7 +1054,7 @@ void TestAnswerHistory::cannotSave()
     history.flush();
     QCOMPARE(rows(path, QStringLiteral("SELECT right FROM answers ORDER BY id")),
              QStringList({"0", "0", "0", "1"}));
-    QCOMPARE(rows(path, QStringLiteral("SELECT box, misses FROM reviews")), QStringList{"2|3"});
+    QCOMPARE(rows(path, QStringLiteral("SELECT box, misses FROM reviews")), QStringList{"1|3"});
     QCOMPARE(problems.count(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "historydata.h"
 #include "historystatistics.h"
+#include "memorymodel.h"
 #include "reviewscheduler.h"
 #include "statisticswindow.h"
 #include "testmain.h"
@@ -24,11 +25,17 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(HistoryData::Answer)
+Q_DECLARE_METATYPE(HistoryData::Review)
 
 namespace {
 
@@ -80,6 +87,62 @@ QList<Review> smallReviews()
     };
 }
 
+// The days ahead with words due on them, as "+days:words" after today, in order.
+QString forecastText(const HistoryStatistics &statistics)
+{
+    QStringList days;
+    for (const HistoryStatistics::Due &due : statistics.forecast)
+        if (due.words != 0)
+            days << QStringLiteral("+%1:%2").arg(due.day - today).arg(due.words);
+    return days.join(QLatin1Char(' '));
+}
+
+// A word learnt `elapsed` days ago with this stability.
+Review learnt(const QString &word, double stability, qint64 elapsed)
+{
+    Review review;
+    review.word = word;
+    review.box = MemoryModel::boxOf(stability);
+    review.due = today + 1;
+    review.stability = stability;
+    review.difficulty = 5;
+    review.last = today - elapsed;
+    return review;
+}
+
+// The model's recall, written out here as the model's authors give it, with the last parameter.
+double recallOf(double elapsed, double stability, double decay)
+{
+    const double factor = std::pow(0.9, -1 / decay) - 1;
+    return std::pow(1 + factor * elapsed / stability, -decay);
+}
+
+// The parameters as the history keeps them, the last replaced by decay.
+QString parametersText(const QString &decay)
+{
+    QStringList numbers;
+    for (int i = 0; i < MemoryModel::parameterCount - 1; ++i)
+        numbers << QString::number(MemoryModel::defaults[size_t(i)], 'g', 17);
+    return (numbers << decay).join(QLatin1Char(' '));
+}
+
+Answer markedAnswer(qint64 day, std::optional<bool> scheduled, bool first)
+{
+    Answer answer;
+    answer.word = QStringLiteral("w%1").arg(day);
+    answer.day = day;
+    answer.right = first;
+    answer.first = first;
+    answer.scheduled = scheduled;
+    return answer;
+}
+
+QString labelText(const QWidget &window, const QString &name)
+{
+    const auto *label = window.findChild<QLabel *>(name);
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(name);
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -112,6 +175,8 @@ private Q_SLOTS:
 
     void days();
     void boxes();
+    void storedBoxes_data();
+    void storedBoxes();
     void mostMissed();
     void readLeavesTheFileAlone();
     void missingFile();
@@ -123,9 +188,22 @@ private Q_SLOTS:
     void readOnlyFolder();
     void generatedHistory();
     void generatedReviewsFollowTheAnswers();
+    void forecast_data();
+    void forecast();
+    void averageRecall_data();
+    void averageRecall();
+    void measuredRetention_data();
+    void measuredRetention();
+    void missingPieces_data();
+    void missingPieces();
 
     void windowCounts();
     void windowChart();
+    void windowForecast();
+    void windowMemory_data();
+    void windowMemory();
+    void windowDesiredRetention_data();
+    void windowDesiredRetention();
     void dayFormat_data();
     void dayFormat();
     void windowMostMissed();
@@ -182,6 +260,45 @@ void TestStatistics::boxes()
     QCOMPARE(small.boxes, expected);
     QCOMPARE(small.words, 25);
     QCOMPARE(small.dueToday, 15);
+}
+
+void TestStatistics::storedBoxes_data()
+{
+    QTest::addColumn<QString>("value"); // as SQL writes it
+    QTest::addColumn<int>("box");
+    QTest::addRow("3") << "3" << 3;
+    QTest::addRow("2.0, kept as 2") << "2.0" << 2;
+    QTest::addRow("'4', kept as 4") << "'4'" << 4;
+    QTest::addRow("0") << "0" << 1;
+    QTest::addRow("below 0") << "-3" << 1;
+    QTest::addRow("nothing") << "NULL" << 1;
+    QTest::addRow("a fraction") << "2.5" << 1;
+    QTest::addRow("beyond the last") << "7" << 5;
+    QTest::addRow("a fraction beyond the last") << "5.5" << 5;
+    // Greater than any number, as SQLite orders them.
+    QTest::addRow("a text") << "'x'" << 5;
+    QTest::addRow("a blob") << "x'01'" << 5;
+}
+
+// A box that is no box counts where SQLite's comparisons put it: the first box, or the last.
+void TestStatistics::storedBoxes()
+{
+    QFETCH(QString, value);
+    QFETCH(int, box);
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    QString problem = HistoryData::write(path, {}, {{"a", 0, 1, today + 3}});
+    if (problem.isEmpty())
+        problem =
+            HistoryData::execute(path, {QStringLiteral("UPDATE reviews SET box = %1").arg(value)});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.errors, QStringList());
+    std::array<int, 5> expected{};
+    expected[size_t(box - 1)] = 1;
+    QCOMPARE(statistics.boxes, expected);
+    QCOMPARE(statistics.words, 1);
+    QCOMPARE(forecastText(statistics), QStringLiteral("+3:1"));
 }
 
 void TestStatistics::mostMissed()
@@ -511,7 +628,8 @@ void TestStatistics::generatedHistory()
 }
 
 // The generator makes the answers in SQL and the review rows in C++ from the same draws: replaying
-// the answers through the scheduler gives the review rows back.
+// the answers through the scheduler gives the review rows back, and the answers it marks as
+// scheduled are those the scheduler takes for the first of a day to a due word.
 void TestStatistics::generatedReviewsFollowTheAnswers()
 {
     QTemporaryDir made;
@@ -519,28 +637,41 @@ void TestStatistics::generatedReviewsFollowTheAnswers()
     const QString problem = HistoryData::generate(path, 3000, 10, 40, today);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QHash<QString, ReviewState> replayed, stored;
+    int marked = 0;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "replay");
         database.setDatabaseName(path);
         QVERIFY(database.open());
         QSqlQuery query(database);
         QVERIFY(query.exec("PRAGMA user_version") && query.next());
-        QCOMPARE(query.value(0).toInt(), 2);
-        QVERIFY(query.exec("SELECT word, direction, \"right\", \"first\", day FROM answers "
+        QCOMPARE(query.value(0).toInt(), 3);
+        QVERIFY(query.exec("SELECT word, direction, \"right\", day, scheduled FROM answers "
                            "ORDER BY id"));
+        const ReviewScheduler scheduler;
         int count = 0;
         while (query.next()) {
             ReviewState &state =
                 replayed[query.value(0).toString() + "/" + query.value(1).toString()];
-            state = ReviewScheduler::next(state, query.value(2).toBool(), query.value(3).toBool(),
-                                          query.value(4).toLongLong());
+            const qint64 day = query.value(3).toLongLong();
+            QVERIFY2(!query.value(4).isNull(), qPrintable(QString::number(count)));
+            QCOMPARE(query.value(4).toBool(), ReviewScheduler::isScheduled(state, day));
+            marked += query.value(4).toInt();
+            state = scheduler.next(state, query.value(2).toBool(), day);
             ++count;
         }
         QCOMPARE(count, 3000);
-        QVERIFY(query.exec("SELECT word, direction, box, due, misses FROM reviews"));
-        while (query.next())
-            stored[query.value(0).toString() + "/" + query.value(1).toString()] = {
-                query.value(2).toInt(), query.value(3).toLongLong(), query.value(4).toInt()};
+        QVERIFY(query.exec(
+            "SELECT word, direction, box, due, misses, stability, difficulty, last FROM reviews"));
+        while (query.next()) {
+            ReviewState state;
+            state.box = query.value(2).toInt();
+            state.due = query.value(3).toLongLong();
+            state.misses = query.value(4).toInt();
+            state.stability = query.value(5).toDouble();
+            state.difficulty = query.value(6).toDouble();
+            state.last = query.value(7).toLongLong();
+            stored[query.value(0).toString() + "/" + query.value(1).toString()] = state;
+        }
     }
     QSqlDatabase::removeDatabase("replay");
     for (auto it = replayed.begin(); it != replayed.end();) {
@@ -550,7 +681,268 @@ void TestStatistics::generatedReviewsFollowTheAnswers()
             ++it;
     }
     QVERIFY(stored.size() > 60);
-    QCOMPARE(stored, replayed);
+    // Ten days of answers to the same words: many of them come back due.
+    QVERIFY2(marked > 100, qPrintable(QString::number(marked)));
+    QCOMPARE(stored.keys().size(), replayed.size());
+    for (auto it = replayed.cbegin(); it != replayed.cend(); ++it) {
+        QVERIFY2(stored.contains(it.key()), qPrintable(it.key()));
+        const ReviewState &kept = stored.value(it.key());
+        const auto shown = [](const ReviewState &state) {
+            return QStringLiteral("box %1 due %2 misses %3 last %4 stability %5 difficulty %6")
+                .arg(state.box)
+                .arg(state.due)
+                .arg(state.misses)
+                .arg(state.last)
+                .arg(state.stability, 0, 'g', 17)
+                .arg(state.difficulty, 0, 'g', 17);
+        };
+        QVERIFY2(kept.box == it->box && kept.due == it->due && kept.misses == it->misses &&
+                     kept.last == it->last && std::abs(kept.stability - it->stability) < 1e-9 &&
+                     std::abs(kept.difficulty - it->difficulty) < 1e-9,
+                 qPrintable(it.key() + QStringLiteral(": stored ") + shown(kept) +
+                            QStringLiteral(", replayed ") + shown(*it)));
+    }
+}
+
+void TestStatistics::forecast_data()
+{
+    QTest::addColumn<QList<Review>>("reviews");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("ahead");
+    QTest::addColumn<int>("dueToday");
+
+    QTest::addRow("tomorrow and the thirtieth day")
+        << QList<Review>{{"a", 0, 1, today + 1}, {"b", 0, 3, today + 30}} << QStringList()
+        << "+1:1 +30:1" << 0;
+    QTest::addRow("several on one day")
+        << QList<Review>{{"a", 0, 1, today + 5}, {"b", 0, 2, today + 5}, {"c", 1, 5, today + 5}}
+        << QStringList() << "+5:3" << 0;
+    QTest::addRow("both directions of a word")
+        << QList<Review>{{"a", 0, 1, today + 2}, {"a", 1, 1, today + 2}} << QStringList() << "+2:2"
+        << 0;
+    QTest::addRow("due today or before: not ahead")
+        << QList<Review>{{"a", 0, 1, today}, {"b", 0, 1, today - 3}, {"c", 0, 1, today + 3}}
+        << QStringList() << "+3:1" << 2;
+    QTest::addRow("beyond thirty days")
+        << QList<Review>{{"a", 0, 5, today + 31}, {"b", 0, 5, today + 400}} << QStringList() << ""
+        << 0;
+    // As SQLite compares them: a text is no day at all, a fraction of a day no day ahead.
+    QTest::addRow("a due day that is no day")
+        << QList<Review>{{"a", 0, 1, today + 1}}
+        << QStringList{"INSERT INTO reviews(word, direction, box, due, misses) "
+                       "VALUES('text', 0, 1, 'soon', 0)",
+                       QStringLiteral("INSERT INTO reviews(word, direction, box, due, misses) "
+                                      "VALUES('half', 0, 1, %1.5, 0)")
+                           .arg(today + 1),
+                       QStringLiteral("INSERT INTO reviews(word, direction, box, due, misses) "
+                                      "VALUES('past', 0, 1, %1.5, 0)")
+                           .arg(today - 1),
+                       "INSERT INTO reviews(word, direction, box, due, misses) "
+                       "VALUES('none', 0, 1, NULL, 0)"}
+        << "+1:1" << 1;
+}
+
+// The words due on each of the next thirty days, from the due days of the reviews.
+void TestStatistics::forecast()
+{
+    QFETCH(QList<Review>, reviews);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, ahead);
+    QFETCH(int, dueToday);
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    QString problem = HistoryData::write(path, answersOn(today, 1, 1), reviews);
+    if (problem.isEmpty() && !statements.isEmpty())
+        problem = HistoryData::execute(path, statements);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.errors, QStringList());
+    QCOMPARE(forecastText(statistics), ahead);
+    QCOMPARE(statistics.dueToday, dueToday);
+    QCOMPARE(statistics.words, int(reviews.size() + statements.size()));
+    QCOMPARE(statistics.forecast.size(), 30);
+    for (int i = 0; i < statistics.forecast.size(); ++i)
+        QCOMPARE(statistics.forecast.at(i).day, today + 1 + i);
+}
+
+void TestStatistics::averageRecall_data()
+{
+    QTest::addColumn<QList<Review>>("reviews");
+    QTest::addColumn<QString>("parameters"); // none: no row
+    QTest::addColumn<double>("decay");       // the last parameter that the recall should use
+    QTest::addColumn<int>("learntWords");
+
+    const QList<Review> three{learnt("a", 10, 5), learnt("b", 2, 0), learnt("c", 0.5, 3)};
+    const double defaultDecay = MemoryModel::defaults[20];
+    QTest::addRow("default parameters") << three << QString() << defaultDecay << 3;
+    QTest::addRow("parameters of the history") << three << parametersText("0.5") << 0.5 << 3;
+    QTest::addRow("parameters separated by more spaces")
+        << three << "  " + parametersText("0.3").replace(" ", "   ") + " " << 0.3 << 3;
+    QTest::addRow("a parameter that is no number")
+        << three << parametersText("nan") << defaultDecay << 3;
+    QTest::addRow("a parameter above its bounds") << three << parametersText("5") << 0.8 << 3;
+    QTest::addRow("a parameter below its bounds") << three << parametersText("0.01") << 0.1 << 3;
+    QTest::addRow("an infinite parameter") << three << parametersText("inf") << defaultDecay << 3;
+    QStringList word = parametersText("0.5").split(' ');
+    word[1] = "many";
+    QTest::addRow("a word in place of a number") << three << word.join(' ') << defaultDecay << 3;
+    QTest::addRow("twenty-two numbers")
+        << three << parametersText("0.5") + " 1" << defaultDecay << 3;
+    QTest::addRow("twenty numbers")
+        << three << parametersText("0.5").section(' ', 1) << defaultDecay << 3;
+    QTest::addRow("empty parameters") << three << "" << defaultDecay << 3;
+    QTest::addRow("a last answer after today (a clock put back)")
+        << QList<Review>{learnt("a", 3, -4), learnt("b", 3, 4)} << QString() << defaultDecay << 2;
+    Review graded = learnt("never", 0, 0);
+    Review negative = learnt("negative", -2, 3);
+    QTest::addRow("words with no memory left out")
+        << QList<Review>{graded, negative, learnt("a", 40, 20)} << QString() << defaultDecay << 1;
+    QTest::addRow("no learnt words") << QList<Review>{graded} << QString() << defaultDecay << 0;
+    QTest::addRow("stabilities beyond the model's range")
+        << QList<Review>{learnt("tiny", 1e-6, 1), learnt("huge", 1e9, 100)} << QString()
+        << defaultDecay << 2;
+}
+
+// The average predicted recall today of the words learnt, by the model of the history.
+void TestStatistics::averageRecall()
+{
+    QFETCH(QList<Review>, reviews);
+    QFETCH(QString, parameters);
+    QFETCH(double, decay);
+    QFETCH(int, learntWords);
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    QString problem = HistoryData::write(path, answersOn(today, 1, 1), reviews);
+    if (problem.isEmpty() && !parameters.isNull())
+        problem = HistoryData::execute(
+            path, {QStringLiteral("INSERT INTO model(name, value) VALUES('parameters', '%1')")
+                       .arg(parameters)});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.errors, QStringList());
+    QCOMPARE(statistics.learntWords, learntWords);
+    double sum = 0;
+    for (const Review &review : reviews)
+        if (review.stability > 0)
+            sum += recallOf(double(std::max<qint64>(today - review.last, 0)),
+                            std::clamp(review.stability, 0.001, 36500.0), decay);
+    const double expected = learntWords > 0 ? sum / learntWords : 0;
+    QVERIFY2(std::abs(statistics.averageRecall - expected) < 1e-12,
+             qPrintable(QStringLiteral("%1, expected %2")
+                            .arg(statistics.averageRecall, 0, 'g', 17)
+                            .arg(expected, 0, 'g', 17)));
+    QVERIFY(statistics.averageRecall >= 0 && statistics.averageRecall <= 1);
+}
+
+void TestStatistics::measuredRetention_data()
+{
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<int>("scheduledAnswers");
+    QTest::addColumn<int>("scheduledRight");
+
+    QTest::addRow("due words answered over the last thirty days")
+        << QList<Answer>{markedAnswer(today, true, true), markedAnswer(today - 29, true, false),
+                         markedAnswer(today - 10, true, true), markedAnswer(today - 10, true, true)}
+        << 4 << 3;
+    QTest::addRow("older ones left out")
+        << QList<Answer>{markedAnswer(today - 30, true, true),
+                         markedAnswer(today - 300, true, true), markedAnswer(today, true, false)}
+        << 1 << 0;
+    QTest::addRow("answers to words not due left out")
+        << QList<Answer>{markedAnswer(today, false, true), markedAnswer(today - 1, false, false),
+                         markedAnswer(today, true, true)}
+        << 1 << 1;
+    QTest::addRow("answers never marked left out")
+        << QList<Answer>{markedAnswer(today, std::nullopt, true),
+                         markedAnswer(today - 2, std::nullopt, false)}
+        << 0 << 0;
+    QTest::addRow("an answer dated after today (a clock put back) left out")
+        << QList<Answer>{markedAnswer(today + 1, true, true), markedAnswer(today, true, false)} << 1
+        << 0;
+    QTest::addRow("none at all") << QList<Answer>() << 0 << 0;
+}
+
+// The share of the due words that the learner still knew: the first answers of a day to a due
+// word, over the last thirty days.
+void TestStatistics::measuredRetention()
+{
+    QFETCH(QList<Answer>, answers);
+    QFETCH(int, scheduledAnswers);
+    QFETCH(int, scheduledRight);
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    const QString problem = HistoryData::write(path, answers, smallReviews());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.errors, QStringList());
+    QCOMPARE(statistics.answers, qint64(answers.size()));
+    QCOMPARE(statistics.scheduledAnswers, scheduledAnswers);
+    QCOMPARE(statistics.scheduledRight, scheduledRight);
+}
+
+void TestStatistics::missingPieces_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("memory");
+    QTest::addColumn<bool>("marks");
+
+    QTest::addRow("all there") << 3 << QStringList() << true << true;
+    QTest::addRow("version 2") << 2 << QStringList() << false << false;
+    QTest::addRow("version 1") << 1 << QStringList() << false << false;
+    QTest::addRow("no model table") << 3 << QStringList{"DROP TABLE model"} << true << true;
+    QTest::addRow("a model table of another layout")
+        << 3
+        << QStringList{"DROP TABLE model", "CREATE TABLE model(x)", "INSERT INTO model VALUES(1)"}
+        << true << true;
+    QTest::addRow("parameters that are no text")
+        << 3 << QStringList{"INSERT INTO model VALUES('parameters', x'00ff')"} << true << true;
+    QTest::addRow("reviews without their memory")
+        << 3 << QStringList{"ALTER TABLE reviews DROP COLUMN stability"} << false << true;
+    QTest::addRow("reviews without their last day")
+        << 3 << QStringList{"ALTER TABLE reviews DROP COLUMN last"} << false << true;
+    QTest::addRow("answers without their marks")
+        << 3
+        << QStringList{"DROP INDEX answers_scheduled", "ALTER TABLE answers DROP COLUMN scheduled"}
+        << true << false;
+}
+
+// A history written before the memory model, or missing any of its parts, gives all the rest and
+// shows the missing parts as unknown, without a word of alarm.
+void TestStatistics::missingPieces()
+{
+    QFETCH(int, version);
+    QFETCH(QStringList, statements);
+    QFETCH(bool, memory);
+    QFETCH(bool, marks);
+    QTemporaryDir made;
+    const QString path = made.filePath(QStringLiteral("history.sqlite"));
+    QString problem =
+        HistoryData::write(path,
+                           smallAnswers() + QList<Answer>{markedAnswer(today, true, true),
+                                                          markedAnswer(today - 1, true, false)},
+                           smallReviews(), version);
+    if (problem.isEmpty() && !statements.isEmpty())
+        problem = HistoryData::execute(path, statements);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.errors, QStringList());
+    QCOMPARE(statistics.answers, qint64(17));
+    QCOMPARE(statistics.words, small.words);
+    QCOMPARE(statistics.boxes, small.boxes);
+    QCOMPARE(statistics.dueToday, small.dueToday);
+    QCOMPARE(statistics.mostMissed.size(), small.mostMissed.size());
+    QCOMPARE(forecastText(statistics), QStringLiteral("+1:6 +2:1 +4:1 +10:1 +16:1"));
+    QCOMPARE(statistics.days.at(29).answers, 6);
+    QCOMPARE(statistics.learntWords, memory ? 25 : 0);
+    QCOMPARE(statistics.averageRecall, memory ? small.averageRecall : 0.0);
+    QCOMPARE(statistics.scheduledAnswers, marks ? 2 : 0);
+    QCOMPARE(statistics.scheduledRight, marks ? 1 : 0);
+
+    StatisticsWindow window;
+    window.showHistory(statistics);
+    QCOMPARE(labelText(window, "averageRecall").endsWith(QStringLiteral(": —")), !memory);
+    QCOMPARE(labelText(window, "measuredRetention").contains(QStringLiteral(": — (")), !marks);
 }
 
 void TestStatistics::windowCounts()
@@ -566,9 +958,20 @@ void TestStatistics::windowCounts()
         QVERIFY2(label, qPrintable(names.at(i)));
         QCOMPARE(label->text(), expected.at(i));
     }
+    // The boxes are no longer fixed days: the note says what they stand for.
+    auto *note = window.findChild<QLabel *>(QStringLiteral("boxNote"));
+    QVERIFY(note);
+    QCOMPARE(note->text(), QStringLiteral("Коробки — по устойчивости памяти: до 2 дней, 2–4, 4–8, "
+                                          "8–16, от 16 дней"));
+    QCOMPARE(note->textFormat(), Qt::PlainText);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("message"))->isVisible());
+    // Under the counts of the boxes.
+    const auto *firstBox = window.findChild<QLabel *>(QStringLiteral("box1Count"));
+    QVERIFY(note->isVisible());
+    QVERIFY(note->mapTo(&window, QPoint(0, 0)).y() >=
+            firstBox->mapTo(&window, QPoint(0, firstBox->height())).y());
 }
 
 void TestStatistics::windowChart()
@@ -632,6 +1035,160 @@ void TestStatistics::windowChart()
                  qPrintable(day + QStringLiteral(" not among ") + drawn.join(QLatin1Char(' '))));
 }
 
+void TestStatistics::windowForecast()
+{
+    StatisticsWindow window;
+    window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    window.showHistory(small);
+    auto *view = window.findChild<QChartView *>(QStringLiteral("forecast"));
+    QVERIFY(view);
+    QChart *chart = view->chart();
+    QCOMPARE(chart->title(), QStringLiteral("Прогноз повторений на 30 дней"));
+    QCOMPARE(chart->series().size(), 1);
+    auto *bars = qobject_cast<QBarSeries *>(chart->series().first());
+    QVERIFY(bars);
+    QCOMPARE(bars->count(), 1);
+    // The thirty days between two empty places.
+    const QBarSet *set = bars->barSets().first();
+    QCOMPARE(set->label(), QStringLiteral("Слова к повторению"));
+    QCOMPARE(set->count(), 32);
+    QCOMPARE(set->at(0), 0.0);
+    QCOMPARE(set->at(31), 0.0);
+    QList<qreal> shown;
+    for (int i = 1; i <= 30; ++i)
+        shown << set->at(i);
+    QList<qreal> expected(30, 0.0);
+    expected[0] = 6;
+    expected[1] = 1;
+    expected[3] = 1;
+    expected[9] = 1;
+    expected[15] = 1;
+    QCOMPARE(shown, expected);
+
+    const auto days = chart->axes(Qt::Horizontal);
+    QCOMPARE(days.size(), 1);
+    auto *dayAxis = qobject_cast<QBarCategoryAxis *>(days.first());
+    QVERIFY(dayAxis);
+    QCOMPARE(dayAxis->count(), 32);
+    QCOMPARE(dayAxis->at(1), QStringLiteral("17.12"));
+    QCOMPARE(dayAxis->at(30), QStringLiteral("15.01"));
+    QVERIFY(dayAxis->at(0).trimmed().isEmpty() && dayAxis->at(31).trimmed().isEmpty());
+    const auto counts = chart->axes(Qt::Vertical);
+    QCOMPARE(counts.size(), 1);
+    auto *countAxis = qobject_cast<QValueAxis *>(counts.first());
+    QVERIFY(countAxis);
+    QCOMPARE(countAxis->titleText(), QStringLiteral("Слова"));
+    QCOMPARE(countAxis->min(), 0.0);
+    QVERIFY(countAxis->max() >= 6);
+    QCOMPARE(chart->legend()->alignment(), Qt::AlignBottom);
+    QVERIFY(view->renderHints().testFlag(QPainter::Antialiasing));
+
+    // Beside the chart of the answers, on a screen of 1280 by 800 pixels.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
+    auto *answers = window.findChild<QChartView *>(QStringLiteral("chart"));
+    const QRect forecastArea(view->mapTo(&window, QPoint(0, 0)), view->size());
+    const QRect answersArea(answers->mapTo(&window, QPoint(0, 0)), answers->size());
+    QVERIFY(view->isVisible() && answers->isVisible());
+    QVERIFY(!forecastArea.intersects(answersArea));
+    QVERIFY2(window.minimumSizeHint().width() <= 1240 && window.minimumSizeHint().height() <= 760,
+             qPrintable(QStringLiteral("%1 x %2")
+                            .arg(window.minimumSizeHint().width())
+                            .arg(window.minimumSizeHint().height())));
+}
+
+void TestStatistics::windowMemory_data()
+{
+    QTest::addColumn<int>("learntWords");
+    QTest::addColumn<double>("averageRecall");
+    QTest::addColumn<int>("scheduledAnswers");
+    QTest::addColumn<int>("scheduledRight");
+    QTest::addColumn<QString>("recall");
+    QTest::addColumn<QString>("retention");
+
+    const QString recall =
+        QStringLiteral("Средняя вероятность вспомнить выученные слова сегодня: ");
+    const QString retention =
+        QStringLiteral("Доля верных ответов на слова к повторению за 30 дней: ");
+    QTest::addRow("nothing known")
+        << 0 << 0.0 << 0 << 0 << recall + "—" << retention + "— (желаемая 90 %)";
+    // Whatever the value, with no word it is not shown.
+    QTest::addRow("no words, whatever the value")
+        << 0 << qQNaN() << 0 << 5 << recall + "—" << retention + "— (желаемая 90 %)";
+    QTest::addRow("both known") << 5 << 0.8661 << 20 << 17 << recall + "87 %"
+                                << retention + "85 % (желаемая 90 %)";
+    QTest::addRow("all forgotten")
+        << 3 << 0.0 << 4 << 0 << recall + "0 %" << retention + "0 % (желаемая 90 %)";
+    QTest::addRow("all known") << 1 << 1.0 << 7 << 7 << recall + "100 %"
+                               << retention + "100 % (желаемая 90 %)";
+    QTest::addRow("learnt, but no due word answered yet")
+        << 10 << 0.904 << 0 << 0 << recall + "90 %" << retention + "— (желаемая 90 %)";
+    QTest::addRow("due words answered, no memory")
+        << 0 << 0.0 << 3 << 2 << recall + "—" << retention + "67 % (желаемая 90 %)";
+}
+
+// How well the learnt words are known, and the share of due words the learner still knew beside
+// the share wanted; "—" for what is not known.
+void TestStatistics::windowMemory()
+{
+    QFETCH(int, learntWords);
+    QFETCH(double, averageRecall);
+    QFETCH(int, scheduledAnswers);
+    QFETCH(int, scheduledRight);
+    QFETCH(QString, recall);
+    QFETCH(QString, retention);
+    HistoryStatistics statistics = small;
+    statistics.learntWords = learntWords;
+    statistics.averageRecall = averageRecall;
+    statistics.scheduledAnswers = scheduledAnswers;
+    statistics.scheduledRight = scheduledRight;
+    StatisticsWindow window;
+    window.showHistory(statistics);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
+    for (const auto &[name, text] : {std::pair{QStringLiteral("averageRecall"), recall},
+                                     std::pair{QStringLiteral("measuredRetention"), retention}}) {
+        auto *label = window.findChild<QLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->isVisible());
+    }
+}
+
+void TestStatistics::windowDesiredRetention_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("80") << 80 << "80 %";
+    QTest::addRow("the lowest") << 70 << "70 %";
+    QTest::addRow("the highest") << 99 << "99 %";
+    QTest::addRow("below the range") << 50 << "70 %";
+    QTest::addRow("above the range") << 120 << "99 %";
+    QTest::addRow("no share at all") << -5 << "70 %";
+}
+
+// The desired retention of the settings, given before the statistics or after them.
+void TestStatistics::windowDesiredRetention()
+{
+    QFETCH(int, percent);
+    QFETCH(QString, shown);
+    HistoryStatistics statistics = small;
+    statistics.scheduledAnswers = 20;
+    statistics.scheduledRight = 17;
+    const QString expected =
+        QStringLiteral("Доля верных ответов на слова к повторению за 30 дней: 85 % (желаемая %1)")
+            .arg(shown);
+    StatisticsWindow after;
+    after.showHistory(statistics);
+    after.setDesiredRetention(percent);
+    QCOMPARE(labelText(after, "measuredRetention"), expected);
+    StatisticsWindow before;
+    before.setDesiredRetention(percent);
+    before.showHistory(statistics);
+    QCOMPARE(labelText(before, "measuredRetention"), expected);
+}
+
 void TestStatistics::dayFormat_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -688,8 +1245,8 @@ void TestStatistics::windowMostMissed()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
     const QRect tableArea(table->mapTo(&window, QPoint(0, 0)), table->size());
-    auto *view = window.findChild<QChartView *>(QStringLiteral("chart"));
-    QVERIFY(!tableArea.intersects(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())));
+    for (const QChartView *view : window.findChildren<QChartView *>())
+        QVERIFY(!tableArea.intersects(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())));
     for (QDialogButtonBox *buttons : window.findChildren<QDialogButtonBox *>())
         QVERIFY(
             !tableArea.intersects(QRect(buttons->mapTo(&window, QPoint(0, 0)), buttons->size())));
@@ -777,6 +1334,7 @@ void TestStatistics::windowShowsAgain()
     other.answers = 7;
     other.boxes = {1, 0, 0, 0, 0};
     other.days[29].answers = 7;
+    other.forecast[0].words = 4;
     window.showHistory(other);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("box1Count"))->text(), QStringLiteral("1"));
     QCOMPARE(window.findChild<QTableWidget *>(QStringLiteral("mostMissed"))->rowCount(), 0);
@@ -788,6 +1346,16 @@ void TestStatistics::windowShowsAgain()
     QCOMPARE(set->at(30), 7.0);
     QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).first())->at(30),
              QStringLiteral("17.12"));
+    QChart *forecast = window.findChild<QChartView *>(QStringLiteral("forecast"))->chart();
+    QCOMPARE(forecast->series().size(), 1);
+    QCOMPARE(forecast->axes().size(), 2);
+    const QBarSet *due = qobject_cast<QBarSeries *>(forecast->series().first())->barSets().first();
+    QCOMPARE(due->at(1), 4.0);
+    QCOMPARE(due->at(2), 0.0);
+    QCOMPARE(qobject_cast<QBarCategoryAxis *>(forecast->axes(Qt::Horizontal).first())->at(1),
+             QStringLiteral("18.12"));
+    QCOMPARE(labelText(window, "averageRecall"),
+             QStringLiteral("Средняя вероятность вспомнить выученные слова сегодня: —"));
 }
 
 void TestStatistics::windowCloses()
