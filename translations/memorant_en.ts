@@ -68,6 +68,12 @@ The exercises can go on.</translation>
         <translation>The answer history file %1 is a link or another program&apos;s file.
 It has been left as it is, new answers are not saved.</translation>
     </message>
+    <message>
+        <source>В истории ответов были невозможные значения.
+Состояние слов восстановлено по самим ответам.</source>
+        <translation>The answer history held impossible values.
+The state of the words has been restored from the answers themselves.</translation>
+    </message>
 </context>
 <context>
     <name>DelimitedText</name>
@@ -635,8 +641,24 @@ other scripts the voice for that script, if installed</translation>
         <translation>Ignore spaces at the start and the end</translation>
     </message>
     <message>
-        <source>Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, остальное — при следующем запуске программы.</source>
-        <translation>Settings saved. Pronunciation and typing change from the next word on, everything else the next time Memorant starts.</translation>
+        <source>Повторение</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>Слово возвращается к повторению, когда вероятность вспомнить его падает до этой доли. Чем она выше, тем больше повторений, зато меньше забытых слов; чем ниже, тем реже повторения, но больше слов забывается. Изменится при следующем выборе слов.</source>
+        <translation>A word comes back for review when the chance of recalling it falls to this share. The higher it is, the more reviews, but the fewer words forgotten; the lower, the fewer reviews, but the more words forgotten. Takes effect the next time words are chosen.</translation>
+    </message>
+    <message>
+        <source>Желаемая доля вспоминаемых слов</source>
+        <translation>Desired share of words recalled</translation>
+    </message>
+    <message>
+        <source>Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, доля вспоминаемых слов — при следующем выборе слов, остальное — при следующем запуске программы.</source>
+        <translation>Settings saved. Pronunciation and typing change from the next word on, the share of words recalled the next time words are chosen, everything else the next time Memorant starts.</translation>
     </message>
 </context>
 <context>
@@ -712,6 +734,38 @@ other scripts the voice for that script, if installed</translation>
     <message>
         <source>Перевод</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>Прогноз повторений на 30 дней</source>
+        <translation>Reviews forecast for 30 days</translation>
+    </message>
+    <message>
+        <source>Коробки — по устойчивости памяти: до 2 дней, 2–4, 4–8, 8–16, от 16 дней</source>
+        <translation>Boxes by the stability of memory: under 2 days, 2–4, 4–8, 8–16, 16 days or more</translation>
+    </message>
+    <message>
+        <source>Средняя вероятность вспомнить выученные слова сегодня: %1</source>
+        <translation>Average chance of recalling the words learnt today: %1</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Доля верных ответов на слова к повторению за 30 дней: %1 (желаемая %2)</source>
+        <translation>Share of due words answered right in 30 days: %1 (desired %2)</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Слова к повторению</source>
+        <translation>Words due</translation>
+    </message>
+    <message>
+        <source>Слова</source>
+        <translation>Words</translation>
     </message>
 </context>
 <context>

@@ -296,10 +296,15 @@ void TestEnglish::settingsDialog()
     for (QLabel *label : dialog->findChildren<QLabel *>())
         if (label->wordWrap())
             notes << label->text();
-    QCOMPARE(notes, (QStringList{"The font, its size, the style, the language, the news and "
-                                 "opening the last folder change the next time Memorant starts.",
-                                 "Pronunciation changes as soon as the settings are saved, from "
-                                 "the next word on."}));
+    QCOMPARE(notes,
+             (QStringList{"The font, its size, the style, the language, the news and "
+                          "opening the last folder change the next time Memorant starts.",
+                          "Pronunciation changes as soon as the settings are saved, from "
+                          "the next word on.",
+                          "A word comes back for review when the chance of recalling it "
+                          "falls to this share. The higher it is, the more reviews, but the "
+                          "fewer words forgotten; the lower, the fewer reviews, but the more "
+                          "words forgotten. Takes effect the next time words are chosen."}));
     ModalAnswerer answerer;
     answerer.pressButton(QStringLiteral("OK"));
     buttonWithText(dialog, QStringLiteral("Save"))->click();
@@ -307,7 +312,8 @@ void TestEnglish::settingsDialog()
     QCOMPARE(
         answerer.seen[0].text,
         QStringLiteral("Settings saved. Pronunciation and typing change from the next word on, "
-                       "everything else the next time Memorant starts."));
+                       "the share of words recalled the next time words are chosen, everything "
+                       "else the next time Memorant starts."));
 }
 
 void TestEnglish::help_data()

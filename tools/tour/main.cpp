@@ -11,6 +11,7 @@
 #include "modalanswerer.h"
 #include "ports.h"
 #include "settingkeys.h"
+#include "simulatedlearner.h"
 #include "threadnews.h"
 
 #include <QApplication>
@@ -149,23 +150,29 @@ void writeHistory(const QString &dictionaries)
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
     const qint64 today = QDate::currentDate().toJulianDay();
-    QString problem = HistoryData::generate(path, 6000, 60, int(pairs.size()), today);
-    // The generator names its words "word0", "word1"...: the words of the dictionaries instead.
-    QStringList renames;
-    const auto quoted = [](QString text) {
-        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
-               QLatin1Char('\'');
-    };
-    for (qsizetype i = 0; i < pairs.size(); ++i)
-        for (const char *table : {"answers", "reviews"})
-            for (int direction = 0; direction < 2; ++direction)
-                renames << QStringLiteral("UPDATE %1 SET word = %2 WHERE word = 'word%3' AND "
-                                          "direction = %4")
-                               .arg(table, quoted(direction ? pairs[i].second : pairs[i].first))
-                               .arg(i)
-                               .arg(direction);
-    if (problem.isEmpty())
-        problem = HistoryData::execute(path, renames);
+    // Two months of a learner drilled day by day, whose memory follows the model: words come
+    // back when due, so that the forecast and the boxes look as a learner's do. The history is
+    // written as an older version kept it, answers only, and the program takes it to the model
+    // when it opens it, as it would a learner's.
+    const SimulatedLearner learner(SimulatedLearner::slowForgetter(), 2);
+    const SimulatedLearner::History made = learner.history(6000);
+    const qint64 shift = made.answers.empty() ? 0 : today - made.answers.back().day;
+    QList<HistoryData::Answer> answers;
+    const qsizetype count = pairs.size();
+    for (const SimulatedLearner::Answer &answer : made.answers) {
+        if (count == 0)
+            break;
+        HistoryData::Answer row;
+        const qsizetype index = answer.word % (2 * count);
+        row.direction = int(index / count);
+        row.word = row.direction ? pairs[index % count].second : pairs[index % count].first;
+        row.exercise = answer.word % 3;
+        row.right = answer.right;
+        row.first = answer.right;
+        row.day = answer.day + shift;
+        answers << row;
+    }
+    QString problem = HistoryData::write(path, answers, {}, 2);
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "tour: no history: %s\n", qPrintable(problem));
         ++failures;
