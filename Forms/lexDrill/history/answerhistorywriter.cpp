@@ -707,35 +707,44 @@ void AnswerHistoryWriter::readRows(States &found, QList<Key> &repaired)
 
 bool AnswerHistoryWriter::writeStates(const States &found, const QList<Key> &keys, QSqlError &error)
 {
+    return inTransaction(
+        [&](const QSqlDatabase &database, QSqlError &failure) {
+            QSqlQuery update(database);
+            bool done = update.prepare(QStringLiteral(
+                "UPDATE reviews SET box = ?, due = ?, misses = ?, stability = ?, difficulty = ?, "
+                "last = ? WHERE word = ? AND direction = ?"));
+            for (auto key = keys.cbegin(); done && key != keys.cend(); ++key) {
+                const ReviewState state = found.value(*key);
+                const QVariantList values{state.box,       state.due,        state.misses,
+                                          state.stability, state.difficulty, state.last,
+                                          key->first,      key->second};
+                for (int i = 0; i < values.size(); ++i)
+                    update.bindValue(i, values.at(i));
+                done = update.exec();
+            }
+            if (!done)
+                failure = update.lastError();
+            return done;
+        },
+        error);
+}
+
+bool AnswerHistoryWriter::inTransaction(
+    const std::function<bool(const QSqlDatabase &, QSqlError &)> &work, QSqlError &error)
+{
     const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
     QSqlQuery control(database);
+    // Immediate: the write lock is taken here, where a busy database is waited for.
     if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         error = control.lastError();
         return false;
     }
-    QSqlQuery update(database);
-    bool done = update.prepare(QStringLiteral(
-        "UPDATE reviews SET box = ?, due = ?, misses = ?, stability = ?, difficulty = ?, "
-        "last = ? WHERE word = ? AND direction = ?"));
-    for (auto key = keys.cbegin(); done && key != keys.cend(); ++key) {
-        const ReviewState state = found.value(*key);
-        const QVariantList values{state.box,        state.due,  state.misses, state.stability,
-                                  state.difficulty, state.last, key->first,   key->second};
-        for (int i = 0; i < values.size(); ++i)
-            update.bindValue(i, values.at(i));
-        done = update.exec();
-    }
-    if (!done) {
-        error = update.lastError();
-        control.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    if (!control.exec(QStringLiteral("COMMIT"))) {
+    if (work(database, error) && control.exec(QStringLiteral("COMMIT")))
+        return true;
+    if (!error.isValid())
         error = control.lastError();
-        control.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    return true;
+    control.exec(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 bool AnswerHistoryWriter::readModel(QSqlError &error)
@@ -811,66 +820,49 @@ bool AnswerHistoryWriter::writeModel(const QList<QPair<QString, QVariant>> &valu
 
 bool AnswerHistoryWriter::replayAll(QSqlError &error)
 {
-    const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
-    QSqlQuery control(database);
-    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        error = control.lastError();
-        return false;
-    }
-    if (!AnswerReplay::replay(database, scheduler(), false, error)) {
-        control.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    if (!control.exec(QStringLiteral("COMMIT"))) {
-        error = control.lastError();
-        control.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    return true;
+    const ReviewScheduler inUse = scheduler();
+    return inTransaction(
+        [&inUse](const QSqlDatabase &database, QSqlError &failure) {
+            return AnswerReplay::replay(database, inUse, false, failure);
+        },
+        error);
 }
 
 bool AnswerHistoryWriter::rewriteDue(QSqlError &error)
 {
-    const QSqlDatabase database = QSqlDatabase::database(connectionName, false);
     const ReviewScheduler inUse = scheduler();
-    QSqlQuery control(database);
-    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        error = control.lastError();
-        return false;
-    }
-    QSqlQuery select(database);
-    QSqlQuery update(database);
-    select.setForwardOnly(true);
-    const auto fail = [&](const QSqlQuery &failed) {
-        error = failed.lastError();
-        select.finish();
-        control.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    };
-    if (!select.exec(QStringLiteral("SELECT box, due, misses, stability, difficulty, last, "
-                                    "word, direction FROM reviews WHERE stability > 0")))
-        return fail(select);
-    if (!update.prepare(
-            QStringLiteral("UPDATE reviews SET due = ? WHERE word = ? AND direction = ?")))
-        return fail(update);
-    while (select.next()) {
-        const qint64 due = inUse.dueDay(stateOf(select));
-        if (due == select.value(1).toLongLong())
-            continue;
-        update.bindValue(0, due);
-        update.bindValue(1, select.value(6));
-        update.bindValue(2, select.value(7));
-        if (!update.exec())
-            return fail(update);
-    }
-    select.finish();
-    if (!writeModel({{QStringLiteral("retention"), inUse.retention()}}, error)) {
-        control.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    if (!control.exec(QStringLiteral("COMMIT")))
-        return fail(control);
-    return true;
+    return inTransaction(
+        [&](const QSqlDatabase &database, QSqlError &failure) {
+            QSqlQuery select(database);
+            QSqlQuery update(database);
+            select.setForwardOnly(true);
+            if (!select.exec(QStringLiteral("SELECT box, due, misses, stability, difficulty, "
+                                            "last, word, direction FROM reviews "
+                                            "WHERE stability > 0"))) {
+                failure = select.lastError();
+                return false;
+            }
+            if (!update.prepare(QStringLiteral(
+                    "UPDATE reviews SET due = ? WHERE word = ? AND direction = ?"))) {
+                failure = update.lastError();
+                return false;
+            }
+            while (select.next()) {
+                const qint64 due = inUse.dueDay(stateOf(select));
+                if (due == select.value(1).toLongLong())
+                    continue;
+                update.bindValue(0, due);
+                update.bindValue(1, select.value(6));
+                update.bindValue(2, select.value(7));
+                if (!update.exec()) {
+                    failure = update.lastError();
+                    return false;
+                }
+            }
+            select.finish();
+            return writeModel({{QStringLiteral("retention"), inUse.retention()}}, failure);
+        },
+        error);
 }
 
 void AnswerHistoryWriter::considerFit()

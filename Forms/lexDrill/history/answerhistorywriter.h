@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlError;
 
 // The database side of the answer history. It lives on the history's own thread, where it opens
@@ -125,6 +126,9 @@ private:
     // Reads every row, mending each; repaired gets the words whose row had to change.
     void readRows(States &found, QList<Key> &repaired);
     bool writeStates(const States &found, const QList<Key> &keys, QSqlError &error);
+    // Runs work in a write transaction, committed when it succeeds and rolled back otherwise.
+    bool inTransaction(const std::function<bool(const QSqlDatabase &, QSqlError &)> &work,
+                       QSqlError &error);
     // Starts a fit when the history has grown enough since the last one.
     void considerFit();
     void finishLoading(const States &found, bool keepKnown);
