@@ -171,11 +171,7 @@ void LexDrill::statisticsShow()
     }
     // The desired retention as the settings have it now: the due days follow it before they are
     // counted, and the measured retention is shown beside it.
-    const int retention = environment && environment->settings
-                              ? SettingKeys::desiredRetention.read(*environment->settings)
-                              : SettingKeys::desiredRetention.fallback;
-    history->setDesiredRetention(ReviewScheduler::retentionOf(retention));
-    statisticsWindow->setDesiredRetention(retention);
+    statisticsWindow->setDesiredRetention(words->applyDesiredRetention());
     // Read off the window's thread, after the answers that wait: the window never waits for a
     // database that another program holds.
     statisticsWindow->showReading();

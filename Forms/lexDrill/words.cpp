@@ -698,11 +698,13 @@ void Words::openHistory(const QString &path)
     history->open(path);
 }
 
-void Words::applyDesiredRetention()
+int Words::applyDesiredRetention()
 {
-    if (QSettings *settings = environment ? environment->settings : nullptr)
-        history->setDesiredRetention(
-            ReviewScheduler::retentionOf(SettingKeys::desiredRetention.read(*settings)));
+    QSettings *settings = environment ? environment->settings : nullptr;
+    const int percent = settings ? SettingKeys::desiredRetention.read(*settings)
+                                 : SettingKeys::desiredRetention.fallback;
+    history->setDesiredRetention(ReviewScheduler::retentionOf(percent));
+    return percent;
 }
 
 AnswerHistory::Direction Words::direction() const

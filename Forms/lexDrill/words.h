@@ -62,6 +62,8 @@ public:
     // unless openHistory() gave another file before.
     AnswerHistory *answerHistory();
     void openHistory(const QString &path);
+    // Hands the history the desired retention of the settings, in per cent, and returns it.
+    int applyDesiredRetention();
     // The direction of the table chosen on the settings tab.
     AnswerHistory::Direction direction() const;
     // The direction of the running pass: the table its circle was built from, which a change of
@@ -182,8 +184,6 @@ private:
     // Words due for review first (most overdue first), then new words in the forward order, then
     // the rest by the nearest due day.
     void fillOrderDueFirst();
-    // Hands the history the desired retention of the settings.
-    void applyDesiredRetention();
     void historyProblem(const QString &text);
     // The boxes of the history have been read: the words due first are chosen again.
     void reviewsLoaded();

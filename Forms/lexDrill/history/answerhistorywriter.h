@@ -38,8 +38,7 @@ public:
         int exercise = 0;
         bool right = false;
         bool firstAttempt = false;
-        bool scheduled = false; // the first answer of the day to a due word
-        qint64 time = 0;        // milliseconds since the epoch, UTC
+        qint64 time = 0; // milliseconds since the epoch, UTC
         qint64 day = 0;
     };
     enum Problem { Damaged, Newer, CannotSave, NotOurs, Repaired };
