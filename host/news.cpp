@@ -23,6 +23,7 @@ News::News(const QString &textHtmlNews, Environment *environment, QWidget *paren
     // Server text, inserted as HTML on purpose so that its links work, but only the little
     // markup that the window can lay out at once; the browser loads nothing that it names.
     browser = new NewsBrowser(this);
+    browser->setAccessibleName(windowTitle());
     browser->setHtml(NewsMarkup::filter(textHtmlNews));
     // The news come from outside: a link opens in the system's browser only when it is a web
     // or mail address, and never inside the dialog.

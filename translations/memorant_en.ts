@@ -41,6 +41,25 @@
     </message>
 </context>
 <context>
+    <name>AnswerButton</name>
+    <message>
+        <source>Ответ %1</source>
+        <translation>Answer %1</translation>
+    </message>
+    <message>
+        <source>клавиша %1</source>
+        <translation>key %1</translation>
+    </message>
+    <message>
+        <source>, правильный ответ</source>
+        <translation>, right answer</translation>
+    </message>
+    <message>
+        <source>, неверный ответ</source>
+        <translation>, wrong answer</translation>
+    </message>
+</context>
+<context>
     <name>AnswerHistory</name>
     <message>
         <source>Файл истории ответов повреждён.
@@ -170,6 +189,18 @@ The state of the words has been restored from the answers themselves.</translati
     <message>
         <source>Начать упражнение сначала (%1)</source>
         <translation>Start the exercise over (%1)</translation>
+    </message>
+    <message>
+        <source>Слово</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Пройдено в упражнении</source>
+        <translation>Exercise progress</translation>
     </message>
 </context>
 <context>
@@ -767,6 +798,26 @@ other scripts the voice for that script, if installed</translation>
         <source>Слова</source>
         <translation>Words</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>За %1 дней ответов нет</source>
+        <translation>No answers in the last %1 days</translation>
+    </message>
+    <message>
+        <source>За %1 дней: ответов %2, с первого раза %3 %</source>
+        <translation>Last %1 days: %2 answers, %3 % right at the first attempt</translation>
+    </message>
+    <message>
+        <source>В следующие %1 дней повторять нечего</source>
+        <translation>Nothing to review in the next %1 days</translation>
+    </message>
+    <message>
+        <source>В следующие %1 дней: слов к повторению %2, больше всего %3 — %4</source>
+        <translation>Next %1 days: %2 words to review, at most %3 on %4</translation>
+    </message>
 </context>
 <context>
     <name>ThreadNews</name>
@@ -794,6 +845,17 @@ other scripts the voice for that script, if installed</translation>
             <numerusform>one entry longer than 100 characters left out, on line %1</numerusform>
             <numerusform>%n entries longer than 100 characters left out, the first on line %1</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>WordTableModel</name>
+    <message>
+        <source>Слово</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>Переводы</source>
+        <translation>Translations</translation>
     </message>
 </context>
 <context>
@@ -990,6 +1052,26 @@ then new words, then the rest</translation>
         <source>В этих словарях пропущены записи:</source>
         <translation>Entries left out of these dictionaries:</translation>
     </message>
+    <message>
+        <source>Количество слов в прямом направлении</source>
+        <translation>Words in the forward direction</translation>
+    </message>
+    <message>
+        <source>Посмотреть словарь в прямом направлении</source>
+        <translation>View the forward dictionary</translation>
+    </message>
+    <message>
+        <source>Количество слов в обратном направлении</source>
+        <translation>Words in the reverse direction</translation>
+    </message>
+    <message>
+        <source>Посмотреть словарь в обратном направлении</source>
+        <translation>View the reverse dictionary</translation>
+    </message>
+    <message>
+        <source>Посмотреть слова упражнения</source>
+        <translation>View the exercise&apos;s words</translation>
+    </message>
 </context>
 <context>
     <name>WordsRemember</name>
@@ -1020,6 +1102,18 @@ Same as the Space key</translation>
     <message>
         <source>Надо повторить</source>
         <translation>Again</translation>
+    </message>
+    <message>
+        <source>Перевод</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>клавиша Enter</source>
+        <translation>Enter key</translation>
+    </message>
+    <message>
+        <source>клавиша Пробел</source>
+        <translation>Space key</translation>
     </message>
 </context>
 <context>
@@ -1053,6 +1147,10 @@ Same as the Space key</translation>
     <message>
         <source>Введите перевод слова</source>
         <translation>Type the translation</translation>
+    </message>
+    <message>
+        <source>Перевод</source>
+        <translation>Translation</translation>
     </message>
 </context>
 </TS>

@@ -64,11 +64,12 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
         tr("Ответы по дням, слова по коробкам\nи слова с наибольшим числом ошибок"));
 
     tabWidget = new QTabWidget;
+    tabWidget->setAccessibleName(windowTitle());
     pageSettings = new QWidget;
     layoutSettings = new QVBoxLayout(pageSettings);
     layoutSettings->setContentsMargins(3, 20, 3, 23);
     layoutSettings->setSpacing(0);
-    tabWidget->addTab(new PageScrollArea(pageSettings), tr("Настройки"));
+    addPage(pageSettings, tr("Настройки"));
 
     groupBoxExercises = new QGroupBox(tr("Упражнения"));
     layoutExercises = new QHBoxLayout(groupBoxExercises);
@@ -93,13 +94,13 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
 
     pageSelect = new QWidget;
     pageSelect->setLayout(wordsSelect->mainLayout);
-    tabWidget->addTab(new PageScrollArea(pageSelect), tr("Выбрать"));
+    addPage(pageSelect, tr("Выбрать"));
     pageRemember = new QWidget;
     pageRemember->setLayout(wordsRemember->mainLayout);
-    tabWidget->addTab(new PageScrollArea(pageRemember), tr("Вспомнить"));
+    addPage(pageRemember, tr("Вспомнить"));
     pageWrite = new QWidget;
     pageWrite->setLayout(wordsWrite->mainLayout);
-    tabWidget->addTab(new PageScrollArea(pageWrite), tr("Написать"));
+    addPage(pageWrite, tr("Написать"));
     // Four tab titles in a large font are wider than the smallest window.
     tabWidget->setUsesScrollButtons(true);
 
@@ -140,6 +141,15 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
         QKeySequence::fromString(ExerciseStatus::sayAgainKey(), QKeySequence::PortableText), this);
     sayAgain->setContext(Qt::WidgetWithChildrenShortcut);
     connect(sayAgain, &QShortcut::activated, words, &Words::wordSayAgain);
+}
+
+void LexDrill::addPage(QWidget *page, const QString &title)
+{
+    auto *area = new PageScrollArea(page);
+    // The area takes the focus when the page is scrolled by keys; a screen reader names it as
+    // the tab does.
+    area->setAccessibleName(title);
+    tabWidget->addTab(area, title);
 }
 
 void LexDrill::hideEvent(QHideEvent *event)

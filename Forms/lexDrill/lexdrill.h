@@ -73,6 +73,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // A tab that scrolls page when the window is too small for it.
+    void addPage(QWidget *page, const QString &title);
+
     bool shownBefore = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 
 LoadProgressDialog::LoadProgressDialog(QWidget *parent)
@@ -24,6 +25,9 @@ LoadProgressDialog::LoadProgressDialog(QWidget *parent)
     // A bar that moves to and fro while the folders are walked.
     setRange(0, 0);
     setLabelText(tr("Поиск словарей..."));
+    // The bar is the box's own; a screen reader names it after the box.
+    if (auto *bar = findChild<QProgressBar *>())
+        bar->setAccessibleName(windowTitle());
 }
 
 void LoadProgressDialog::setFileCount(int files)

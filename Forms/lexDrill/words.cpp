@@ -94,6 +94,8 @@ void Words::buildFolderBlock()
     labelDir = new QLabel(tr("Текущая папка"));
     lineEditDir = new QLineEdit;
     lineEditDir->setReadOnly(true);
+    lineEditDir->setAccessibleName(labelDir->text());
+    labelDir->setBuddy(lineEditDir);
     buttonDir = new QPushButton(tr(" Обзор ... "));
     buttonDir->setToolTip(tr("Выбрать папку со словарями"));
     layoutDicts->addWidget(labelDir);
@@ -112,20 +114,31 @@ void Words::buildCountsBlock()
     labelDictsCount = new QLabel(tr("Количество словарей"));
     lineEditDictsCount = new QLineEdit;
     lineEditDictsCount->setReadOnly(true);
+    lineEditDictsCount->setAccessibleName(labelDictsCount->text());
+    labelDictsCount->setBuddy(lineEditDictsCount);
     groupBoxWordsCount = new QGroupBox(tr("Количество слов"));
     layoutWordsCount = new QGridLayout;
     layoutWordsCount->setContentsMargins(3, 0, 3, 3);
     layoutWordsCount->setSpacing(3);
     labelForwardCount = new QLabel(tr("в прямом направлении"));
     lineEditForwardCount = new QLineEdit;
+    lineEditForwardCount->setObjectName(QStringLiteral("lineEditForwardCount"));
     lineEditForwardCount->setReadOnly(true);
+    // The captions beside the counts continue the group's title; a screen reader names each
+    // field and button in full, and the buttons by what they do rather than by their dots.
+    lineEditForwardCount->setAccessibleName(tr("Количество слов в прямом направлении"));
+    labelForwardCount->setBuddy(lineEditForwardCount);
     buttonForwardShow = new QPushButton(tr("..."));
     buttonForwardShow->setToolTip(tr("Посмотреть словарь"));
+    buttonForwardShow->setAccessibleName(tr("Посмотреть словарь в прямом направлении"));
     labelBackCount = new QLabel(tr("в обратном направлении"));
     lineEditBackCount = new QLineEdit;
     lineEditBackCount->setReadOnly(true);
+    lineEditBackCount->setAccessibleName(tr("Количество слов в обратном направлении"));
+    labelBackCount->setBuddy(lineEditBackCount);
     buttonBackShow = new QPushButton(tr("..."));
     buttonBackShow->setToolTip(tr("Посмотреть словарь"));
+    buttonBackShow->setAccessibleName(tr("Посмотреть словарь в обратном направлении"));
     layoutWordsCount->addWidget(labelForwardCount, 0, 0, Qt::AlignRight);
     layoutWordsCount->addWidget(lineEditForwardCount, 0, 1, Qt::AlignLeft);
     layoutWordsCount->addWidget(buttonForwardShow, 0, 2, Qt::AlignLeft);
@@ -154,8 +167,11 @@ void Words::buildSizeBlock()
     lineEditKolvo->setToolTip(tr("Количество слов, участвующих в упражнении\n"
                                  "Если поле пустое, то равно количеству слов в словаре"));
     lineEditKolvo->setFixedWidth(4 * letterWidth());
+    lineEditKolvo->setAccessibleName(labelKolvo->text());
+    labelKolvo->setBuddy(lineEditKolvo);
     buttonLearnShow = new QPushButton(tr("..."));
     buttonLearnShow->setToolTip(tr("Посмотреть список слов,\nучаствующих в упражнениях"));
+    buttonLearnShow->setAccessibleName(tr("Посмотреть слова упражнения"));
     buttonRefresh = new QPushButton(tr("Обновить"));
     buttonRefresh->setToolTip(tr("Обновить список слов,\nучаствующих в упражнениях"));
     layoutKolvo->addStretch();

@@ -54,6 +54,7 @@ void WordsView::wordsShow(QString title, QHash<int, Word *> *words, bool learnOn
     this->words = words;
     this->learnOnly = learnOnly;
     setWindowTitle(title);
+    tableWords->setAccessibleName(title);
     show();
 }
 

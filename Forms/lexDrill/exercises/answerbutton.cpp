@@ -2,7 +2,11 @@
 
 #include <QPainter>
 
-AnswerButton::AnswerButton() = default;
+AnswerButton::AnswerButton(int key) : key(key)
+{
+    setCaption(QString());
+    describe();
+}
 
 void AnswerButton::setMark(Mark mark)
 {
@@ -13,7 +17,26 @@ void AnswerButton::setMark(Mark mark)
     shown.setBold(mark == RightMark);
     shown.setStrikeOut(mark == WrongMark);
     setFont(shown);
+    describe();
     update();
+}
+
+void AnswerButton::setCaption(const QString &caption)
+{
+    shown = caption;
+    setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    // A name of its own only while there is no caption: otherwise the caption is the name.
+    setAccessibleName(caption.isEmpty() ? tr("Ответ %1").arg(key) : QString());
+}
+
+void AnswerButton::describe()
+{
+    QString description = tr("клавиша %1").arg(key);
+    if (current == RightMark)
+        description += tr(", правильный ответ");
+    else if (current == WrongMark)
+        description += tr(", неверный ответ");
+    setAccessibleDescription(description);
 }
 
 void AnswerButton::paintEvent(QPaintEvent *event)

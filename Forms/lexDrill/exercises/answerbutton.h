@@ -6,7 +6,8 @@
 // An answer button of the choice exercise that can show, after a wrong press, which answer was
 // right (bold, with a solid frame in the accent colour) and which was pressed wrongly (struck
 // through, with a dashed frame). The marks are drawn over whatever the style paints, so they show
-// in every look.
+// in every look, and they are said in the button's accessible description beside its key, so that
+// a screen reader tells them too.
 class AnswerButton : public QPushButton
 {
     Q_OBJECT
@@ -16,16 +17,25 @@ public:
     enum Mark { NoMark, RightMark, WrongMark };
     Q_ENUM(Mark)
 
-    AnswerButton();
+    // key is the digit that presses the button, from 1.
+    explicit AnswerButton(int key = 1);
 
     Mark mark() const { return current; }
     void setMark(Mark mark);
+    // Shows caption as written, an ampersand included. A button without a caption is named
+    // after its key for a screen reader.
+    void setCaption(const QString &caption);
+    QString caption() const { return shown; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void describe();
+
+    int key;
     Mark current = NoMark;
+    QString shown;
 };
 
 #endif

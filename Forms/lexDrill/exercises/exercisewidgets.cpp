@@ -12,9 +12,10 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-QLineEdit *ExerciseWidgets::addWordLine(QBoxLayout *layout)
+QLineEdit *ExerciseWidgets::addWordLine(QBoxLayout *layout, const QString &name)
 {
     auto *line = new QLineEdit;
+    line->setAccessibleName(name.isEmpty() ? tr("Слово") : name);
     line->setReadOnly(true);
     line->setFocusPolicy(Qt::NoFocus);
     line->setAlignment(Qt::AlignHCenter);
@@ -47,6 +48,7 @@ QLabel *ExerciseWidgets::addStatusLine(QBoxLayout *layout)
 QTextBrowser *ExerciseWidgets::addMessageArea(QBoxLayout *layout)
 {
     auto *browser = new QTextBrowser;
+    browser->setAccessibleName(tr("Сообщение"));
     browser->setFocusPolicy(Qt::NoFocus);
     browser->setMinimumHeight(3 * QFontMetrics(QApplication::font()).lineSpacing() + 16);
     layout->addWidget(browser);
@@ -56,6 +58,7 @@ QTextBrowser *ExerciseWidgets::addMessageArea(QBoxLayout *layout)
 QProgressBar *ExerciseWidgets::addProgressBar(QBoxLayout *layout)
 {
     auto *bar = new QProgressBar;
+    bar->setAccessibleName(tr("Пройдено в упражнении"));
     layout->addWidget(bar);
     return bar;
 }

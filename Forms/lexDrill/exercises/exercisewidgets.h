@@ -19,15 +19,17 @@ class ExerciseWidgets
     Q_DECLARE_TR_FUNCTIONS(ExerciseWidgets)
 
 public:
-    // A line that shows a word: read-only, centred, never focused.
-    static QLineEdit *addWordLine(QBoxLayout *layout);
+    // A line that shows a word: read-only, centred, never focused; a screen reader reads it as a
+    // text called name, "Слово" unless given.
+    static QLineEdit *addWordLine(QBoxLayout *layout, const QString &name = QString());
     // Shows the text of widget half as large again as the application font, so that the word
     // being practised stands out from the answers.
     static void enlarge(QWidget *widget);
     // The line that tells where the learner is and which keys work (ExerciseStatus).
     static QLabel *addStatusLine(QBoxLayout *layout);
     // The message area; it never takes the focus away from the answers, and keeps room for a few
-    // lines when the page is scrolled.
+    // lines when the page is scrolled. A screen reader is told of every new message in it, as of
+    // every change of the status line, without the focus moving.
     static QTextBrowser *addMessageArea(QBoxLayout *layout);
     static QProgressBar *addProgressBar(QBoxLayout *layout);
     // "Начать сначала", which never takes the focus either, with its shortcut in the tool tip.

@@ -22,13 +22,15 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
     labelStatus = ExerciseWidgets::addStatusLine(mainLayout);
     lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
     ExerciseWidgets::enlarge(lineEditWord);
-    lineEditTranslation = ExerciseWidgets::addWordLine(mainLayout);
+    lineEditTranslation = ExerciseWidgets::addWordLine(mainLayout, tr("Перевод"));
     buttonWords.insert(0, new QPushButton);
     buttonWords.value(0)->setToolTip(
         tr("Кнопка \"Посмотреть/Далее\"\nСоответсвует клавише \"Enter\""));
     buttonWords.insert(1, new QPushButton);
     buttonWords.value(1)->setToolTip(
         tr("Кнопка \"Посмотреть/Надо повторить\"\nСоответсвует клавише \"Пробел\""));
+    buttonWords.value(0)->setAccessibleDescription(tr("клавиша Enter"));
+    buttonWords.value(1)->setAccessibleDescription(tr("клавиша Пробел"));
     for (QPushButton *button : {buttonWords.value(0), buttonWords.value(1)}) {
         button->setFocusPolicy(Qt::NoFocus);
         mainLayout->addWidget(button);
@@ -37,6 +39,8 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
     textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     progressBar = ExerciseWidgets::addProgressBar(mainLayout);
     buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
+
+    setCaptions(QString(), QString());
 
     connect(buttonRestart, &QPushButton::clicked, this, &WordsRemember::init);
     connect(buttonWords.value(0), &QPushButton::clicked, this, &WordsRemember::buttonWord1Clicked);
@@ -84,8 +88,7 @@ void WordsRemember::circleInit()
     if (words->circle.isEmpty()) {
         lineEditWord->clear();
         lineEditTranslation->clear();
-        for (QPushButton *button : std::as_const(buttonWords))
-            button->setText(QString());
+        setCaptions(QString(), QString());
         ExerciseWidgets::showEnd(textBrowser, words);
         active = false;
     }
@@ -103,8 +106,7 @@ void WordsRemember::refreshWord()
     stage = 1;
     lineEditWord->setText(word->word);
     words->wordSay(word->word);
-    for (QPushButton *button : std::as_const(buttonWords))
-        button->setText(tr("Посмотреть"));
+    setCaptions(tr("Посмотреть"), tr("Посмотреть"));
     words->wrongAnswer = false;
 }
 
@@ -116,8 +118,7 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
     textBrowser->clear();
     if (stage == 1) {
         lineEditTranslation->setText(word->getWords());
-        buttonWords.value(0)->setText(tr("Далее"));
-        buttonWords.value(1)->setText(tr("Надо повторить"));
+        setCaptions(tr("Далее"), tr("Надо повторить"));
         words->wordSay(word->translations.value(0));
         stage = 2;
     } else {
@@ -146,8 +147,7 @@ void WordsRemember::reset()
     active = false;
     lineEditWord->clear();
     lineEditTranslation->clear();
-    for (QPushButton *button : std::as_const(buttonWords))
-        button->setText(QString());
+    setCaptions(QString(), QString());
     textBrowser->clear();
     progressBar->reset();
     labelStatus->setText(ExerciseStatus::waiting());
@@ -158,4 +158,16 @@ void WordsRemember::showStatus()
     labelStatus->setText(QuizStep::status(ExerciseStatus::Recall, active && words->currentWord(),
                                           words->place(), false, stage == 2, NearMiss::None,
                                           words->takeNotice()));
+}
+
+void WordsRemember::setCaptions(const QString &first, const QString &second)
+{
+    const QString captions[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        QPushButton *button = buttonWords.value(i);
+        button->setText(captions[i]);
+        // Without a caption, before the start and after the end, a screen reader still names the
+        // button by what it does once a word is shown.
+        button->setAccessibleName(captions[i].isEmpty() ? tr("Посмотреть") : QString());
+    }
 }

@@ -55,6 +55,8 @@ public Q_SLOTS:
 
 private:
     void showStatus();
+    // The captions of the two buttons, left and right.
+    void setCaptions(const QString &first, const QString &second);
 };
 
 #endif

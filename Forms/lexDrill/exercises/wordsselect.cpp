@@ -29,7 +29,7 @@ WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *
     ExerciseWidgets::enlarge(lineEditWord);
     for (int key = 0; key < answerCount; ++key) {
         captions << QString();
-        buttonWords.insert(key, new AnswerButton);
+        buttonWords.insert(key, new AnswerButton(key + 1));
         mainLayout->addWidget(buttonWords.value(key));
     }
     textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
@@ -166,7 +166,7 @@ void WordsSelect::reset()
 void WordsSelect::setCaption(int key, const QString &text)
 {
     captions[key] = text;
-    buttonWords.value(key)->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    static_cast<AnswerButton *>(buttonWords.value(key))->setCaption(text);
 }
 
 void WordsSelect::clearCaptions()

@@ -25,6 +25,7 @@ WordsWrite::WordsWrite(Environment **environment, ModuleTable **table, Words *wo
     lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
     ExerciseWidgets::enlarge(lineEditWord);
     lineEditAnswer = new QLineEdit;
+    lineEditAnswer->setAccessibleName(tr("Перевод"));
     lineEditAnswer->setAlignment(Qt::AlignHCenter);
     lineEditAnswer->setReadOnly(true);
     mainLayout->addWidget(lineEditAnswer);

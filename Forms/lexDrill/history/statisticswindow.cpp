@@ -72,6 +72,16 @@ QChartView *chartView(QChart *chart, const QString &name)
     return view;
 }
 
+// A chart as a screen reader reads it: its title, and a sentence on what it shows. The view's
+// drawing area takes the focus, so it says the same.
+void describeChart(QChartView *view, const QString &name, const QString &description)
+{
+    for (QWidget *widget : {static_cast<QWidget *>(view), view->viewport()}) {
+        widget->setAccessibleName(name);
+        widget->setAccessibleDescription(description);
+    }
+}
+
 void clearChart(QChart *chart)
 {
     chart->removeAllSeries();
@@ -97,9 +107,11 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
     chart = new QChart;
     chart->setTitle(tr("Ответы за последние 30 дней"));
     viewChart = chartView(chart, QStringLiteral("chart"));
+    describeChart(viewChart, chart->title(), QString());
     chartForecast = new QChart;
     chartForecast->setTitle(tr("Прогноз повторений на 30 дней"));
     viewForecast = chartView(chartForecast, QStringLiteral("forecast"));
+    describeChart(viewForecast, chartForecast->title(), QString());
 
     auto *counts = new QGridLayout;
     const auto addCount = [&](int column, const QString &caption, const QString &name) {
@@ -116,6 +128,8 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
         number->setFont(font);
         counts->addWidget(captionLabel, 0, column);
         counts->addWidget(number, 1, column);
+        countCaptions.insert(number, caption);
+        showCount(number, 0);
         return number;
     };
     for (int box = 0; box < int(labelBoxCounts.size()); ++box)
@@ -144,6 +158,12 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
     QLabel *missedCaption = plainLabel(tr("Чаще всего ошибки"));
     tableMostMissed = new QTableWidget(0, 4);
     tableMostMissed->setObjectName(QStringLiteral("mostMissed"));
+    tableMostMissed->setAccessibleName(missedCaption->text());
+    missedCaption->setBuddy(tableMostMissed);
+    // Reached by the keyboard like every other control: Tab comes to it, and the arrows go
+    // through its rows.
+    tableMostMissed->setFocusPolicy(Qt::StrongFocus);
+    tableMostMissed->setTabKeyNavigation(false);
     tableMostMissed->setHorizontalHeaderLabels(
         {tr("Слово"), tr("Перевод"), tr("Направление"), tr("Ошибок")});
     tableMostMissed->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -221,9 +241,11 @@ void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
     showChart(statistics);
     showForecast(statistics);
     for (int box = 0; box < int(labelBoxCounts.size()); ++box)
-        labelBoxCounts[box]->setText(QString::number(statistics.boxes[box]));
-    labelDueToday->setText(QString::number(statistics.dueToday));
-    labelAnswers->setText(QString::number(statistics.answers));
+        showCount(labelBoxCounts[box], statistics.boxes[box]);
+    showCount(labelDueToday, statistics.dueToday);
+    showCount(labelAnswers, statistics.answers);
+    describeChart(viewChart, chart->title(), answersSummary(statistics, locale()));
+    describeChart(viewForecast, chartForecast->title(), forecastSummary(statistics, locale()));
     labelRecall->setText(
         tr("Средняя вероятность вспомнить выученные слова сегодня: %1")
             .arg(statistics.learntWords > 0 ? percentText(statistics.averageRecall) : tr("—")));
@@ -231,6 +253,47 @@ void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
     scheduledRight = statistics.scheduledRight;
     showRetention();
     showMostMissed(statistics);
+}
+
+void StatisticsWindow::showCount(QLabel *number, qint64 count)
+{
+    number->setText(QString::number(count));
+    number->setAccessibleName(tr("%1: %2").arg(countCaptions.value(number)).arg(count));
+}
+
+QString StatisticsWindow::answersSummary(const HistoryStatistics &statistics, const QLocale &locale)
+{
+    qint64 answers = 0;
+    qint64 firstRight = 0;
+    for (const HistoryStatistics::Day &day : statistics.days) {
+        answers += day.answers;
+        firstRight += day.firstRight;
+    }
+    if (answers == 0)
+        return tr("За %1 дней ответов нет").arg(HistoryStatistics::dayCount);
+    return tr("За %1 дней: ответов %2, с первого раза %3 %")
+        .arg(HistoryStatistics::dayCount)
+        .arg(locale.toString(answers))
+        .arg(std::lround(100.0 * double(firstRight) / double(answers)));
+}
+
+QString StatisticsWindow::forecastSummary(const HistoryStatistics &statistics,
+                                          const QLocale &locale)
+{
+    qint64 words = 0;
+    const HistoryStatistics::Due *busiest = nullptr;
+    for (const HistoryStatistics::Due &day : statistics.forecast) {
+        words += day.words;
+        if (day.words > 0 && (!busiest || day.words > busiest->words))
+            busiest = &day;
+    }
+    if (!busiest)
+        return tr("В следующие %1 дней повторять нечего").arg(HistoryStatistics::forecastDays);
+    return tr("В следующие %1 дней: слов к повторению %2, больше всего %3 — %4")
+        .arg(HistoryStatistics::forecastDays)
+        .arg(locale.toString(words))
+        .arg(locale.toString(busiest->words))
+        .arg(locale.toString(QDate::fromJulianDay(busiest->day), dayFormat(locale)));
 }
 
 void StatisticsWindow::showRetention()

@@ -2,6 +2,7 @@
 #define MEMORANT_STATISTICSWINDOW_H
 
 #include <QDialog>
+#include <QHash>
 
 #include <array>
 #include <functional>
@@ -36,8 +37,14 @@ public:
 
     // The form of a day on the chart: the locale's short date without its year.
     static QString dayFormat(const QLocale &locale);
+    // Each chart in a sentence, for those who cannot see it: its accessible description.
+    static QString answersSummary(const HistoryStatistics &statistics, const QLocale &locale);
+    static QString forecastSummary(const HistoryStatistics &statistics, const QLocale &locale);
 
 private:
+    // Shows count in number, which a screen reader reads with its caption.
+    void showCount(QLabel *number, qint64 count);
+
     void showChart(const HistoryStatistics &statistics);
     void showForecast(const HistoryStatistics &statistics);
     void showRetention();
@@ -54,6 +61,7 @@ private:
     std::array<QLabel *, 5> labelBoxCounts{};
     QLabel *labelDueToday;
     QLabel *labelAnswers;
+    QHash<QLabel *, QString> countCaptions;
     QLabel *labelRecall;
     QLabel *labelRetention;
     QTableWidget *tableMostMissed;

@@ -41,6 +41,13 @@ const Word *WordTableModel::wordAt(int row) const
     return words->value(learnOnly ? selectedKeys.at(row) : row);
 }
 
+QVariant WordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::AccessibleTextRole && orientation == Qt::Horizontal)
+        return section == 0 ? tr("Слово") : tr("Переводы");
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
 QVariant WordTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())

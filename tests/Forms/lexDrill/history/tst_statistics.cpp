@@ -6,6 +6,7 @@
 #include "testmain.h"
 #include "trickytext.h"
 
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -213,6 +214,8 @@ private Q_SLOTS:
     void windowMessage();
     void windowShowsAgain();
     void windowCloses();
+    void windowInWords_data();
+    void windowInWords();
 
 private:
     QTemporaryDir folder;
@@ -1356,6 +1359,71 @@ void TestStatistics::windowShowsAgain()
              QStringLiteral("18.12"));
     QCOMPARE(labelText(window, "averageRecall"),
              QStringLiteral("Средняя вероятность вспомнить выученные слова сегодня: —"));
+}
+
+void TestStatistics::windowInWords_data()
+{
+    QTest::addColumn<QList<int>>("answers");    // per day, the last day last
+    QTest::addColumn<QList<int>>("firstRight"); // per day
+    QTest::addColumn<QList<int>>("due");        // per day to come, tomorrow first
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("forecast");
+    const QChar space(0x00a0); // the group separator of Russian numbers
+    QTest::addRow("nothing yet") << QList<int>{} << QList<int>{} << QList<int>{}
+                                 << "За 30 дней ответов нет"
+                                 << "В следующие 30 дней повторять нечего";
+    QTest::addRow("thousands, a share rounded")
+        << QList<int>{1000, 0, 234} << QList<int>{800, 0, 163} << QList<int>{0, 7, 12, 12}
+        << QStringLiteral("За 30 дней: ответов 1") + space +
+               QStringLiteral("234, с первого раза 78 %")
+        << "В следующие 30 дней: слов к повторению 31, больше всего 12 — 19.12";
+}
+
+// The charts and the counts in words, for a screen reader: each chart sums itself up in a
+// sentence, and each count is read with its caption.
+void TestStatistics::windowInWords()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(QList<int>, firstRight);
+    QFETCH(QList<int>, due);
+    QFETCH(QString, chart);
+    QFETCH(QString, forecast);
+    HistoryStatistics statistics;
+    for (int i = 0; i < HistoryStatistics::dayCount; ++i)
+        statistics.days << HistoryStatistics::Day{today - HistoryStatistics::dayCount + 1 + i,
+                                                  i < answers.size() ? answers.at(i) : 0,
+                                                  i < firstRight.size() ? firstRight.at(i) : 0};
+    for (int i = 0; i < HistoryStatistics::forecastDays; ++i)
+        statistics.forecast << HistoryStatistics::Due{today + 1 + i,
+                                                      i < due.size() ? due.at(i) : 0};
+    statistics.boxes = {3, 0, 1, 0, 2};
+    statistics.answers = 1234;
+
+    StatisticsWindow window;
+    window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    window.showHistory(statistics);
+    const auto described = [&](const QString &name) {
+        auto *view = window.findChild<QChartView *>(name);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(view);
+        return node->text(QAccessible::Name) + QStringLiteral(": ") +
+               node->text(QAccessible::Description);
+    };
+    QCOMPARE(described(QStringLiteral("chart")),
+             QStringLiteral("Ответы за последние 30 дней: ") + chart);
+    QCOMPARE(described(QStringLiteral("forecast")),
+             QStringLiteral("Прогноз повторений на 30 дней: ") + forecast);
+    const auto heard = [&](const QString &name) {
+        return QAccessible::queryAccessibleInterface(window.findChild<QLabel *>(name))
+            ->text(QAccessible::Name);
+    };
+    QCOMPARE(heard(QStringLiteral("box1Count")), QStringLiteral("Коробка 1: 3"));
+    QCOMPARE(heard(QStringLiteral("box5Count")), QStringLiteral("Коробка 5: 2"));
+    QCOMPARE(heard(QStringLiteral("answersCount")), QStringLiteral("Всего ответов: 1234"));
+    // The table of the words missed most is named by its caption and reached by Tab.
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("mostMissed"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name),
+             QStringLiteral("Чаще всего ошибки"));
+    QVERIFY(table->focusPolicy() & Qt::TabFocus);
 }
 
 void TestStatistics::windowCloses()

@@ -1,0 +1,148 @@
+#include "accessibilityaudit.h"
+
+#include <QHash>
+#include <QMetaEnum>
+#include <QWidget>
+
+namespace {
+// Roles that a listener acts on or reads as a control: each needs a name of its own.
+bool isControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::EditableText:
+    case QAccessible::ProgressBar:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::PageTab:
+    case QAccessible::MenuItem:
+    case QAccessible::Chart:
+    case QAccessible::Graphic:
+    case QAccessible::Link:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isField(QAccessible::Role role)
+{
+    return role == QAccessible::EditableText || role == QAccessible::SpinBox ||
+           role == QAccessible::ComboBox || role == QAccessible::Slider;
+}
+
+void walkFrom(QAccessibleInterface *node, const QString &path, QList<AccessibilityAudit::Node> &out,
+              int depth)
+{
+    if (!node || !node->isValid() || depth > 64)
+        return;
+    const QAccessible::State state = node->state();
+    if (state.invisible)
+        return;
+    AccessibilityAudit::Node entry;
+    entry.object = node->object();
+    entry.role = node->role();
+    entry.name = node->text(QAccessible::Name);
+    entry.description = node->text(QAccessible::Description);
+    entry.value = node->text(QAccessible::Value);
+    // The objects that are the label of this one.
+    const auto labels = node->relations(QAccessible::Label);
+    for (const auto &relation : labels)
+        entry.label += relation.first->text(QAccessible::Name);
+    entry.focusable = state.focusable;
+    entry.editable = isField(entry.role);
+    entry.path = path + QLatin1Char('/') + AccessibilityAudit::roleName(entry.role);
+    if (!entry.name.isEmpty())
+        entry.path += QStringLiteral("[\"") + entry.name + QStringLiteral("\"]");
+    else if (entry.object && !entry.object->objectName().isEmpty())
+        entry.path += QLatin1Char('#') + entry.object->objectName();
+    out << entry;
+    // Containers without a name of their own only make the path long.
+    const QString childPath = entry.name.isEmpty() && entry.role != QAccessible::Dialog &&
+                                      entry.role != QAccessible::Window
+                                  ? path
+                                  : entry.path;
+    // A table's cells are many and named by their contents: the table itself and its headers are
+    // what a listener needs named.
+    if (entry.role == QAccessible::Table || entry.role == QAccessible::Tree ||
+        entry.role == QAccessible::List) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            if (child && (child->role() == QAccessible::ColumnHeader ||
+                          child->role() == QAccessible::RowHeader)) {
+                AccessibilityAudit::Node header;
+                header.role = child->role();
+                header.name = child->text(QAccessible::Name);
+                header.path = childPath + QLatin1Char('/') +
+                              AccessibilityAudit::roleName(header.role) + QStringLiteral("[\"") +
+                              header.name + QStringLiteral("\"]");
+                out << header;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        walkFrom(node->child(i), childPath, out, depth + 1);
+}
+} // namespace
+
+QList<AccessibilityAudit::Node> AccessibilityAudit::walk(QWidget *window)
+{
+    QList<Node> nodes;
+    walkFrom(QAccessible::queryAccessibleInterface(window), QString(), nodes, 0);
+    return nodes;
+}
+
+QStringList AccessibilityAudit::problems(const QList<Node> &nodes)
+{
+    QStringList found;
+    QHash<QString, QString> fields; // name -> path of the first field under it
+    for (const Node &node : nodes) {
+        // The corner button of a table, which selects everything, is one the toolkit leaves
+        // unnamed and out of the focus chain.
+        const QString name = heard(node);
+        if (name.trimmed().isEmpty() && (isControl(node.role) || node.focusable) &&
+            !(node.role == QAccessible::Button && !node.focusable &&
+              node.path.contains(QStringLiteral("/Table"))))
+            found << QStringLiteral("no name: ") + node.path;
+        if (node.editable && !name.isEmpty()) {
+            if (fields.contains(name))
+                found << QStringLiteral("one name for two fields: ") + fields.value(name) +
+                             QStringLiteral(" and ") + node.path;
+            else
+                fields.insert(name, node.path);
+        }
+        if (node.role == QAccessible::ColumnHeader && node.name.trimmed().isEmpty())
+            found << QStringLiteral("no name: ") + node.path;
+    }
+    return found;
+}
+
+QString AccessibilityAudit::heard(const Node &node)
+{
+    if (node.role == QAccessible::ComboBox && !node.label.isEmpty())
+        return node.label;
+    return node.name;
+}
+
+const AccessibilityAudit::Node *AccessibilityAudit::nodeOf(const QList<Node> &nodes,
+                                                           const QObject *object)
+{
+    for (const Node &node : nodes)
+        if (node.object == object)
+            return &node;
+    return nullptr;
+}
+
+QString AccessibilityAudit::roleName(QAccessible::Role role)
+{
+    const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
+    const char *key = roles.valueToKey(role);
+    return key ? QString::fromLatin1(key) : QString::number(int(role));
+}
