@@ -1,6 +1,6 @@
-// Dictionary loading: the program's own loading code against a plain C++ reader on the same
-// files, at 100 000 and 1 000 000 lines. Each load runs in a process of its own so that its peak
-// memory can be read.
+// Dictionary loading: the program's own loading code against two plain C++ readers on the same
+// files, at 100 000 and 1 000 000 lines, on a quiet machine and with one core kept busy. Each load
+// runs in a process of its own so that its peak memory can be read.
 //   loadbench [lines...]
 //   loadbench --kinds [lines]: only other programs' files against TAB dictionaries
 //   loadbench --write <folder> [lines]: writes the files of that comparison into folder
@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -62,7 +63,70 @@ std::vector<std::string> split(const std::string &s)
     return parts;
 }
 
-// The baseline: getline, split at TAB and ";", trim, insert both ways.
+// What an engineer writes in an afternoon: getline, split at TAB and ";" in place, trim, insert
+// both ways, a translation kept once.
+std::string_view trimmed(std::string_view text)
+{
+    const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+void variants(std::string_view column, std::vector<std::string_view> &out)
+{
+    out.clear();
+    for (;;) {
+        const size_t semi = column.find(';');
+        const std::string_view part = trimmed(column.substr(0, semi));
+        if (!part.empty())
+            out.push_back(part);
+        if (semi == std::string_view::npos)
+            break;
+        column.remove_prefix(semi + 1);
+    }
+}
+
+long long loadSimple(const QString &folder)
+{
+    std::unordered_map<std::string, std::vector<std::string>> forward;
+    std::unordered_map<std::string, std::vector<std::string>> back;
+    const auto add = [](auto &table, std::string_view key, std::string_view value) {
+        std::vector<std::string> &values = table[std::string(key)];
+        if (std::find(values.begin(), values.end(), value) == values.end())
+            values.emplace_back(value);
+    };
+    std::vector<std::string_view> left;
+    std::vector<std::string_view> right;
+    QDirIterator files(folder, {QStringLiteral("*.txt")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        std::ifstream in(files.next().toStdString());
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::string_view text(line);
+            const size_t tab = text.find('\t');
+            if (tab == std::string_view::npos)
+                break;
+            variants(text.substr(0, tab), left);
+            variants(text.substr(tab + 1), right);
+            for (const std::string_view a : left)
+                for (const std::string_view b : right) {
+                    add(forward, a, b);
+                    add(back, b, a);
+                }
+        }
+    }
+    long long pairs = 0;
+    for (const auto &entry : forward)
+        pairs += entry.second.size();
+    return pairs;
+}
+
+// The reference of earlier rounds: the same with a copy of every piece, and every translation
+// kept as often as it comes.
 long long loadPlain(const QString &folder)
 {
     std::unordered_map<std::string, std::vector<std::string>> forward;
@@ -110,8 +174,9 @@ int child(const QString &kind, const QString &folder)
 {
     QElapsedTimer clock;
     clock.start();
-    const long long pairs =
-        kind == QLatin1String("plain") ? loadPlain(folder) : loadProgram(folder);
+    const long long pairs = kind == QLatin1String("plain")    ? loadPlain(folder)
+                            : kind == QLatin1String("simple") ? loadSimple(folder)
+                                                              : loadProgram(folder);
     const qint64 ms = clock.elapsed();
     std::printf("%lld %lld %ld\n", static_cast<long long>(ms), pairs, peakKiB());
     std::fflush(stdout);
@@ -142,15 +207,18 @@ Result runChild(const QString &kind, const QString &folder)
     return result;
 }
 
-// The median of runs of each, taken in turns so that both see the same machine.
-std::pair<Result, Result> compare(const QString &kind, const QString &folder,
-                                  const QString &otherKind, const QString &otherFolder, int runs);
-
-std::pair<Result, Result> compare(const QString &folder, int runs)
+// The median time of runs, with the highest peak among them.
+Result medianOf(QList<Result> results)
 {
-    return compare(QStringLiteral("program"), folder, QStringLiteral("plain"), folder, runs);
+    std::sort(results.begin(), results.end(),
+              [](const Result &a, const Result &b) { return a.ms < b.ms; });
+    Result result = results.at(results.size() / 2);
+    for (const Result &r : results)
+        result.peakMiB = std::max(result.peakMiB, r.peakMiB);
+    return result;
 }
 
+// The median of runs of each, taken in turns so that both see the same machine.
 std::pair<Result, Result> compare(const QString &kind, const QString &folder,
                                   const QString &otherKind, const QString &otherFolder, int runs)
 {
@@ -163,16 +231,49 @@ std::pair<Result, Result> compare(const QString &kind, const QString &folder,
         program << runChild(kind, folder);
         plain << runChild(otherKind, otherFolder);
     }
-    const auto median = [](QList<Result> results) {
-        std::sort(results.begin(), results.end(),
-                  [](const Result &a, const Result &b) { return a.ms < b.ms; });
-        Result result = results.at(results.size() / 2);
-        for (const Result &r : results)
-            result.peakMiB = std::max(result.peakMiB, r.peakMiB);
-        return result;
-    };
-    return {median(program), median(plain)};
+    return {medianOf(program), medianOf(plain)};
 }
+
+// The program, the afternoon reader and the reference of earlier rounds on the same folder.
+struct Row
+{
+    Result program;
+    Result simple;
+    Result reference;
+};
+
+Row compareThree(const QString &folder, int runs)
+{
+    const QStringList kinds{QStringLiteral("program"), QStringLiteral("simple"),
+                            QStringLiteral("plain")};
+    QList<Result> results[3];
+    for (const QString &kind : kinds)
+        runChild(kind, folder);
+    for (int i = 0; i < runs; ++i)
+        for (int k = 0; k < 3; ++k)
+            results[k] << runChild(kinds.at(k), folder);
+    return {medianOf(results[0]), medianOf(results[1]), medianOf(results[2])};
+}
+
+// Another process keeping one core busy while it lives, as another program would.
+class BusyCore
+{
+public:
+    BusyCore()
+    {
+        loop.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        loop.waitForStarted();
+    }
+    ~BusyCore()
+    {
+        loop.kill();
+        loop.waitForFinished();
+    }
+
+private:
+    QProcess loop;
+};
 
 // Another program's file against a TAB dictionary of the same words, both read by the program.
 void compareKinds(int lines)
@@ -202,21 +303,46 @@ void compareKinds(int lines)
     }
 }
 
-void printRow(int lines, const Result &program, const Result &plain)
+double ratio(double a, double b)
 {
-    std::printf("%9d %9.0f %9.0f %7.2f %10.0f %10.0f %7.2f%s\n", lines, program.ms, plain.ms,
-                plain.ms > 0 ? program.ms / plain.ms : 0.0, program.peakMiB, plain.peakMiB,
-                plain.peakMiB > 0 ? program.peakMiB / plain.peakMiB : 0.0,
-                program.pairs == plain.pairs ? "" : "  (pair counts differ!)");
+    return b > 0 ? a / b : 0.0;
+}
+
+void printRow(int lines, const Row &row)
+{
+    std::printf("%9d %8.0f %8.0f %6.2f %8.0f %6.2f %8.0f %8.0f %6.2f %8.0f %6.2f%s\n", lines,
+                row.program.ms, row.simple.ms, ratio(row.program.ms, row.simple.ms),
+                row.reference.ms, ratio(row.program.ms, row.reference.ms), row.program.peakMiB,
+                row.simple.peakMiB, ratio(row.program.peakMiB, row.simple.peakMiB),
+                row.reference.peakMiB, ratio(row.program.peakMiB, row.reference.peakMiB),
+                row.program.pairs == row.simple.pairs ? "" : "  (pair counts differ!)");
     std::fflush(stdout);
 }
 
 void printHeader()
 {
-    std::printf("%9s %9s %9s %7s %10s %10s %7s\n", "lines", "program", "plain", "time", "program",
-                "plain", "memory");
-    std::printf("%9s %9s %9s %7s %10s %10s %7s\n", "", "ms", "ms", "ratio", "peak MiB", "peak MiB",
-                "ratio");
+    std::printf("%9s %8s %8s %6s %8s %6s %8s %8s %6s %8s %6s\n", "", "program", "simple", "",
+                "earlier", "", "program", "simple", "", "earlier", "");
+    std::printf("%9s %8s %8s %6s %8s %6s %8s %8s %6s %8s %6s\n", "lines", "ms", "ms", "ratio", "ms",
+                "ratio", "MiB", "MiB", "ratio", "MiB", "ratio");
+}
+
+void printTables(const QList<int> &sizes, int runs)
+{
+    std::printf("One file of lines \"wordN<TAB>переводN\":\n");
+    printHeader();
+    for (const int lines : sizes) {
+        QTemporaryDir folder;
+        writeNumberedDictionary(folder.path(), lines);
+        printRow(lines, compareThree(folder.path(), runs));
+    }
+    std::printf("Twenty files in nested folders, 1 to 3 variants a column:\n");
+    printHeader();
+    for (const int lines : sizes) {
+        QTemporaryDir folder;
+        writeDictionaryFolder(folder.path(), lines);
+        printRow(lines, compareThree(folder.path(), runs));
+    }
 }
 } // namespace
 
@@ -253,26 +379,20 @@ int main(int argc, char *argv[])
         for (int i = 1; i < args.size(); ++i)
             sizes << args[i].toInt();
     }
-    std::printf("Dictionary loading, %d cores: the program against a plain single-threaded C++ "
-                "reader\n(getline, split at TAB and \";\", trim, unordered_map both ways); each a "
-                "process of its own,\nmedian time of 3 runs, peak memory of the whole process.\n",
-                QThread::idealThreadCount());
-    std::printf("One file of lines \"wordN<TAB>переводN\" (goals: time ratio <= 1.0, memory ratio "
-                "<= 1.5):\n");
-    printHeader();
-    for (const int lines : sizes) {
-        QTemporaryDir folder;
-        writeNumberedDictionary(folder.path(), lines);
-        const auto [program, plain] = compare(folder.path(), 3);
-        printRow(lines, program, plain);
-    }
-    std::printf("Twenty files in nested folders, 1 to 3 variants a column (one run each):\n");
-    printHeader();
-    for (const int lines : sizes) {
-        QTemporaryDir folder;
-        writeDictionaryFolder(folder.path(), lines);
-        const auto [program, plain] = compare(folder.path(), 1);
-        printRow(lines, program, plain);
+    std::printf(
+        "Dictionary loading, %d cores: the program's loader against two single-threaded C++\n"
+        "readers, each a process of its own, median time of 3 runs, peak memory of the whole\n"
+        "process. \"simple\": what is written in an afternoon (getline, split at TAB and \";\",\n"
+        "trim, unordered_map both ways, a translation kept once); \"earlier\": the reference of\n"
+        "earlier rounds, which copies every piece. Goals against the simple reader: time ratio\n"
+        "<= 0.7 on a quiet machine and <= 1.0 with a core busy, memory ratio <= 1.4.\n",
+        QThread::idealThreadCount());
+    std::printf("Quiet machine.\n");
+    printTables(sizes, 3);
+    {
+        const BusyCore busy;
+        std::printf("Another process keeping one core busy.\n");
+        printTables(sizes, 3);
     }
     compareKinds(100000);
     return 0;

@@ -192,6 +192,12 @@ class Run:
 
     # --- the run -----------------------------------------------------------------------------
 
+    def register_listeners(self, again=False):
+        for kind in EVENT_TYPES:
+            if again:
+                pyatspi.Registry.deregisterEventListener(self.on_event, kind)
+            pyatspi.Registry.registerEventListener(self.on_event, kind)
+
     def application(self):
         for app in children(pyatspi.Registry.getDesktop(0)):
             try:
@@ -203,8 +209,7 @@ class Run:
 
     def run(self):
         # Before the program is there, so that it knows of them from its start.
-        for kind in EVENT_TYPES:
-            pyatspi.Registry.registerEventListener(self.on_event, kind)
+        self.register_listeners()
 
         app = self.wait(self.application, "the program on the desktop")
         if not app:
@@ -328,6 +333,11 @@ class Run:
             if time.monotonic() - moves[1] >= RETRY_S:
                 moves[0] += 1
                 moves[1] = time.monotonic()
+                if moves[0] % 4 == 0:
+                    # The program learns of listeners when it starts and whenever one registers;
+                    # one that registered while the program was still connecting is news to it
+                    # only when it registers again.
+                    self.register_listeners(again=True)
                 targets[moves[0] % len(targets)].queryComponent().grabFocus()
             return False
 

@@ -56,6 +56,13 @@ QPushButton *buttonWithText(QWidget *parent, const QString &text)
     return nullptr;
 }
 
+// The events recorded so far are dropped; the recorder keeps copies that it never deletes.
+void forgetEvents()
+{
+    qDeleteAll(QTestAccessibility::events());
+    QTestAccessibility::clearEvents();
+}
+
 QString dump(const QList<AccessibilityAudit::Node> &nodes)
 {
     QStringList lines;
@@ -433,7 +440,7 @@ void TestAccessibility::verdictsSpoken()
     QWidget *focused = QApplication::focusWidget();
 
     QTestAccessibility::initialize();
-    QTestAccessibility::clearEvents();
+    forgetEvents();
     QTest::keyClick(trainer, char('1' + wrongKey));
     const QString wrong = english ? QStringLiteral("Wrong") : QStringLiteral("Неверно");
     QCOMPARE(messages->toPlainText(), wrong);
@@ -468,7 +475,7 @@ void TestAccessibility::verdictsSpoken()
              qPrintable(description(answers[wrongKey])));
 
     // The right answer now: the status line says so, and the next word comes.
-    QTestAccessibility::clearEvents();
+    forgetEvents();
     QTest::keyClick(trainer, char('1' + rightKey));
     const QString rightWord = english ? QStringLiteral("Correct") : QStringLiteral("Верно");
     QVERIFY2(status->text().startsWith(rightWord), qPrintable(status->text()));
@@ -477,6 +484,7 @@ void TestAccessibility::verdictsSpoken()
                  eventOf(QAccessible::TextUpdated, word, any),
              "the word line tells of the next word");
     QCOMPARE(QApplication::focusWidget(), focused);
+    forgetEvents();
     QTestAccessibility::cleanup();
 }
 
