@@ -63,6 +63,27 @@ std::vector<std::string> split(const std::string &s)
     return parts;
 }
 
+// Gives onLine every line of every "*.txt" below folder, until it returns false for a file.
+template <typename Line> void readLines(const QString &folder, Line onLine)
+{
+    QDirIterator files(folder, {QStringLiteral("*.txt")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        std::ifstream in(files.next().toStdString());
+        std::string line;
+        while (std::getline(in, line) && onLine(line)) {
+        }
+    }
+}
+
+long long pairCount(const std::unordered_map<std::string, std::vector<std::string>> &table)
+{
+    long long pairs = 0;
+    for (const auto &entry : table)
+        pairs += entry.second.size();
+    return pairs;
+}
+
 // What an engineer writes in an afternoon: getline, split at TAB and ";" in place, trim, insert
 // both ways, a translation kept once.
 std::string_view trimmed(std::string_view text)
@@ -100,29 +121,21 @@ long long loadSimple(const QString &folder)
     };
     std::vector<std::string_view> left;
     std::vector<std::string_view> right;
-    QDirIterator files(folder, {QStringLiteral("*.txt")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        std::ifstream in(files.next().toStdString());
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string_view text(line);
-            const size_t tab = text.find('\t');
-            if (tab == std::string_view::npos)
-                break;
-            variants(text.substr(0, tab), left);
-            variants(text.substr(tab + 1), right);
-            for (const std::string_view a : left)
-                for (const std::string_view b : right) {
-                    add(forward, a, b);
-                    add(back, b, a);
-                }
-        }
-    }
-    long long pairs = 0;
-    for (const auto &entry : forward)
-        pairs += entry.second.size();
-    return pairs;
+    readLines(folder, [&](const std::string &line) {
+        const std::string_view text(line);
+        const size_t tab = text.find('\t');
+        if (tab == std::string_view::npos)
+            return false;
+        variants(text.substr(0, tab), left);
+        variants(text.substr(tab + 1), right);
+        for (const std::string_view a : left)
+            for (const std::string_view b : right) {
+                add(forward, a, b);
+                add(back, b, a);
+            }
+        return true;
+    });
+    return pairCount(forward);
 }
 
 // The reference of earlier rounds: the same with a copy of every piece, and every translation
@@ -131,28 +144,20 @@ long long loadPlain(const QString &folder)
 {
     std::unordered_map<std::string, std::vector<std::string>> forward;
     std::unordered_map<std::string, std::vector<std::string>> back;
-    QDirIterator files(folder, {QStringLiteral("*.txt")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        std::ifstream in(files.next().toStdString());
-        std::string line;
-        while (std::getline(in, line)) {
-            const size_t tab = line.find('\t');
-            if (tab == std::string::npos)
-                break;
-            const auto left = split(line.substr(0, tab));
-            const auto right = split(line.substr(tab + 1));
-            for (const auto &a : left)
-                for (const auto &b : right) {
-                    forward[a].push_back(b);
-                    back[b].push_back(a);
-                }
-        }
-    }
-    long long pairs = 0;
-    for (const auto &entry : forward)
-        pairs += entry.second.size();
-    return pairs;
+    readLines(folder, [&](const std::string &line) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            return false;
+        const auto left = split(line.substr(0, tab));
+        const auto right = split(line.substr(tab + 1));
+        for (const auto &a : left)
+            for (const auto &b : right) {
+                forward[a].push_back(b);
+                back[b].push_back(a);
+            }
+        return true;
+    });
+    return pairCount(forward);
 }
 
 long long loadProgram(const QString &folder)

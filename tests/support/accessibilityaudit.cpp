@@ -56,7 +56,7 @@ void walkFrom(QAccessibleInterface *node, const QString &path, QList<Accessibili
     for (const auto &relation : labels)
         entry.label += relation.first->text(QAccessible::Name);
     entry.focusable = state.focusable;
-    entry.editable = isField(entry.role);
+    entry.field = isField(entry.role);
     entry.path = path + QLatin1Char('/') + AccessibilityAudit::roleName(entry.role);
     if (!entry.name.isEmpty())
         entry.path += QStringLiteral("[\"") + entry.name + QStringLiteral("\"]");
@@ -111,7 +111,7 @@ QStringList AccessibilityAudit::problems(const QList<Node> &nodes)
             !(node.role == QAccessible::Button && !node.focusable &&
               node.path.contains(QStringLiteral("/Table"))))
             found << QStringLiteral("no name: ") + node.path;
-        if (node.editable && !name.isEmpty()) {
+        if (node.field && !name.isEmpty()) {
             if (fields.contains(name))
                 found << QStringLiteral("one name for two fields: ") + fields.value(name) +
                              QStringLiteral(" and ") + node.path;
@@ -129,15 +129,6 @@ QString AccessibilityAudit::heard(const Node &node)
     if (node.role == QAccessible::ComboBox && !node.label.isEmpty())
         return node.label;
     return node.name;
-}
-
-const AccessibilityAudit::Node *AccessibilityAudit::nodeOf(const QList<Node> &nodes,
-                                                           const QObject *object)
-{
-    for (const Node &node : nodes)
-        if (node.object == object)
-            return &node;
-    return nullptr;
 }
 
 QString AccessibilityAudit::roleName(QAccessible::Role role)

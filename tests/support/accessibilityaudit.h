@@ -25,8 +25,8 @@ public:
         // this desktop, and a screen reader names it by its label.
         QString label;
         bool focusable = false;
-        bool editable = false; // a field that takes text or a value
-        QString path;          // roles from the window down, for messages
+        bool field = false; // a field of text or a value, read-only or not
+        QString path;       // roles from the window down, for messages
     };
 
     // The nodes of window's tree that are not hidden, depth first.
@@ -36,8 +36,6 @@ public:
     // What a listener would stumble on: a control or a focusable object without a name, and two
     // fields of one window under the same name. Empty when there is nothing.
     static QStringList problems(const QList<Node> &nodes);
-    // The node of object, or null.
-    static const Node *nodeOf(const QList<Node> &nodes, const QObject *object);
     static QString roleName(QAccessible::Role role);
 };
 

@@ -23,7 +23,6 @@ void AnswerButton::setMark(Mark mark)
 
 void AnswerButton::setCaption(const QString &caption)
 {
-    shown = caption;
     setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
     // A name of its own only while there is no caption: otherwise the caption is the name.
     setAccessibleName(caption.isEmpty() ? tr("Ответ %1").arg(key) : QString());

@@ -25,7 +25,6 @@ public:
     // Shows caption as written, an ampersand included. A button without a caption is named
     // after its key for a screen reader.
     void setCaption(const QString &caption);
-    QString caption() const { return shown; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -35,7 +34,6 @@ private:
 
     int key;
     Mark current = NoMark;
-    QString shown;
 };
 
 #endif
