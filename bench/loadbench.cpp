@@ -1,24 +1,32 @@
-// Dictionary loading: the program's own loading code against two plain C++ readers on the same
-// files, at 100 000 and 1 000 000 lines, on a quiet machine and with one core kept busy. Each load
-// runs in a process of its own so that its peak memory can be read.
+// Dictionary loading: the whole program against two plain C++ readers on the same files, at
+// 100 000 and 1 000 000 lines, on a quiet machine and with one core kept busy. The program is
+// timed as the learner meets it: its main window with the trainer is up, the folder is chosen in
+// the dialog of " Обзор ... ", and the clock stops when the counts are on screen. Each load runs
+// in a process of its own so that its peak memory can be read.
 //   loadbench [lines...]
 //   loadbench --kinds [lines]: only other programs' files against TAB dictionaries
 //   loadbench --write <folder> [lines]: writes the files of that comparison into folder
 #include "dictionarydata.h"
 #include "dictionaryformat.h"
 #include "dictionaryloader.h"
+#include "memorant.h"
 #include "myfunctions.h"
 #include "procstatus.h"
 #include "word.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,14 +84,6 @@ template <typename Line> void readLines(const QString &folder, Line onLine)
     }
 }
 
-long long pairCount(const std::unordered_map<std::string, std::vector<std::string>> &table)
-{
-    long long pairs = 0;
-    for (const auto &entry : table)
-        pairs += entry.second.size();
-    return pairs;
-}
-
 // What an engineer writes in an afternoon: getline, split at TAB and ";" in place, trim, insert
 // both ways, a translation kept once.
 std::string_view trimmed(std::string_view text)
@@ -135,7 +135,7 @@ long long loadSimple(const QString &folder)
             }
         return true;
     });
-    return pairCount(forward);
+    return static_cast<long long>(forward.size());
 }
 
 // The reference of earlier rounds: the same with a copy of every piece, and every translation
@@ -157,10 +157,11 @@ long long loadPlain(const QString &folder)
             }
         return true;
     });
-    return pairCount(forward);
+    return static_cast<long long>(forward.size());
 }
 
-long long loadProgram(const QString &folder)
+// The loading code alone, for the comparison of other programs' files.
+long long loadLoader(const QString &folder)
 {
     // Left alive: their memory is what is measured.
     static QHash<int, Word *> forward;
@@ -169,30 +170,86 @@ long long loadProgram(const QString &folder)
     static QHash<QString, int> backByName;
     DictionaryLoader loader(forward, forwardByName, back, backByName);
     loader.load(MyFunctions().filesFind(folder, QStringLiteral("*")));
-    long long pairs = 0;
-    for (const Word *word : std::as_const(forward))
-        pairs += word->translations.size();
-    return pairs;
+    return forward.size();
+}
+
+void report(qint64 ms, long long words)
+{
+    std::printf("%lld %lld %ld\n", static_cast<long long>(ms), words, peakKiB());
+    std::fflush(stdout);
+    // What is measured is done; freeing millions of entries one by one is not part of it.
+    std::_Exit(0);
 }
 
 int child(const QString &kind, const QString &folder)
 {
     QElapsedTimer clock;
     clock.start();
-    const long long pairs = kind == QLatin1String("plain")    ? loadPlain(folder)
+    const long long words = kind == QLatin1String("plain")    ? loadPlain(folder)
                             : kind == QLatin1String("simple") ? loadSimple(folder)
-                                                              : loadProgram(folder);
-    const qint64 ms = clock.elapsed();
-    std::printf("%lld %lld %ld\n", static_cast<long long>(ms), pairs, peakKiB());
-    std::fflush(stdout);
-    // What is measured is done; freeing millions of entries one by one is not part of it.
-    std::_Exit(0);
+                                                              : loadLoader(folder);
+    report(clock.elapsed(), words);
+    return 0;
+}
+
+// The whole program in a private tree: its main window with the trainer, the folder chosen in
+// the dialog of " Обзор ... ", timed from the choice to the counts shown.
+int programChild(int argc, char *argv[], const QString &folder)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.filePath(QLatin1String(variable)).toLocal8Bit());
+    QDir().mkpath(home.filePath("bin/release"));
+    QFile settings(home.filePath("bin/release/settings"));
+    if (!settings.open(QIODevice::WriteOnly))
+        return 1;
+    settings.write("userName bench calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
+    settings.close();
+    QDir::setCurrent(home.filePath("bin/release"));
+
+    QApplication application(argc, argv);
+    Memorant window;
+    window.show();
+    QWidget *trainer = window.lexDrillWindow;
+    auto *browse = trainer ? trainer->findChild<QPushButton *>("buttonDir") : nullptr;
+    auto *forwardCount =
+        trainer ? trainer->findChild<QLineEdit *>("lineEditForwardCount") : nullptr;
+    if (!browse || !forwardCount) {
+        std::fprintf(stderr, "loadbench: no trainer\n");
+        return 1;
+    }
+    QElapsedTimer clock;
+    QObject::connect(forwardCount, &QLineEdit::textChanged, &window, [&] {
+        // Once the load has handed the window back to its events.
+        QTimer::singleShot(0, &window, [&] {
+            window.repaint();
+            report(clock.elapsed(), forwardCount->text().toLongLong());
+        });
+    });
+    // The folder dialog is answered as soon as it is up.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &window, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!files)
+            return;
+        answer.stop();
+        files->setDirectory(folder);
+        clock.start();
+        static_cast<QDialog *>(files)->accept();
+    });
+    QTimer::singleShot(0, &window, [&] {
+        answer.start(1);
+        browse->click();
+    });
+    return application.exec();
 }
 
 struct Result
 {
     double ms = 0;
-    long long pairs = 0;
+    long long words = 0;
     double peakMiB = 0;
 };
 
@@ -206,7 +263,7 @@ Result runChild(const QString &kind, const QString &folder)
     Result result;
     if (fields.size() == 3) {
         result.ms = fields[0].toDouble();
-        result.pairs = fields[1].toLongLong();
+        result.words = fields[1].toLongLong();
         result.peakMiB = fields[2].toDouble() / 1024;
     }
     return result;
@@ -299,11 +356,11 @@ void compareKinds(int lines)
     for (const auto &[name, kind] : kinds) {
         QTemporaryDir folder;
         writeNumberedOtherKind(folder.path(), kind, lines);
-        const auto [file, plain] = compare(QStringLiteral("program"), folder.path(),
-                                           QStringLiteral("program"), tab.path(), 5);
+        const auto [file, plain] = compare(QStringLiteral("loader"), folder.path(),
+                                           QStringLiteral("loader"), tab.path(), 5);
         std::printf("%-14s %9.0f %9.0f %7.2f %10.0f %10.0f%s\n", name, file.ms, plain.ms,
                     plain.ms > 0 ? file.ms / plain.ms : 0.0, file.peakMiB, plain.peakMiB,
-                    file.pairs == plain.pairs ? "" : "  (pair counts differ!)");
+                    file.words == plain.words ? "" : "  (word counts differ!)");
         std::fflush(stdout);
     }
 }
@@ -313,46 +370,61 @@ double ratio(double a, double b)
     return b > 0 ? a / b : 0.0;
 }
 
-void printRow(int lines, const Row &row)
+// Whether a ratio is within its goal, beside the goal.
+QByteArray verdict(double value, double goal)
 {
-    std::printf("%9d %8.0f %8.0f %6.2f %8.0f %6.2f %8.0f %8.0f %6.2f %8.0f %6.2f%s\n", lines,
-                row.program.ms, row.simple.ms, ratio(row.program.ms, row.simple.ms),
-                row.reference.ms, ratio(row.program.ms, row.reference.ms), row.program.peakMiB,
-                row.simple.peakMiB, ratio(row.program.peakMiB, row.simple.peakMiB),
-                row.reference.peakMiB, ratio(row.program.peakMiB, row.reference.peakMiB),
-                row.program.pairs == row.simple.pairs ? "" : "  (pair counts differ!)");
+    return QByteArray::number(goal, 'f', 1) + (value <= goal ? " met" : " missed");
+}
+
+void printRow(int lines, const Row &row, double timeGoal)
+{
+    const double timeRatio = ratio(row.program.ms, row.simple.ms);
+    const double memoryRatio = ratio(row.program.peakMiB, row.simple.peakMiB);
+    std::printf("%9d %8.0f %8.0f %6.2f %8.0f %6.2f %8.0f %8.0f %6.2f %8.0f %6.2f  %-11s %-11s%s\n",
+                lines, row.program.ms, row.simple.ms, timeRatio, row.reference.ms,
+                ratio(row.program.ms, row.reference.ms), row.program.peakMiB, row.simple.peakMiB,
+                memoryRatio, row.reference.peakMiB,
+                ratio(row.program.peakMiB, row.reference.peakMiB),
+                verdict(timeRatio, timeGoal).constData(),
+                // At a million lines: below that the toolkit's own libraries weigh most.
+                lines >= 1000000 ? verdict(memoryRatio, 1.4).constData() : "-",
+                row.program.words == row.simple.words ? "" : "  (word counts differ!)");
     std::fflush(stdout);
 }
 
 void printHeader()
 {
-    std::printf("%9s %8s %8s %6s %8s %6s %8s %8s %6s %8s %6s\n", "", "program", "simple", "",
-                "earlier", "", "program", "simple", "", "earlier", "");
+    std::printf("%9s %8s %8s %6s %8s %6s %8s %8s %6s %8s %6s  %-11s %-11s\n", "", "program",
+                "simple", "", "earlier", "", "program", "simple", "", "earlier", "", "time goal",
+                "memory goal");
     std::printf("%9s %8s %8s %6s %8s %6s %8s %8s %6s %8s %6s\n", "lines", "ms", "ms", "ratio", "ms",
                 "ratio", "MiB", "MiB", "ratio", "MiB", "ratio");
 }
 
-void printTables(const QList<int> &sizes, int runs)
+// The goals are for the ratios against the simple reader.
+void printTables(const QList<int> &sizes, int runs, double timeGoal)
 {
     std::printf("One file of lines \"wordN<TAB>переводN\":\n");
     printHeader();
     for (const int lines : sizes) {
         QTemporaryDir folder;
         writeNumberedDictionary(folder.path(), lines);
-        printRow(lines, compareThree(folder.path(), runs));
+        printRow(lines, compareThree(folder.path(), runs), timeGoal);
     }
     std::printf("Twenty files in nested folders, 1 to 3 variants a column:\n");
     printHeader();
     for (const int lines : sizes) {
         QTemporaryDir folder;
         writeDictionaryFolder(folder.path(), lines);
-        printRow(lines, compareThree(folder.path(), runs));
+        printRow(lines, compareThree(folder.path(), runs), timeGoal);
     }
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "program")
+        return programChild(argc, argv, QString::fromLocal8Bit(argv[3]));
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
@@ -385,19 +457,20 @@ int main(int argc, char *argv[])
             sizes << args[i].toInt();
     }
     std::printf(
-        "Dictionary loading, %d cores: the program's loader against two single-threaded C++\n"
-        "readers, each a process of its own, median time of 3 runs, peak memory of the whole\n"
-        "process. \"simple\": what is written in an afternoon (getline, split at TAB and \";\",\n"
-        "trim, unordered_map both ways, a translation kept once); \"earlier\": the reference of\n"
-        "earlier rounds, which copies every piece. Goals against the simple reader: time ratio\n"
-        "<= 0.7 on a quiet machine and <= 1.0 with a core busy, memory ratio <= 1.4.\n",
+        "Dictionary loading, %d cores: the whole program (its window with the trainer, from the\n"
+        "folder chosen in the dialog of \" Обзор ... \" to the counts shown) against two\n"
+        "single-threaded C++ readers, each a process of its own, median time of 3 runs, peak\n"
+        "memory of the whole process. \"simple\": what is written in an afternoon (getline, split\n"
+        "at TAB and \";\", trim, unordered_map both ways, a translation kept once); \"earlier\":\n"
+        "the reference of earlier rounds, which copies every piece. The goals are for the ratios\n"
+        "against the simple reader.\n",
         QThread::idealThreadCount());
     std::printf("Quiet machine.\n");
-    printTables(sizes, 3);
+    printTables(sizes, 3, 0.7);
     {
         const BusyCore busy;
         std::printf("Another process keeping one core busy.\n");
-        printTables(sizes, 3);
+        printTables(sizes, 3, 1.0);
     }
     compareKinds(100000);
     return 0;

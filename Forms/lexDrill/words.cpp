@@ -97,6 +97,7 @@ void Words::buildFolderBlock()
     lineEditDir->setAccessibleName(labelDir->text());
     labelDir->setBuddy(lineEditDir);
     buttonDir = new QPushButton(tr(" Обзор ... "));
+    buttonDir->setObjectName(QStringLiteral("buttonDir"));
     buttonDir->setToolTip(tr("Выбрать папку со словарями"));
     layoutDicts->addWidget(labelDir);
     layoutDicts->addWidget(lineEditDir);
@@ -481,7 +482,7 @@ void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Sto
     box.showWarning(tr("Словари прочитаны не полностью"), lines.join(QLatin1Char('\n')));
 }
 
-bool Words::fillOrder()
+bool Words::fillOrder(qsizetype wanted)
 {
     const int n = int(currentWords->size());
     order.clear();
@@ -506,9 +507,13 @@ bool Words::fillOrder()
         return false;
     }
     // By sort key; of equal keys the word added later comes first.
-    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+    const auto earlier = [](const auto &a, const auto &b) {
         return a.first < b.first || (a.first == b.first && a.second > b.second);
-    });
+    };
+    if (wanted < 0)
+        std::sort(order.begin(), order.end(), earlier);
+    else if (wanted > 0 && wanted < qsizetype(order.size()))
+        std::nth_element(order.begin(), order.begin() + wanted, order.end(), earlier);
     return true;
 }
 
@@ -562,14 +567,22 @@ void Words::lexDrillSelect()
     if (historyOpened)
         applyDesiredRetention();
     showDueCount();
-    if (!fillOrder())
+    int count = lineEditKolvo->text().toInt();
+    if (count == 0)
+        count = int(currentWords->size());
+    // Which words come first is all that counts here, not their order among themselves.
+    if (!fillOrder(std::max(count, 0)))
         return;
-    learnCount = lineEditKolvo->text().toInt();
-    if (learnCount == 0)
-        learnCount = int(currentWords->size());
-    int c = 1;
-    for (const auto &entry : order)
-        currentWords->value(entry.second)->selected = c++ <= learnCount;
+    learnCount = count;
+    const qsizetype chosen = std::clamp<qsizetype>(count, 0, qsizetype(order.size()));
+    // Every word is in the order once: the table is walked as it lies in memory, and only the
+    // words chosen out of a larger table are looked up.
+    for (Word *word : std::as_const(*currentWords))
+        word->selected = chosen == qsizetype(order.size());
+    if (chosen < qsizetype(order.size())) {
+        for (qsizetype i = 0; i < chosen; ++i)
+            currentWords->value(order[size_t(i)].second)->selected = true;
+    }
     order.clear();
 }
 
@@ -616,7 +629,7 @@ void Words::wordsDirectTranslChange()
         const Word *word = other->value(key);
         if (!word->selected)
             continue;
-        for (const QString &translation : word->translations) {
+        for (const QString &translation : word->translations()) {
             if (Word *target = table->value(index->value(translation, -1)))
                 target->selected = true;
         }

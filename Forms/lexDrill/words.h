@@ -180,7 +180,9 @@ private:
     void saveOptions();
     QList<QRadioButton *> directionButtons() const;
     QList<QRadioButton *> orderButtons() const;
-    bool fillOrder();
+    // Fills order with a (sort key, word key) pair for every word, sorted; or, with wanted set,
+    // only so far that its first wanted pairs are those that come first, in any order.
+    bool fillOrder(qsizetype wanted = -1);
     // Words due for review first (most overdue first), then new words in the forward order, then
     // the rest by the nearest due day.
     void fillOrderDueFirst();

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (forward.size() != forwardByName.size() || back.size() != backByName.size())
         abort();
     for (int key = 0; key < forward.size(); ++key)
-        if (!forward.value(key) || forward.value(key)->translations.isEmpty())
+        if (!forward.value(key) || forward.value(key)->translations().isEmpty())
             abort();
 
     // The threaded loader, with pieces of a size the input chooses.
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return false;
         for (int key = 0; key < a.size(); ++key)
             if (a.value(key)->word != b.value(key)->word ||
-                a.value(key)->translations != b.value(key)->translations)
+                a.value(key)->translations() != b.value(key)->translations())
                 return false;
         return true;
     };

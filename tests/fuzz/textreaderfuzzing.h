@@ -84,7 +84,7 @@ inline void checkTextReader(const QByteArray &bytes, const char *name,
             return false;
         for (int key = 0; key < a.size(); ++key)
             if (a.value(key)->word != b.value(key)->word ||
-                a.value(key)->translations != b.value(key)->translations)
+                a.value(key)->translations() != b.value(key)->translations())
                 return false;
         return true;
     };

@@ -31,7 +31,7 @@ void AnswerDriver::answer(bool right)
     } else if (WordsWrite *write = dialog->wordsWrite; write->active && word) {
         // A right answer is a variant not typed yet.
         QString entry = QStringLiteral("wrong");
-        for (const QString &translation : word->translations)
+        for (const QString &translation : word->translations())
             if (right && !write->enteredVariants.contains(translation))
                 entry = translation;
         write->lineEditAnswer->setText(entry);

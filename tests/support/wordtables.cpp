@@ -25,13 +25,13 @@ void WordTables::check(const QHash<int, Word *> &forward, const QHash<QString, i
             const Word *word = table.value(key);
             QVERIFY(word);
             QCOMPARE(byName.value(word->word, -1), key);
-            QVERIFY(!word->translations.isEmpty());
+            QVERIFY(!word->translations().isEmpty());
             QCOMPARE(word->word, word->word.trimmed());
             // Every pair is there from the other side too.
-            for (const QString &translation : word->translations) {
+            for (const QString &translation : word->translations()) {
                 const Word *back = other.value(otherByName.value(translation, -1));
                 QVERIFY2(back, qPrintable(translation));
-                QVERIFY(back->translations.contains(word->word));
+                QVERIFY(back->translations().contains(word->word));
             }
         }
     };

@@ -14,16 +14,16 @@ QuizStep::Choice QuizStep::drawChoice(const Word &word, const QHash<int, Word *>
         choice.captions << QString();
     choice.rightIndex = MyFunctions::rand() % choiceCount;
     choice.captions[choice.rightIndex] =
-        word.translations.value(MyFunctions::rand() % word.translations.size());
+        word.translations().value(MyFunctions::rand() % word.translations().size());
     for (int key = 0; key < choiceCount && !table.isEmpty(); ++key) {
         if (key == choice.rightIndex)
             continue;
         for (int draw = 0; draw < distractorDraws; ++draw) {
             const Word *other = table.value(MyFunctions::rand() % int(table.size()));
-            if (!other || other->translations.isEmpty())
+            if (!other || other->translations().isEmpty())
                 continue;
             const QString candidate =
-                other->translations.value(MyFunctions::rand() % other->translations.size());
+                other->translations().value(MyFunctions::rand() % other->translations().size());
             // An empty candidate matches the blank captions and is refused with them.
             if (word.translationKey(candidate) < 0 && !choice.captions.contains(candidate)) {
                 choice.captions[key] = candidate;
@@ -71,7 +71,7 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
         accepted = entry;
     } else if (rules.ignoreCase || rules.yoAsYe || rules.trimSpaces) {
         const QString wanted = comparable(entry, rules);
-        for (const QString &translation : word.translations)
+        for (const QString &translation : word.translations())
             if (comparable(translation, rules) == wanted &&
                 (accepted.isNull() ||
                  (entered.contains(accepted) && !entered.contains(translation))))
@@ -90,7 +90,7 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
 
     if (!verdict.right) {
         QStringList missing;
-        for (const QString &translation : word.translations) {
+        for (const QString &translation : word.translations()) {
             if (!entered.contains(translation))
                 missing << translation;
         }
@@ -105,7 +105,7 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
         verdict.message = list +
                           (bySpaces ? tr("Введено: %1\n").arg(spacesShown(entry)) : QString()) +
                           tr("Неверно\nПравильно - ") + missing.value(0);
-    } else if (entered.size() >= word.translations.size()) {
+    } else if (entered.size() >= word.translations().size()) {
         verdict.done = true;
     } else if (verdict.repeat) {
         verdict.message = list + tr("Спасибо, но такой вариант перевода уже был введен.\n"

@@ -119,7 +119,7 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
     if (stage == 1) {
         lineEditTranslation->setText(word->getWords());
         setCaptions(tr("Далее"), tr("Надо повторить"));
-        words->wordSay(word->translations.value(0));
+        words->wordSay(word->translations().value(0));
         stage = 2;
     } else {
         // "Надо повторить" takes the place of a wrong answer.

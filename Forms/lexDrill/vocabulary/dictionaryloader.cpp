@@ -58,6 +58,62 @@ qsizetype afterLastLineFeed(const QByteArray &bytes, qsizetype from, Encoding en
     return 0;
 }
 
+// Where the text of bytes can first be cut after a line feed, or -1.
+qsizetype afterFirstLineFeed(const QByteArray &bytes, Encoding encoding)
+{
+    if (!isUtf16(encoding)) {
+        const qsizetype at = bytes.indexOf('\n');
+        return at >= 0 ? at + 1 : -1;
+    }
+    const int low = encoding == DictionaryReader::Utf16LE ? 0 : 1;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        if (bytes.at(i + low) == '\n' && bytes.at(i + 1 - low) == '\0')
+            return i + 2;
+    return -1;
+}
+
+// How many words a byte of a TAB dictionary gives each table, from whole lines read at a few
+// places spread over the file, so that the tables are reserved once and not for far more words
+// than they take: their room goes by powers of two. Files of a dozen pages are read whole.
+std::pair<double, double> wordsPerByte(QIODevice &device, qint64 textStart, Encoding encoding,
+                                       QStringView separator)
+{
+    constexpr int places = 8;
+    constexpr qint64 placeBytes = 8 * 1024;
+    const qint64 length = device.size() - textStart;
+    const bool whole = length <= places * placeBytes;
+    qint64 words[2] = {0, 0};
+    qint64 bytesSeen = 0;
+    for (int k = 0; k < (whole ? 1 : places); ++k) {
+        qint64 offset = whole ? 0 : length * (2 * k + 1) / (2 * places);
+        if (isUtf16(encoding))
+            offset &= ~qint64(1);
+        if (!device.seek(textStart + offset))
+            break;
+        const QByteArray bytes = device.read(whole ? length : placeBytes);
+        // A place inside the file starts after the line it falls into.
+        const qsizetype from = offset == 0 ? 0 : afterFirstLineFeed(bytes, encoding);
+        const qsizetype to = whole      ? bytes.size()
+                             : from < 0 ? 0
+                                        : afterLastLineFeed(bytes, from, encoding);
+        if (from < 0 || to <= from)
+            continue;
+        DictionaryChunk chunk;
+        chunk.parse(DictionaryReader::decode(encoding, bytes.mid(from, to - from)), separator);
+        for (size_t i = 0; i + 1 < chunk.counts.size(); i += 2) {
+            words[0] += chunk.counts[i];
+            words[1] += chunk.counts[i + 1];
+        }
+        bytesSeen += to - from;
+    }
+    // Lines far longer than the places read: the rough guess of other files.
+    if (bytesSeen == 0) {
+        const double guess = 1.0 / DictionaryFormat::bytesPerEntry(DictionaryFormat::Tab);
+        return {guess, guess};
+    }
+    return {double(words[0]) / bytesSeen, double(words[1]) / bytesSeen};
+}
+
 // Where bytes, which hold no line feed, can be cut without splitting a character.
 qsizetype characterBoundary(const QByteArray &bytes, Encoding encoding)
 {
@@ -194,15 +250,16 @@ public:
     static bool addTranslation(Word *word, const QString &translation, Lookups &lookups)
     {
         constexpr qsizetype searchLimit = 8;
-        if (word->translations.size() < searchLimit)
+        const Word::Translations translations = word->translations();
+        if (translations.size() < searchLimit)
             return word->addTranslation(translation);
         QSet<QString> &known = lookups[word];
         if (known.isEmpty())
-            known = QSet<QString>(word->translations.cbegin(), word->translations.cend());
+            known = QSet<QString>(translations.begin(), translations.end());
         if (known.contains(translation))
             return false;
         known.insert(translation);
-        word->translations.append(translation);
+        word->appendTranslation(translation);
         return true;
     }
 
@@ -384,11 +441,12 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     // grow once. The probe reads no more than the encoding needs, and a stop ends it between
     // files and between the pieces of one file. A ".txt" that starts as Anki's export does is
     // one.
+    const QString separator = tr(";");
     QList<DictionaryReader::Probe> probes(fileCount);
     QList<DictionaryFormat::Kind> kinds(fileCount);
     for (int i = 0; i < fileCount; ++i)
         kinds[i] = sources.at(i).kind;
-    qint64 estimate = 0;
+    double estimates[2] = {0, 0}; // forward, back
     const auto goOn = [&] {
         if (progress)
             progress(0);
@@ -403,20 +461,31 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
                     kinds[i] = DictionaryFormat::ofText(
                         DictionaryReader::decode(probes[i].encoding, device->read(firstLineBytes)));
             }
-            estimate += device->size() / DictionaryFormat::bytesPerEntry(kinds.at(i)) + 1;
+            if (kinds.at(i) == DictionaryFormat::Tab && !cancelRequested) {
+                const auto [forwardDensity, backDensity] =
+                    wordsPerByte(*device, probes[i].textStart, probes[i].encoding, separator);
+                estimates[0] += double(device->size()) * forwardDensity + 1;
+                estimates[1] += double(device->size()) * backDensity + 1;
+            } else {
+                const qint64 entries =
+                    device->size() / DictionaryFormat::bytesPerEntry(kinds.at(i));
+                estimates[0] += double(entries) + 1;
+                estimates[1] += double(entries) + 1;
+            }
         }
         if (cancelRequested || !goOn())
             break;
     }
     if (cancelRequested)
         return 0;
-    estimate = std::min(estimate, reserveLimit);
-    forward.reserve(forward.size() + estimate);
-    forwardByName.reserve(forwardByName.size() + estimate);
-    back.reserve(back.size() + estimate);
-    backByName.reserve(backByName.size() + estimate);
+    const qint64 forwardEstimate = qint64(std::min(estimates[0], double(reserveLimit)));
+    const qint64 backEstimate = qint64(std::min(estimates[1], double(reserveLimit)));
+    forward.reserve(forward.size() + forwardEstimate);
+    forwardByName.reserve(forwardByName.size() + forwardEstimate);
+    back.reserve(back.size() + backEstimate);
+    backByName.reserve(backByName.size() + backEstimate);
 
-    Pipeline pipeline(tr(";"), cancelRequested);
+    Pipeline pipeline(separator, cancelRequested);
     pipeline.added[0].assign(size_t(fileCount), false);
     pipeline.added[1].assign(size_t(fileCount), false);
     std::vector<Outcome> outcomes(static_cast<size_t>(fileCount));
@@ -469,14 +538,14 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     if (cancelRequested)
         return 0;
     // A file of empty lines promises many words and gives none: no room kept for them.
-    const auto fit = [estimate](auto &table) {
+    const auto fit = [](auto &table, qint64 estimate) {
         if (table.size() < estimate / 4)
             table.squeeze();
     };
-    fit(forward);
-    fit(forwardByName);
-    fit(back);
-    fit(backByName);
+    fit(forward, forwardEstimate);
+    fit(forwardByName, forwardEstimate);
+    fit(back, backEstimate);
+    fit(backByName, backEstimate);
 
     // The broken lines, as read() tells them: a file that goes on with nothing but white space
     // after its last good line has none.

@@ -81,7 +81,7 @@ void answerRight(TrainerFixture &f)
         d->wordsRemember->buttonWords.value(0)->click();
     } else if (d->wordsWrite->active && word) {
         const QString missing = [&] {
-            for (const QString &t : word->translations)
+            for (const QString &t : word->translations())
                 if (!d->wordsWrite->enteredVariants.contains(t))
                     return t;
             return QString();

@@ -42,6 +42,7 @@ class TestWords : public QObject
 
 private Q_SLOTS:
     void wordRecord();
+    void wordCopies();
     void loadBuildsBothTables();
     void wordAddSlot();
     void partialRead_data();
@@ -175,9 +176,53 @@ void TestWords::wordRecord()
         QVERIFY(word.addTranslation(QString::number(i)));
     for (int i = 0; i < 50; ++i)
         QVERIFY(!word.addTranslation(QString::number(i)));
-    QCOMPARE(word.translations.size(), 53);
+    QCOMPARE(word.translations().size(), 53);
     QCOMPARE(word.translationKey(QStringLiteral("Дом")), 1);
     QCOMPARE(word.translationKey(QStringLiteral("49")), 52);
+}
+
+void TestWords::wordCopies()
+{
+    // One translation is held in the record, more in a list: copies and assignments between the
+    // two forms keep everything, and a copy changes without its original.
+    Word one(QStringLiteral("cat"));
+    one.addTranslation(QStringLiteral("кошка"));
+    Word many(QStringLiteral("house"));
+    for (const char *translation : {"дом", "здание", "жильё"})
+        many.addTranslation(QString::fromUtf8(translation));
+    many.selected = true;
+    many.repeatsLeft = 3;
+
+    Word copy(many);
+    QCOMPARE(copy.word, QStringLiteral("house"));
+    QVERIFY(copy.translations() == many.translations());
+    QCOMPARE(copy.repeatsLeft, 3);
+    QVERIFY(copy.selected);
+    QVERIFY(copy.addTranslation(QStringLiteral("хата")));
+    QCOMPARE(many.translations().size(), 3);
+    QVERIFY(copy.translations() != many.translations());
+
+    copy = one;
+    QCOMPARE(copy.word, QStringLiteral("cat"));
+    QCOMPARE(copy.translations().toList(), QStringList{QStringLiteral("кошка")});
+    QVERIFY(copy.addTranslation(QStringLiteral("кот")));
+    QCOMPARE(one.translations().size(), 1);
+    QCOMPARE(copy.getWords(), QStringLiteral("кошка; кот"));
+
+    const Word none(QStringLiteral("x"));
+    copy = none;
+    QVERIFY(copy.translations().isEmpty());
+    QCOMPARE(copy.translations().value(0), QString());
+    QCOMPARE(copy.translationKey(QStringLiteral("кошка")), -1);
+
+    one = many;
+    const Word &same = one;
+    one = same;
+    QCOMPARE(one.getWords(), QStringLiteral("дом; здание; жильё"));
+    QCOMPARE(one.translations().value(2), QStringLiteral("жильё"));
+    QCOMPARE(one.translations().value(3), QString());
+    QCOMPARE(one.translations().value(-1), QString());
+    QCOMPARE(one.translationKey(QStringLiteral("здание")), 1);
 }
 
 void TestWords::loadBuildsBothTables()

@@ -116,7 +116,7 @@ void TestExercises::choiceRunToTheEnd()
         asked << exercise->lineEditWord->text();
         QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Выберите перевод слова"));
         const QString right = captions(exercise).at(exercise->rightIndex);
-        QCOMPARE(right, f.current()->translations.first());
+        QCOMPARE(right, f.current()->translations().first());
         pressRight(exercise);
         progress << exercise->progressBar->value();
     }
@@ -199,14 +199,14 @@ void TestExercises::choiceDistractors()
         for (int key = 0; key < 5; ++key) {
             const QString caption = shown.at(key);
             if (key == exercise->rightIndex) {
-                QVERIFY(word->translations.contains(caption));
+                QVERIFY(word->translations().contains(caption));
                 continue;
             }
             if (caption.isEmpty()) {
                 ++blanks;
                 continue;
             }
-            QVERIFY2(!word->translations.contains(caption), qPrintable(caption));
+            QVERIFY2(!word->translations().contains(caption), qPrintable(caption));
             QVERIFY(!seen.contains(caption));
             seen << caption;
         }
@@ -457,7 +457,7 @@ void TestExercises::choiceShowsTextAsItIs()
         QStringList shown = captions(exercise);
         for (const QPushButton *button : std::as_const(exercise->buttonWords))
             QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
-        QCOMPARE(shown.at(exercise->rightIndex), f.current()->translations.first());
+        QCOMPARE(shown.at(exercise->rightIndex), f.current()->translations().first());
         shown.sort();
         QStringList all{"", "", "one", "two", text};
         all.sort();
@@ -558,7 +558,7 @@ void TestExercises::typingShowsTextAsItIs()
     int answers = 0;
     while (exercise->active && answers < 20) {
         const Word *word = f.current();
-        for (const QString &translation : word->translations)
+        for (const QString &translation : word->translations())
             type(exercise, translation);
         ++answers;
     }

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void sameAsReadingInTurn_data();
     void sameAsReadingInTurn();
     void manyTranslationsOfOneWord();
+    void tablesSizedToTheWords_data();
+    void tablesSizedToTheWords();
     void onlyRegularFilesAreOpened();
     void stopDuringTheProbe_data();
     void stopDuringTheProbe();
@@ -473,13 +475,59 @@ void TestDictionaryLoader::manyTranslationsOfOneWord()
     const qsizetype cut = lines.indexOf('\n', lines.size() / 3) + 1;
     loader.loadContents({lines.left(cut), lines.mid(cut)});
     QCOMPARE(spread.forward.size(), 1);
-    QCOMPARE(spread.forward[0]->translations.size(), 2000);
+    QCOMPARE(spread.forward[0]->translations().size(), 2000);
     QCOMPARE(WordTables::entries(spread.forward), WordTables::entries(inTurn.forward));
     QCOMPARE(WordTables::entries(spread.back), WordTables::entries(inTurn.back));
 }
 
 // A FIFO (or a link to one) named like a dictionary would block the open for ever; a folder named
 // so reads nothing. Neither is opened, and both are named with the reason.
+void TestDictionaryLoader::tablesSizedToTheWords_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("forwardWords");
+    QTest::addColumn<int>("backWords");
+
+    // Lines get longer further into the file: the size is judged from places all over it.
+    QByteArray numbered;
+    for (int i = 0; i < 20000; ++i)
+        numbered += "word" + QByteArray::number(i) + "\tперевод" + QByteArray::number(i) + '\n';
+    QTest::addRow("one word a column") << numbered << 20000 << 20000;
+    QByteArray variants;
+    for (int i = 0; i < 12000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        variants += "a" + n + "; b" + n + "\tc" + n + ";d" + n + " ;e" + n + "\r\n";
+    }
+    QTest::addRow("variants") << variants << 24000 << 36000;
+    const QString text = QString::fromUtf8(numbered);
+    QTest::addRow("UTF-16") << QByteArray("\xFF\xFE") +
+                                   QByteArray(reinterpret_cast<const char *>(text.utf16()),
+                                              text.size() * 2)
+                            << 20000 << 20000;
+}
+
+void TestDictionaryLoader::tablesSizedToTheWords()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, forwardWords);
+    QFETCH(int, backWords);
+
+    Tables t;
+    DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
+    QCOMPARE(loader.loadContents({content}), 1);
+    QCOMPARE(t.forward.size(), forwardWords);
+    QCOMPARE(t.back.size(), backWords);
+    // A table's room goes by powers of two: reserved for about the words it gets, it has room
+    // for fewer than twice as many, and no more was kept.
+    for (const qsizetype capacity : {t.forward.capacity(), t.forwardByName.capacity()})
+        QVERIFY2(capacity >= forwardWords && capacity < 2 * forwardWords,
+                 qPrintable(QString::number(capacity)));
+    for (const qsizetype capacity : {t.back.capacity(), t.backByName.capacity()})
+        QVERIFY2(capacity >= backWords && capacity < 2 * backWords,
+                 qPrintable(QString::number(capacity)));
+    checkInvariants(t);
+}
+
 void TestDictionaryLoader::onlyRegularFilesAreOpened()
 {
     DictionaryFolder folder;
