@@ -72,17 +72,15 @@ qsizetype afterFirstLineFeed(const QByteArray &bytes, Encoding encoding)
     return -1;
 }
 
-// How many words a byte of a TAB dictionary gives each table, from whole lines read at a few
-// places spread over the file, so that the tables are reserved once and not for far more words
-// than they take: their room goes by powers of two. Files of a dozen pages are read whole.
-std::pair<double, double> wordsPerByte(QIODevice &device, qint64 textStart, Encoding encoding,
-                                       QStringView separator)
+// Reads whole lines at a few places spread over a file and hands each run of them to lines;
+// a file of a dozen pages is read whole. Returns the number of bytes handed on.
+template <typename Lines>
+qint64 readAtPlaces(QIODevice &device, qint64 textStart, Encoding encoding, Lines lines)
 {
     constexpr int places = 8;
     constexpr qint64 placeBytes = 8 * 1024;
     const qint64 length = device.size() - textStart;
     const bool whole = length <= places * placeBytes;
-    qint64 words[2] = {0, 0};
     qint64 bytesSeen = 0;
     for (int k = 0; k < (whole ? 1 : places); ++k) {
         qint64 offset = whole ? 0 : length * (2 * k + 1) / (2 * places);
@@ -98,20 +96,53 @@ std::pair<double, double> wordsPerByte(QIODevice &device, qint64 textStart, Enco
                                         : afterLastLineFeed(bytes, from, encoding);
         if (from < 0 || to <= from)
             continue;
-        DictionaryChunk chunk;
-        chunk.parse(DictionaryReader::decode(encoding, bytes.mid(from, to - from)), separator);
-        for (size_t i = 0; i + 1 < chunk.counts.size(); i += 2) {
-            words[0] += chunk.counts[i];
-            words[1] += chunk.counts[i + 1];
-        }
+        lines(bytes.mid(from, to - from));
         bytesSeen += to - from;
     }
+    return bytesSeen;
+}
+
+// How many words a byte of a TAB dictionary gives each table, from lines read across the file,
+// so that the tables are reserved once and not for far more words than they take: their room
+// goes by powers of two.
+std::pair<double, double> wordsPerByte(QIODevice &device, qint64 textStart, Encoding encoding,
+                                       QStringView separator)
+{
+    qint64 words[2] = {0, 0};
+    const qint64 bytesSeen =
+        readAtPlaces(device, textStart, encoding, [&](const QByteArray &lines) {
+            DictionaryChunk chunk;
+            chunk.parse(DictionaryReader::decode(encoding, lines), separator);
+            for (size_t i = 0; i + 1 < chunk.counts.size(); i += 2) {
+                words[0] += chunk.counts[i];
+                words[1] += chunk.counts[i + 1];
+            }
+        });
     // Lines far longer than the places read: the rough guess of other files.
     if (bytesSeen == 0) {
         const double guess = 1.0 / DictionaryFormat::bytesPerEntry(DictionaryFormat::Tab);
         return {guess, guess};
     }
     return {double(words[0]) / bytesSeen, double(words[1]) / bytesSeen};
+}
+
+// Lines a byte of a text file of another kind (a CSV table, an Anki export), whose entries
+// mostly take a line each, read across the file as above. A file in UTF-16 gets the kind's
+// rough guess.
+double linesPerByte(QIODevice &device, DictionaryFormat::Kind kind)
+{
+    const double guess = 1.0 / DictionaryFormat::bytesPerEntry(kind);
+    if (!device.seek(0))
+        return guess;
+    const QByteArray start = device.peek(2);
+    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+        return guess;
+    qint64 lines = 0;
+    const qint64 bytesSeen =
+        readAtPlaces(device, 0, DictionaryReader::Utf8, [&lines](const QByteArray &text) {
+            lines += text.count('\n') + (text.endsWith('\n') ? 0 : 1);
+        });
+    return bytesSeen > 0 ? double(lines) / bytesSeen : guess;
 }
 
 // Where bytes, which hold no line feed, can be cut without splitting a character.
@@ -467,10 +498,13 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
                 estimates[0] += double(device->size()) * forwardDensity + 1;
                 estimates[1] += double(device->size()) * backDensity + 1;
             } else {
-                const qint64 entries =
-                    device->size() / DictionaryFormat::bytesPerEntry(kinds.at(i));
-                estimates[0] += double(entries) + 1;
-                estimates[1] += double(entries) + 1;
+                const DictionaryFormat::Kind kind = kinds.at(i);
+                const double entries =
+                    kind == DictionaryFormat::Csv || kind == DictionaryFormat::AnkiText
+                        ? double(device->size()) * linesPerByte(*device, kind)
+                        : double(device->size() / DictionaryFormat::bytesPerEntry(kind));
+                estimates[0] += entries + 1;
+                estimates[1] += entries + 1;
             }
         }
         if (cancelRequested || !goOn())

@@ -52,8 +52,10 @@ Word &Word::operator=(const Word &other)
 
 Word::~Word()
 {
-    clearTranslations();
-    one.~QString();
+    if (hasMany)
+        many.~QStringList();
+    else
+        one.~QString();
 }
 
 // Leaves the record with no translation: an empty one.

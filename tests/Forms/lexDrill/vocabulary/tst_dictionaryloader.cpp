@@ -484,37 +484,47 @@ void TestDictionaryLoader::manyTranslationsOfOneWord()
 // so reads nothing. Neither is opened, and both are named with the reason.
 void TestDictionaryLoader::tablesSizedToTheWords_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("forwardWords");
     QTest::addColumn<int>("backWords");
 
     // Lines get longer further into the file: the size is judged from places all over it.
     QByteArray numbered;
-    for (int i = 0; i < 20000; ++i)
-        numbered += "word" + QByteArray::number(i) + "\tперевод" + QByteArray::number(i) + '\n';
-    QTest::addRow("one word a column") << numbered << 20000 << 20000;
+    QByteArray csv;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        numbered += "word" + n + "\tперевод" + n + '\n';
+        csv += "word" + n + ",\"перевод " + n + "\"\n";
+    }
+    QTest::addRow("one word a column") << "dict.txt" << numbered << 20000 << 20000;
     QByteArray variants;
     for (int i = 0; i < 12000; ++i) {
         const QByteArray n = QByteArray::number(i);
         variants += "a" + n + "; b" + n + "\tc" + n + ";d" + n + " ;e" + n + "\r\n";
     }
-    QTest::addRow("variants") << variants << 24000 << 36000;
+    QTest::addRow("variants") << "dict.txt" << variants << 24000 << 36000;
     const QString text = QString::fromUtf8(numbered);
-    QTest::addRow("UTF-16") << QByteArray("\xFF\xFE") +
+    QTest::addRow("UTF-16") << "dict.txt"
+                            << QByteArray("\xFF\xFE") +
                                    QByteArray(reinterpret_cast<const char *>(text.utf16()),
                                               text.size() * 2)
                             << 20000 << 20000;
+    QTest::addRow("CSV") << "dict.csv" << csv << 20000 << 20000;
 }
 
 void TestDictionaryLoader::tablesSizedToTheWords()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(int, forwardWords);
     QFETCH(int, backWords);
 
+    DictionaryFolder folder;
+    folder.add(name, content);
     Tables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
-    QCOMPARE(loader.loadContents({content}), 1);
+    QCOMPARE(loader.load({folder.path() + QLatin1Char('/') + name}), 1);
     QCOMPARE(t.forward.size(), forwardWords);
     QCOMPARE(t.back.size(), backWords);
     // A table's room goes by powers of two: reserved for about the words it gets, it has room
