@@ -12,6 +12,7 @@
 #include "memorant.h"
 #include "myfunctions.h"
 #include "procstatus.h"
+#include "stagedtree.h"
 #include "word.h"
 
 #include <QApplication>
@@ -201,13 +202,10 @@ int programChild(int argc, char *argv[], const QString &folder)
     QTemporaryDir home;
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, home.filePath(QLatin1String(variable)).toLocal8Bit());
-    QDir().mkpath(home.filePath("bin/release"));
-    QFile settings(home.filePath("bin/release/settings"));
-    if (!settings.open(QIODevice::WriteOnly))
+    const QString bin = makeStagedTree(home);
+    if (bin.isEmpty())
         return 1;
-    settings.write("userName bench calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
-    settings.close();
-    QDir::setCurrent(home.filePath("bin/release"));
+    QDir::setCurrent(bin);
 
     QApplication application(argc, argv);
     Memorant window;
@@ -404,19 +402,18 @@ void printHeader()
 // The goals are for the ratios against the simple reader.
 void printTables(const QList<int> &sizes, int runs, double timeGoal)
 {
-    std::printf("One file of lines \"wordN<TAB>переводN\":\n");
-    printHeader();
-    for (const int lines : sizes) {
-        QTemporaryDir folder;
-        writeNumberedDictionary(folder.path(), lines);
-        printRow(lines, compareThree(folder.path(), runs), timeGoal);
-    }
-    std::printf("Twenty files in nested folders, 1 to 3 variants a column:\n");
-    printHeader();
-    for (const int lines : sizes) {
-        QTemporaryDir folder;
-        writeDictionaryFolder(folder.path(), lines);
-        printRow(lines, compareThree(folder.path(), runs), timeGoal);
+    const QList<std::pair<const char *, void (*)(const QString &, int)>> shapes{
+        {"One file of lines \"wordN<TAB>переводN\":", writeNumberedDictionary},
+        {"Twenty files in nested folders, 1 to 3 variants a column:", writeDictionaryFolder},
+    };
+    for (const auto &[title, write] : shapes) {
+        std::printf("%s\n", title);
+        printHeader();
+        for (const int lines : sizes) {
+            QTemporaryDir folder;
+            write(folder.path(), lines);
+            printRow(lines, compareThree(folder.path(), runs), timeGoal);
+        }
     }
 }
 } // namespace

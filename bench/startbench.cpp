@@ -5,6 +5,7 @@
 //   startbench [runs]
 #include "dictionarydata.h"
 #include "memorant.h"
+#include "stagedtree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,17 +54,6 @@ qint64 timeStart(const QTemporaryDir &home, bool words)
     return ms;
 }
 
-// A private tree: the environment file next to a copy of nothing but the settings.
-bool makeTree(const QTemporaryDir &home)
-{
-    QDir().mkpath(home.filePath("bin/release"));
-    QFile settings(home.filePath("bin/release/settings"));
-    if (!settings.open(QIODevice::WriteOnly))
-        return false;
-    settings.write("userName bench calc c newsHost 127.0.0.1:1 mainDir " MEMORANT_STAGE_DIR "/\n");
-    return true;
-}
-
 struct Times
 {
     qint64 median;
@@ -107,7 +97,7 @@ int main(int argc, char *argv[])
     QTemporaryDir plain;
     QTemporaryDir withFolder;
     QTemporaryDir folder;
-    if (!makeTree(plain) || !makeTree(withFolder))
+    if (makeStagedTree(plain).isEmpty() || makeStagedTree(withFolder).isEmpty())
         return 1;
     constexpr int folderWords = 100000;
     writeNumberedDictionary(folder.path(), folderWords);
