@@ -330,7 +330,7 @@ void TestMyFunctions::namesNotUtf8()
 void TestMyFunctions::folderChangesDuringTheWalk_data()
 {
     QTest::addColumn<QString>("change");
-    // Before which folder is listed: 1 the root, 2 "a", 3 "b", 4 "a/deep".
+    // Before which folder is listed: 1 the root, 2 "a", 3 "a/deep", 4 "b".
     QTest::addColumn<int>("at");
     QTest::addColumn<bool>("incomplete");
     // The files found, relative to the root, when the list is whole.
@@ -343,7 +343,7 @@ void TestMyFunctions::folderChangesDuringTheWalk_data()
     QTest::newRow("root renamed at the last folder") << "rename root" << 4 << true << all;
     QTest::newRow("root replaced") << "replace root" << 3 << true << all;
     QTest::newRow("root replaced, its last folder moved in")
-        << "replace root, keep a/deep" << 4 << true << all;
+        << "replace root, keep b" << 4 << true << all;
     QTest::newRow("folder removed before it is listed") << "remove a" << 2 << true << all;
     QTest::newRow("folder removed above one not listed yet") << "remove a" << 3 << true << all;
     QTest::newRow("folder replaced") << "replace a" << 2 << true << all;
@@ -378,10 +378,10 @@ void TestMyFunctions::folderChangesDuringTheWalk()
             changed = dir.rename(root, moved);
         } else if (change == u"replace root") {
             changed = dir.rename(root, moved) && dir.mkpath(root);
-        } else if (change == u"replace root, keep a/deep") {
+        } else if (change == u"replace root, keep b") {
             // The folder listed next is the same folder, at the same path, in another root.
-            changed = dir.rename(root, moved) && dir.mkpath(root + "/a") &&
-                      dir.rename(moved + "/a/deep", root + "/a/deep");
+            changed = dir.rename(root, moved) && dir.mkpath(root) &&
+                      dir.rename(moved + "/b", root + "/b");
         } else if (change == u"remove a") {
             changed = QDir(root + "/a").removeRecursively();
         } else if (change == u"replace a") {
