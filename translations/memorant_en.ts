@@ -1072,6 +1072,14 @@ then new words, then the rest</translation>
         <source>Посмотреть слова упражнения</source>
         <translation>View the exercise&apos;s words</translation>
     </message>
+    <message>
+        <source>Словари не прочитаны</source>
+        <translation>Dictionaries not read</translation>
+    </message>
+    <message>
+        <source>Папка %1 изменилась или стала недоступна, пока в ней искались словари, и прочитать её целиком не удалось. Слова остались прежние.</source>
+        <translation>The folder %1 changed or became unavailable while dictionaries were being looked for in it, and it could not be read in full. The words are the same as before.</translation>
+    </message>
 </context>
 <context>
     <name>WordsRemember</name>

@@ -45,6 +45,9 @@ int letterWidth()
 {
     return QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
 }
+
+// What Words::readFolder() returns for a folder that changed while it was walked.
+constexpr int folderChanged = -2;
 } // namespace
 
 int Words::progressDelayMs = 500;
@@ -347,6 +350,15 @@ bool Words::loadFolder(const QString &folder)
         const QScopedValueRollback<bool> busy(loading, true);
         dictsCount = readFolder(folder, stops, linksOut);
     }
+    // The folder changed under the walk (renamed, removed, replaced): what was found is not the
+    // folder, so nothing of it is read and it is not kept as the folder of the dictionaries.
+    if (dictsCount == folderChanged) {
+        MessageBox box(dialog);
+        box.showWarning(tr("Словари не прочитаны"),
+                        tr("Папка %1 изменилась или стала недоступна, пока в ней искались "
+                           "словари, и прочитать её целиком не удалось. Слова остались прежние.")
+                            .arg(QDir::toNativeSeparators(folder)));
+    }
     // Stopped by the user: the words of the folder before are all still there.
     if (dictsCount < 0)
         return false;
@@ -418,6 +430,8 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
         keepResponsive(0);
     if (stopListing || files.stopped)
         return -1;
+    if (files.incomplete)
+        return folderChanged;
     fileCount = int(files.paths.size());
     if (progress)
         progress->setFileCount(fileCount);

@@ -41,8 +41,9 @@ public:
 
     // Reads every dictionary under folder into the tables, as loadWords() does after the user
     // has chosen that folder, and then lists the files that ended at a broken line. Refused
-    // (false) while a load is running; false too when the user stops the load, which leaves
-    // the words, the counts and the folder of before as they were.
+    // (false) while a load is running; false too when the user stops the load, or when the
+    // folder changes while it is walked (the user is told), which leaves the words, the counts
+    // and the folder of before as they were.
     bool loadFolder(const QString &folder);
     // True from the start to the end of a load. Meanwhile the user's input is not taken, and no
     // other load and no exercise can start.
@@ -189,7 +190,8 @@ private:
     void historyProblem(const QString &text);
     // The boxes of the history have been read: the words due first are chosen again.
     void reviewsLoaded();
-    // The number of dictionaries read, or -1 when the user stopped the load.
+    // The number of dictionaries read, or -1 when the user stopped the load, -2 when the
+    // folder changed while it was walked.
     int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut);
     // Tells the user which dictionaries were read only up to a broken line.
     void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops,

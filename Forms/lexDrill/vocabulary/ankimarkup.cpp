@@ -1,29 +1,115 @@
 #include "ankimarkup.h"
 
-#include <QHash>
+#include "htmlentities.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// The named references a field may hold; anything else is left as written.
-char16_t namedReference(QStringView name)
+// What a numeric reference to code stands for, as HTML reads it: no character, one beyond
+// Unicode or a surrogate stands for U+FFFD, and 0x80 to 0x9F, which a page written in
+// Windows-1252 meant as that code page's characters, for those characters.
+char32_t numbered(char32_t code)
 {
-    static const QHash<QString, char16_t> names{
-        {QStringLiteral("amp"), u'&'},         {QStringLiteral("lt"), u'<'},
-        {QStringLiteral("gt"), u'>'},          {QStringLiteral("quot"), u'"'},
-        {QStringLiteral("apos"), u'\''},       {QStringLiteral("nbsp"), u'\u00A0'},
-        {QStringLiteral("shy"), u'\u00AD'},    {QStringLiteral("ndash"), u'\u2013'},
-        {QStringLiteral("mdash"), u'\u2014'},  {QStringLiteral("hellip"), u'\u2026'},
-        {QStringLiteral("laquo"), u'\u00AB'},  {QStringLiteral("raquo"), u'\u00BB'},
-        {QStringLiteral("lsquo"), u'\u2018'},  {QStringLiteral("rsquo"), u'\u2019'},
-        {QStringLiteral("ldquo"), u'\u201C'},  {QStringLiteral("rdquo"), u'\u201D'},
-        {QStringLiteral("copy"), u'\u00A9'},   {QStringLiteral("deg"), u'\u00B0'},
-        {QStringLiteral("middot"), u'\u00B7'}, {QStringLiteral("times"), u'\u00D7'},
-        {QStringLiteral("euro"), u'\u20AC'},
-    };
-    return names.value(name.toString(), 0);
+    static constexpr char16_t windows1252[32] = {
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0xFFFD;
+    if (code >= 0x80 && code <= 0x9F)
+        return windows1252[code - 0x80];
+    return code;
 }
 
+void append(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
+int digitValue(QChar c, bool hex)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (hex && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (hex && u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// A numeric reference at text[i] ("&#...", "&#x..."): its digits, any number of them, and its
+// ";" if there is one.
+qsizetype numericReference(QStringView text, qsizetype i, QString &out)
+{
+    qsizetype at = i + 2;
+    const bool hex = at < text.size() && (text.at(at) == u'x' || text.at(at) == u'X');
+    if (hex)
+        ++at;
+    const qsizetype digits = at;
+    // Past U+10FFFF the value is held there: it stands for U+FFFD however long it grows.
+    char32_t code = 0;
+    for (; at < text.size(); ++at) {
+        const int digit = digitValue(text.at(at), hex);
+        if (digit < 0)
+            break;
+        code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000);
+    }
+    if (at == digits)
+        return 0;
+    if (at < text.size() && text.at(at) == u';')
+        ++at;
+    append(out, numbered(code));
+    return at - i;
+}
+
+// Decodes the reference at text[i], where an "&" stands, as HTML reads one in a page's text;
+// appends it to out and returns the characters taken, or 0 when it is not one (the "&" is then
+// text). A name is the longest of the table that the text starts with: the letters and digits
+// that follow "&" with their ";", or else the longest legacy name without ";" that they start
+// with ("&notit;" is "¬it;").
+qsizetype reference(QStringView text, qsizetype i, QString &out)
+{
+    if (i + 1 < text.size() && text.at(i + 1) == u'#')
+        return numericReference(text, i, out);
+    const qsizetype start = i + 1;
+    qsizetype end = start;
+    while (end < text.size() && end - start < HtmlEntities::longestName &&
+           isAsciiLetterOrDigit(text.at(end)))
+        ++end;
+    HtmlEntities::Characters found;
+    qsizetype length = end - start;
+    if (end < text.size() && text.at(end) == u';')
+        found = HtmlEntities::find(text.sliced(start, length + 1));
+    if (found.first) {
+        ++length;
+    } else {
+        for (length = std::min(length, HtmlEntities::longestBareName); length > 0; --length) {
+            found = HtmlEntities::find(text.sliced(start, length));
+            if (found.first)
+                break;
+        }
+        if (!found.first)
+            return 0;
+    }
+    append(out, found.first);
+    if (found.second)
+        append(out, found.second);
+    return 1 + length;
+}
 // Tags that end a line or a block of text: they stand for a space between the words around them.
 bool breaksText(QStringView name)
 {
@@ -47,31 +133,6 @@ bool breaksText(QStringView name)
     }
 }
 
-// Decodes the reference at text[i] ("&...;"); appends it to out and returns the characters
-// taken, or 0 when it is not one (the "&" is then text).
-qsizetype reference(QStringView text, qsizetype i, QString &out)
-{
-    constexpr qsizetype longest = 12;
-    const qsizetype semicolon = text.sliced(i, std::min(longest, text.size() - i)).indexOf(u';');
-    if (semicolon < 2)
-        return 0;
-    const QStringView body = text.sliced(i + 1, semicolon - 1);
-    if (body.startsWith(u'#')) {
-        bool ok = false;
-        const bool hex = body.size() > 1 && (body.at(1) == u'x' || body.at(1) == u'X');
-        const uint code = body.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return 0;
-        const char32_t character = code;
-        out += QString::fromUcs4(&character, 1);
-        return semicolon + 1;
-    }
-    const char16_t named = namedReference(body);
-    if (!named)
-        return 0;
-    out += QChar(named);
-    return semicolon + 1;
-}
 } // namespace
 
 QString AnkiMarkup::toText(QStringView html)

@@ -127,6 +127,10 @@ private:
     // The entry being read.
     Side sides[2];
     int entryLine = 0;
+    // The level of the text being read, 0 outside one, and its side. Elements inside a text
+    // (markup such as <b>) are part of it: all the characters within it are its text.
+    int textDepth = 0;
+    int textSide = 0;
 };
 
 Refusal Document::startElement(const QXmlStreamReader &xml)
@@ -196,7 +200,10 @@ Refusal Document::startElement(const QXmlStreamReader &xml)
     default:
         break;
     }
-    if (role == Role::Entry) {
+    if (role == Role::Text1 || role == Role::Text2) {
+        textDepth = depth;
+        textSide = role == Role::Text1 ? 0 : 1;
+    } else if (role == Role::Entry) {
         entryMet = true;
         sides[0].clear();
         sides[1].clear();
@@ -214,16 +221,15 @@ void Document::endElement()
         pairs.add(sides[0].view(), sides[1].view(), entryLine);
     else if (role == Role::Entries)
         entriesRead = true;
+    if (depth == textDepth)
+        textDepth = 0;
     --depth;
 }
 
 void Document::characters(QStringView text)
 {
-    const Role role = roleAt(depth);
-    if (role == Role::Text1)
-        sides[0].append(text);
-    else if (role == Role::Text2)
-        sides[1].append(text);
+    if (textDepth > 0)
+        sides[textSide].append(text);
 }
 
 Refusal Document::atEnd() const

@@ -12,8 +12,9 @@ class WordPairs;
 // Version 2 names its languages in <identifiers>; the first two <identifier>s give the columns,
 // and each <entry> gives the <text> of its <translation>s with their ids. The older version 1
 // has <e> entries with an original <o> and translations <t>: the original and the first
-// translation are a pair. A document with one language only (the word lists of KDE's word
-// games) has no pairs and is refused as a whole.
+// translation are a pair. A text is all the characters within it, also those of elements inside
+// it (markup such as "<b>bold</b>"), in their order. A document with one language only (the word
+// lists of KDE's word games) has no pairs and is refused as a whole.
 //
 // The document is never trusted further than the XML itself: nothing outside it is fetched, a
 // document that declares entities is refused before any of them is used, and no more than

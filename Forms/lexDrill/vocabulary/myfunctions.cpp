@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include <dirent.h>
@@ -55,6 +56,10 @@ struct MyFunctions::Walk
     {
         QByteArray path;
         QList<QByteArray> files;
+        // Which folder it was when it was found: a folder of the same path listed later may be
+        // another one put in its place.
+        dev_t device = 0;
+        ino_t inode = 0;
     };
 
     Walk(const QStringList &wildcards, const std::atomic<bool> *stop)
@@ -72,19 +77,51 @@ struct MyFunctions::Walk
     }
 
     bool stopped() const { return stop && stop->load(); }
+    bool over() const { return incomplete || stopped(); }
 
-    // False when root cannot be listed.
+    // False when root is no folder that can be listed.
     bool start(const QString &root)
     {
         const QByteArray path = QFile::encodeName(root);
+        struct stat before;
+        if (::stat(path.constData(), &before) != 0 || !S_ISDIR(before.st_mode))
+            return false;
         rootReal = realPath(path);
         if (rootReal.isEmpty())
             return false;
         inside = rootReal.endsWith('/') ? rootReal : rootReal + '/';
         seen.insert(rootReal);
-        folders.append(Folder{path, {}});
+        folders.append(Folder{path, {}, before.st_dev, before.st_ino});
         list(0);
+        // A root renamed or replaced while its last folder was listed: the folders were listed
+        // whole, but not all of them as folders of the path asked for.
+        struct stat after;
+        if (!over() && (::stat(path.constData(), &after) != 0 || after.st_dev != before.st_dev ||
+                        after.st_ino != before.st_ino))
+            incomplete = true;
         return true;
+    }
+
+    // Opens folder `index`, unless it has gone or another folder has taken its place since it was
+    // found; then the walk is incomplete. A folder below the root that the user may not read is
+    // left out, as it always is.
+    DIR *open(qsizetype index)
+    {
+        const Folder &folder = folders.at(index);
+        DIR *dir = ::opendir(folder.path.constData());
+        if (!dir) {
+            if (index == 0 || (errno != EACCES && errno != EPERM))
+                incomplete = true;
+            return nullptr;
+        }
+        struct stat info;
+        if (::fstat(::dirfd(dir), &info) != 0 || info.st_dev != folder.device ||
+            info.st_ino != folder.inode) {
+            incomplete = true;
+            ::closedir(dir);
+            return nullptr;
+        }
+        return dir;
     }
 
     static QByteArray realPath(const QByteArray &path)
@@ -110,23 +147,32 @@ struct MyFunctions::Walk
             QByteArray name;
             QString shown;
         };
-        if (stopped())
+        if (over())
             return;
         if (beforeFolder)
             beforeFolder();
         QList<Entry> entries;
         const QByteArray folder = folders.at(index).path;
-        if (DIR *dir = ::opendir(folder.constData())) {
-            while (const dirent *entry = ::readdir(dir)) {
-                if (stopped())
-                    break;
-                const QByteArray name(entry->d_name);
-                // Hidden names, and "." and "..".
-                if (!name.startsWith('.'))
-                    entries.append(Entry{name, QFile::decodeName(name)});
+        DIR *dir = open(index);
+        if (!dir)
+            return;
+        while (!stopped()) {
+            errno = 0;
+            const dirent *entry = ::readdir(dir);
+            if (!entry) {
+                // A listing that breaks off is not the folder.
+                if (errno != 0)
+                    incomplete = true;
+                break;
             }
-            ::closedir(dir);
+            const QByteArray name(entry->d_name);
+            // Hidden names, and "." and "..".
+            if (!name.startsWith('.'))
+                entries.append(Entry{name, QFile::decodeName(name)});
         }
+        ::closedir(dir);
+        if (over())
+            return;
         // By name in any letter case; names that differ only in case in a fixed order.
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
             const int order = a.shown.compare(b.shown, Qt::CaseInsensitive);
@@ -135,7 +181,7 @@ struct MyFunctions::Walk
 
         QList<qsizetype> level;
         for (const Entry &entry : entries) {
-            if (stopped())
+            if (over())
                 return;
             const QByteArray path = folder + '/' + entry.name;
             struct stat info;
@@ -163,7 +209,7 @@ struct MyFunctions::Walk
             } else if (!seen.contains(real)) {
                 seen.insert(real);
                 level.append(folders.size());
-                folders.append(Folder{path, {}});
+                folders.append(Folder{path, {}, info.st_dev, info.st_ino});
             }
         }
         for (const qsizetype below : level)
@@ -177,6 +223,8 @@ struct MyFunctions::Walk
     QSet<QByteArray> seen;
     QList<Folder> folders; // the root first
     int linksOut = 0;
+    // A folder vanished, changed or could not be listed during the walk.
+    bool incomplete = false;
 };
 
 MyFunctions::FileList MyFunctions::filesFindLocal(const QString &folder, const QString &wildcard,
@@ -191,9 +239,12 @@ MyFunctions::FileList MyFunctions::filesFindLocal(const QString &folder,
 {
     FileList result;
     Walk walk(wildcards, stop);
-    if (!walk.start(folder))
+    if (!walk.start(folder)) {
+        result.incomplete = true;
         return result;
+    }
     result.stopped = walk.stopped();
+    result.incomplete = walk.incomplete && !result.stopped;
     // The root's files, then the folders' in the order dirsListAll() gives them.
     for (const Walk::Folder &dir : walk.folders)
         result.paths += dir.files;

@@ -26,6 +26,9 @@ public:
         QList<QByteArray> paths;
         int linksOut = 0;     // links leading out of the folder, not followed
         bool stopped = false; // the walk was stopped: the list is not whole
+        // The folder, or one below it, vanished, was replaced or could not be listed while it
+        // was walked (a folder renamed under the walk): the list is not whole, nor the folder's.
+        bool incomplete = false;
     };
 
     // The files matching wildcard in folder and in every folder below it, in reading order: the
@@ -33,7 +36,10 @@ public:
     // and so are links (to files or to folders) that lead out of folder: a link to "/" must not
     // make a load walk the whole disk. Anything that is not a folder counts as a file here; the
     // loader reads only regular ones. A walk through a large tree may run on a thread of its
-    // own: once *stop is true, it ends at the next name.
+    // own: once *stop is true, it ends at the next name. A folder below that the user may not
+    // read is left out; one that fails otherwise, or that is no longer the folder found (gone,
+    // renamed, replaced), ends the walk as incomplete, and so does a root that is not there, or
+    // not the same, at the end.
     FileList filesFindLocal(const QString &folder, const QString &wildcard,
                             const std::atomic<bool> *stop = nullptr);
     // The same for the names that match any of wildcards.

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void progressBoxCannotBeClosed();
     void stoppedLoadKeepsTheWordsBefore();
     void stopWhileWalkingTheFolders();
+    void folderChangesDuringTheWalk_data();
+    void folderChangesDuringTheWalk();
     void boxDuringLoad();
     void hostileFolder();
     void stopInTheLastProgressCall();
@@ -1683,6 +1685,52 @@ void TestWords::stopWhileWalkingTheFolders()
     QCOMPARE(folders.load(), 2);
     QCOMPARE(WordTables::entries(f.words->wordsForward), before);
     QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    checkInvariants(*f.words);
+}
+
+// A folder renamed or replaced while it is walked is not read from what was found before: the
+// learner is told, the words of before stay, and the folder of before stays the one saved.
+void TestWords::folderChangesDuringTheWalk_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("renamed") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestWords::folderChangesDuringTheWalk()
+{
+    QFETCH(bool, replaced);
+    WordsFixture f;
+    f.folder.add("a.txt", "a\tx\n");
+    f.load();
+    const QStringList before = WordTables::entries(f.words->wordsForward);
+    DictionaryFolder tree;
+    for (int i = 0; i < 10; ++i)
+        tree.add(QStringLiteral("dicts/d%1/w%1.txt").arg(i), QByteArray("w\tt\n"));
+    const QString root = tree.path() + QStringLiteral("/dicts");
+    // Moved away once the root has been listed, before its first folder is.
+    int folders = 0;
+    bool moved = false;
+    MyFunctions::beforeFolder = [&] {
+        if (folders++ == 1)
+            moved = QDir().rename(root, tree.path() + QStringLiteral("/moved")) &&
+                    (!replaced || QDir().mkpath(root + QStringLiteral("/d0")));
+    };
+    QSignalSpy reloaded(f.words, &Words::reloaded);
+    ModalAnswerer answerer;
+    const bool loaded = f.words->loadFolder(root);
+    MyFunctions::beforeFolder = nullptr;
+
+    QVERIFY(moved);
+    QVERIFY(!loaded);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Словари не прочитаны"));
+    QVERIFY2(answerer.seen[0].text.contains(root), qPrintable(answerer.seen[0].text));
+    QCOMPARE(WordTables::entries(f.words->wordsForward), before);
+    QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("1"));
+    QCOMPARE(f.words->lineEditDir->text(), f.folder.path());
+    QCOMPARE(f.environment.settings->value("Words/dictDir").toString(), f.folder.path());
+    QCOMPARE(reloaded.size(), 0);
     checkInvariants(*f.words);
 }
 

@@ -1,4 +1,3 @@
-#include "ankimarkup.h"
 #include "ankitextreader.h"
 #include "csvreader.h"
 #include "dictionarydata.h"
@@ -8,8 +7,8 @@
 
 #include <QtTest>
 
-// The readers of tables saved as CSV and of Anki's text exports, and the plain text they make of
-// Anki's markup.
+// The readers of tables saved as CSV and of Anki's text exports (the plain text of Anki's markup:
+// tst_ankimarkup).
 class TestDelimitedText : public QObject
 {
     Q_OBJECT
@@ -23,8 +22,6 @@ private Q_SLOTS:
     void ankiText();
     void ankiHeader_data();
     void ankiHeader();
-    void markup_data();
-    void markup();
     void stopAsked();
 };
 
@@ -216,54 +213,6 @@ void TestDelimitedText::ankiHeader()
     QFETCH(QString, start);
     QFETCH(bool, anki);
     QCOMPARE(DictionaryFormat::ofText(start) == DictionaryFormat::AnkiText, anki);
-}
-
-void TestDelimitedText::markup_data()
-{
-    QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << "cat"
-                           << "cat";
-    QTest::newRow("bold") << "<b>cat</b>"
-                          << "cat";
-    QTest::newRow("line break") << "one<br>two<br/>three"
-                                << "one two three";
-    QTest::newRow("blocks") << "<div>one</div><div>two</div>"
-                            << "one two";
-    QTest::newRow("inline joins") << "ca<span style=\"x\">t</span>"
-                                  << "cat";
-    QTest::newRow("named") << "&lt;a&gt; &amp; &quot;b&quot;"
-                           << "<a> & \"b\"";
-    QTest::newRow("non-breaking space") << "a&nbsp;b"
-                                        << "a\u00A0b";
-    QTest::newRow("decimal") << "&#1076;&#1086;&#1084;"
-                             << "дом";
-    QTest::newRow("hexadecimal") << "&#x434;&#X43E;"
-                                 << "до";
-    QTest::newRow("beyond the BMP") << "&#128512;" << QString::fromUcs4(U"\U0001F600");
-    QTest::newRow("unknown name stays") << "&bogus; &"
-                                        << "&bogus; &";
-    QTest::newRow("bad numbers stay") << "&#0; &#xD800; &#99999999;"
-                                      << "&#0; &#xD800; &#99999999;";
-    QTest::newRow("no semicolon") << "&amp"
-                                  << "&amp";
-    QTest::newRow("script and style") << "a<script>alert(1)</script>b<style>p{}</style>c"
-                                      << "abc";
-    QTest::newRow("sound") << "cat[sound:cat.mp3]"
-                           << "cat";
-    QTest::newRow("lone <") << "a < b"
-                            << "a < b";
-    QTest::newRow("spaces collapse") << "  a \n\t b  "
-                                     << "a b";
-    QTest::newRow("image") << "<img src=\"cat.jpg\">cat"
-                           << "cat";
-}
-
-void TestDelimitedText::markup()
-{
-    QFETCH(QString, html);
-    QFETCH(QString, text);
-    QCOMPARE(AnkiMarkup::toText(html), text);
 }
 
 void TestDelimitedText::stopAsked()

@@ -136,6 +136,8 @@ private Q_SLOTS:
 
     void pairs_data();
     void pairs();
+    void elementsInsideText_data();
+    void elementsInsideText();
     void refused_data();
     void refused();
     void breaksOff_data();
@@ -296,9 +298,6 @@ void TestKvtmlReader::pairs_data()
                                                         entry("\tone\r", "&#10;two&#9;three&#13;")})
                                            << QStringList{"to   go: идти пешком", "one: two three"};
 
-    QTest::addRow("elements inside a text")
-        << document({entry("a<b>x</b>c", "d<!-- note -->e<?pi x?>f")}) << QStringList{"ac: def"};
-
     QTest::addRow("version 1") << QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE kvtml SYSTEM "kvoctrain.dtd">
 <kvtml encoding="UTF-8" generator="kvoctrain v0.8.0" cols="3" lines="3" title="Дом">
@@ -369,6 +368,52 @@ void TestKvtmlReader::pairs()
     QCOMPARE(reading.message, QString());
     QCOMPARE(reading.place, 0);
     QCOMPARE(reading.tooLong, 0);
+}
+
+// A text is all the characters within it, those of the elements inside it too, in their order.
+void TestKvtmlReader::elementsInsideText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("pairs");
+    const auto row =
+        [](const char *name, const QString &word, const QString &translation, const QString &pair) {
+            QTest::addRow("%s", name)
+                << document({entry("first", "1"), entry(word, translation), entry("last", "2")})
+                << QStringList{"first: 1", pair, "last: 2"};
+        };
+    row("bold only", "<b>bold</b>", "жирный", "bold: жирный");
+    row("on both sides", "<i>cat</i>", "<u>кошка</u>", "cat: кошка");
+    row("mixed with text", "a<b>x</b>c", "d<i>e</i>", "axc: de");
+    row("nested", "<span><i>very</i> <b>bo<u>l</u>d</b></span>!", "x", "very bold!: x");
+    row("empty elements", "one<br/>two<img src=\"a.png\"/>", "x", "onetwo: x");
+    row("comments and instructions", "d<!-- note -->e<?pi x?>f", "x", "def: x");
+    row("CDATA inside an element", "<b><![CDATA[x<y]]></b>", "x", "x<y: x");
+    row("references inside an element", "<b>&amp;&#1076;</b>", "x", "&д: x");
+    row("names of the format inside a text",
+        "a<entry>b</entry><translation id=\"1\"><text>c</text></translation>", "x", "abc: x");
+    row("a hundred levels", QString("<i>").repeated(100) + "deep" + QString("</i>").repeated(100),
+        "x", "deep: x");
+    row("line breaks between elements", "<b>a</b>\n<b>b</b>", "x", "a b: x");
+
+    QTest::addRow("too long across elements")
+        << document({entry("first", "1"),
+                     entry(QString(60, u'x') + "<b>" + QString(60, u'y') + "</b>", "z"),
+                     entry("last", "2")})
+        << QStringList{"first: 1", "last: 2"};
+    QTest::addRow("version 1")
+        << QByteArray("<kvtml><e><o>a<b>x</b></o><t><i>y</i></t></e>"
+                      "<e><o><span>b</span></o><t>z<t>w</t></t><t>v</t></e></kvtml>")
+        << QStringList{"ax: y", "b: zw"};
+}
+
+void TestKvtmlReader::elementsInsideText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, pairs);
+    const Reading reading = readFrom(bytes);
+    QCOMPARE(reading.pairs, pairs);
+    QCOMPARE(reading.failed, false);
+    QCOMPARE(reading.message, QString());
 }
 
 void TestKvtmlReader::refused_data()

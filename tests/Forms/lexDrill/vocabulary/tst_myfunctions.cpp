@@ -3,6 +3,7 @@
 #include "myfunctions.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <QtTest>
@@ -28,6 +29,9 @@ private Q_SLOTS:
     void linkLoopsEnd();
     void linksOutOfTheFolder();
     void namesNotUtf8();
+    void folderChangesDuringTheWalk_data();
+    void folderChangesDuringTheWalk();
+    void rootThatIsNoFolder();
     void randomSequence();
     void startSeed_data();
     void startSeed();
@@ -318,6 +322,104 @@ void TestMyFunctions::namesNotUtf8()
     QCOMPARE(functions.filesFind(folder.path(), QStringLiteral("*.txt")).size(), 2);
     QCOMPARE(functions.filesFindLocal(folder.path(), QStringLiteral("*.txt")).paths,
              (QList<QByteArray>{badFile, good}));
+}
+
+// A folder renamed, removed or replaced while the walk goes through the tree: the list is marked
+// incomplete, as it is not the folder's. Files that come and go are only what the folders held
+// when they were listed.
+void TestMyFunctions::folderChangesDuringTheWalk_data()
+{
+    QTest::addColumn<QString>("change");
+    // Before which folder is listed: 1 the root, 2 "a", 3 "a/deep", 4 "b".
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("incomplete");
+    // The files found, relative to the root, when the list is whole.
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList all{"1.txt", "a/2.txt", "b/4.txt", "a/deep/3.txt"};
+    QTest::newRow("nothing") << "nothing" << 1 << false << all;
+    QTest::newRow("root renamed before it is listed") << "rename root" << 1 << true << all;
+    QTest::newRow("root renamed at the first folder below") << "rename root" << 2 << true << all;
+    QTest::newRow("root renamed at the last folder") << "rename root" << 4 << true << all;
+    QTest::newRow("root replaced") << "replace root" << 3 << true << all;
+    QTest::newRow("root replaced, its last folder moved in")
+        << "replace root, keep b" << 4 << true << all;
+    QTest::newRow("folder removed before it is listed") << "remove a" << 2 << true << all;
+    QTest::newRow("folder removed above one not listed yet") << "remove a" << 3 << true << all;
+    QTest::newRow("folder replaced") << "replace a" << 2 << true << all;
+    QTest::newRow("folder replaced by a file") << "a becomes a file" << 2 << true << all;
+    QTest::newRow("a file removed")
+        << "remove b/4.txt" << 3 << false << QStringList{"1.txt", "a/2.txt", "a/deep/3.txt"};
+    QTest::newRow("a file added") << "add b/5.txt" << 2 << false
+                                  << QStringList{"1.txt", "a/2.txt", "b/4.txt", "b/5.txt",
+                                                 "a/deep/3.txt"};
+}
+
+void TestMyFunctions::folderChangesDuringTheWalk()
+{
+    QFETCH(QString, change);
+    QFETCH(int, at);
+    QFETCH(bool, incomplete);
+    QFETCH(QStringList, files);
+    DictionaryFolder folder;
+    for (const char *name : {"dicts/1.txt", "dicts/a/2.txt", "dicts/a/deep/3.txt", "dicts/b/4.txt"})
+        folder.add(QString::fromLatin1(name), "x\ty\n");
+    const QString root = folder.path() + QStringLiteral("/dicts");
+    const QString moved = folder.path() + QStringLiteral("/moved");
+    QDir dir(folder.path());
+
+    int calls = 0;
+    bool changed = false;
+    MyFunctions::beforeFolder = [&] {
+        if (++calls != at)
+            return;
+        changed = true;
+        if (change == u"rename root") {
+            changed = dir.rename(root, moved);
+        } else if (change == u"replace root") {
+            changed = dir.rename(root, moved) && dir.mkpath(root);
+        } else if (change == u"replace root, keep b") {
+            // The folder listed next is the same folder, at the same path, in another root.
+            changed = dir.rename(root, moved) && dir.mkpath(root) &&
+                      dir.rename(moved + "/b", root + "/b");
+        } else if (change == u"remove a") {
+            changed = QDir(root + "/a").removeRecursively();
+        } else if (change == u"replace a") {
+            changed = dir.rename(root + "/a", root + "/a-old") && dir.mkpath(root + "/a/deep");
+        } else if (change == u"a becomes a file") {
+            changed = QDir(root + "/a").removeRecursively() && !folder.add("dicts/a", "").isEmpty();
+        } else if (change == u"remove b/4.txt") {
+            changed = QFile::remove(root + "/b/4.txt");
+        } else if (change == u"add b/5.txt") {
+            changed = !folder.add("dicts/b/5.txt", "x\ty\n").isEmpty();
+        }
+    };
+    const MyFunctions::FileList list = MyFunctions().filesFindLocal(root, QStringLiteral("*.txt"));
+    MyFunctions::beforeFolder = nullptr;
+
+    QVERIFY(changed);
+    QCOMPARE(list.incomplete, incomplete);
+    QVERIFY(!list.stopped);
+    if (incomplete)
+        return;
+    QStringList found;
+    for (const QByteArray &path : list.paths)
+        found << QDir(root).relativeFilePath(QFile::decodeName(path));
+    QCOMPARE(found, files);
+}
+
+// A root that is not there, or is no folder, cannot be listed at all.
+void TestMyFunctions::rootThatIsNoFolder()
+{
+    DictionaryFolder folder;
+    const QString file = folder.add(QStringLiteral("words.txt"), "x\ty\n");
+    MyFunctions functions;
+    for (const QString &root : {folder.path() + QStringLiteral("/missing"), file}) {
+        const MyFunctions::FileList list = functions.filesFindLocal(root, QStringLiteral("*"));
+        QVERIFY2(list.incomplete, qPrintable(root));
+        QVERIFY(list.paths.isEmpty());
+    }
+    QVERIFY(!functions.filesFindLocal(folder.path(), QStringLiteral("*")).incomplete);
 }
 
 void TestMyFunctions::randomSequence()
