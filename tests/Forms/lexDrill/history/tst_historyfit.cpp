@@ -155,25 +155,23 @@ void TestHistoryFit::fittedAnswersRead_data()
 {
     // The value in the file, as SQL.
     QTest::addColumn<QString>("stored");
-    // Whether a fit starts when the history opens, and else whether one starts once the history
-    // has grown by a fifth.
+    // Whether a fit starts when the history opens; when none does, one must start once the
+    // history has grown by a fifth.
     QTest::addColumn<bool>("atOpen");
-    QTest::addColumn<bool>("afterGrowth");
 
-    const int grown = held + held / 5;
-    QTest::addRow("negative") << "-5" << true << true;
-    QTest::addRow("none") << "0" << true << true;
-    QTest::addRow("a fit some answers ago") << QString::number(held - 400) << true << true;
-    QTest::addRow("just fitted") << QString::number(held) << false << true;
-    // Taken as all the answers held: the next fit waits for a fifth more, and comes.
-    QTest::addRow("more than held") << QString::number(grown * 10) << false << true;
+    QTest::addRow("negative") << "-5" << true;
+    QTest::addRow("none") << "0" << true;
+    QTest::addRow("a fit some answers ago") << QString::number(held - 400) << true;
+    QTest::addRow("just fitted") << QString::number(held) << false;
+    // Taken as all the answers held.
+    QTest::addRow("more than held") << QString::number(held * 12) << false;
     QTest::addRow("the largest integer")
-        << QString::number(std::numeric_limits<qint64>::max()) << false << true;
-    QTest::addRow("a real beyond any integer") << "1e300" << false << true;
-    QTest::addRow("a real within") << QString::number(held - 0.5, 'f', 1) << false << true;
+        << QString::number(std::numeric_limits<qint64>::max()) << false;
+    QTest::addRow("a real beyond any integer") << "1e300" << false;
+    QTest::addRow("a real within") << QString::number(held - 0.5, 'f', 1) << false;
     // Damaged: fitted again.
-    QTest::addRow("not a number") << "'many'" << true << true;
-    QTest::addRow("no value") << "NULL" << true << true;
+    QTest::addRow("not a number") << "'many'" << true;
+    QTest::addRow("no value") << "NULL" << true;
 }
 
 // The number of answers the parameters were last fitted on, as read from the database, counts
@@ -183,7 +181,6 @@ void TestHistoryFit::fittedAnswersRead()
 {
     QFETCH(QString, stored);
     QFETCH(bool, atOpen);
-    QFETCH(bool, afterGrowth);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("history.sqlite"));
     const SimulatedLearner::History made = writeLearner(path, held, AnswerHistory::schemaVersion);
@@ -206,7 +203,7 @@ void TestHistoryFit::fittedAnswersRead()
         history.record(QStringLiteral("new%1").arg(i), AnswerHistory::Forward,
                        AnswerHistory::Choice, true, true);
     history.flush();
-    QCOMPARE(history.isFitting() || fits.count() > 0, afterGrowth);
+    QVERIFY(history.isFitting() || fits.count() > 0);
 }
 
 MEMORANT_TEST_MAIN(TestHistoryFit)
