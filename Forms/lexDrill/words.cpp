@@ -770,12 +770,21 @@ void Words::historyProblem(const QString &text)
     box.showWarning(tr("История ответов"), text);
 }
 
-bool Words::wordDone(Word *word, bool missedNow, AnswerHistory::Exercise exercise)
+void Words::answerJudged(Word *word, bool right, AnswerHistory::Exercise exercise)
 {
+    if (!right) {
+        if (wrongAnswer)
+            return;
+        wrongAnswer = true;
+    }
     // Right at the first attempt: never missed since the exercise started, so neither now nor in
     // an earlier pass.
-    answerHistory()->record(word->word, passDirection(), exercise, !missedNow,
-                            !missedNow && !word->missed);
+    answerHistory()->record(word->word, passDirection(), exercise, right,
+                            right && !wrongAnswer && !word->missed);
+}
+
+bool Words::wordDone(Word *word, bool missedNow)
+{
     if (missedNow) {
         word->repeatsLeft = 2;
         word->missed = true;

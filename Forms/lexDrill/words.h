@@ -54,11 +54,16 @@ public:
     Word *currentWord() const;
     // Where that word is in the running pass, for the exercises' status lines.
     QuizStep::Place place() const { return {position + 1, lastPosition + 1, passNumber}; }
-    // Records the answer to the word at position, which is done: answered after a mistake it
-    // needs two more right answers, otherwise one less (and leaves the circle at none). The answer
-    // goes into the learner's history, written when the pass is over. Moves on to the next
-    // position; true when the pass is over and a new one must be built.
-    bool wordDone(Word *word, bool missedNow, AnswerHistory::Exercise exercise);
+    // An exercise has judged an answer to the word on screen: it goes into the learner's history
+    // at once, written when the pass is over, the trainer closes or the program ends. A miss sets
+    // wrongAnswer; only the first of the word's turn counts, since the exercise shows the right
+    // answer after it. A right answer is right at the first attempt when the word was never
+    // missed in this exercise.
+    void answerJudged(Word *word, bool right, AnswerHistory::Exercise exercise);
+    // The word at position is done: answered after a mistake it needs two more right answers,
+    // otherwise one less (and leaves the circle at none). Records nothing: answerJudged() has.
+    // Moves on to the next position; true when the pass is over and a new one must be built.
+    bool wordDone(Word *word, bool missedNow);
     // The learner's answers across sessions, opened at the first use, in the user's data folder
     // unless openHistory() gave another file before.
     AnswerHistory *answerHistory();

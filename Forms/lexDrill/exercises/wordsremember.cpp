@@ -122,8 +122,10 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
         words->wordSay(word->translations().value(0));
         stage = 2;
     } else {
-        // "Надо повторить" takes the place of a wrong answer.
-        if (words->wordDone(word, buttonWords2ClickedIndex == 1, AnswerHistory::Recall))
+        // "Надо повторить" takes the place of a wrong answer; the reveal before is none.
+        const bool known = buttonWords2ClickedIndex != 1;
+        words->answerJudged(word, known, AnswerHistory::Recall);
+        if (words->wordDone(word, !known))
             circleInit();
         else
             refreshWord();

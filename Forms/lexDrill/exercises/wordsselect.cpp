@@ -109,13 +109,14 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
         return;
     textBrowser->clear();
     if (buttonWords2ClickedIndex == rightIndex) {
-        if (words->wordDone(word, words->wrongAnswer, AnswerHistory::Choice))
+        words->answerJudged(word, true, AnswerHistory::Choice);
+        if (words->wordDone(word, words->wrongAnswer))
             circleInit();
         else
             refreshWord();
         showStatus(true);
     } else {
-        words->wrongAnswer = true;
+        words->answerJudged(word, false, AnswerHistory::Choice);
         textBrowser->setPlainText(tr("Неверно"));
         // The learner sees the right answer and presses it to go on.
         static_cast<AnswerButton *>(buttonWords.value(rightIndex))

@@ -105,9 +105,11 @@ void WordsWrite::wordCheck()
     const QuizStep::Verdict verdict =
         QuizStep::judgeTyped(*word, lineEditAnswer->text(), enteredVariants, rules);
     if (!verdict.right)
-        words->wrongAnswer = true;
+        words->answerJudged(word, false, AnswerHistory::Typing);
     if (verdict.done) {
-        if (words->wordDone(word, words->wrongAnswer, AnswerHistory::Typing))
+        // Every translation typed: the word is answered.
+        words->answerJudged(word, true, AnswerHistory::Typing);
+        if (words->wordDone(word, words->wrongAnswer))
             circleInit();
         else
             refreshWord();

@@ -759,18 +759,18 @@ bool AnswerHistoryWriter::readModel(QSqlError &error)
     MemoryModel::Parameters parameters = MemoryModel::defaults;
     bool parametersKept = true;
     double retention = 0;
-    qint64 fitted = 0;
+    double fitted = 0;
     while (query.next()) {
         const QString name = query.value(0).toString();
         if (name == QLatin1String("parameters")) {
             // Damaged: the defaults again, and a fit later.
             parametersKept = parametersOf(query.value(1).toString(), parameters);
-            if (!parametersKept)
-                fitted = 0;
         } else if (name == QLatin1String("retention")) {
             retention = query.value(1).toDouble();
         } else if (name == QLatin1String("fittedAnswers")) {
-            fitted = std::max<qint64>(query.value(1).toLongLong(), 0);
+            // As a real, which holds any number the file may have without overflowing; what is
+            // no number counts as none.
+            fitted = query.value(1).toDouble();
         }
     }
     query.finish();
@@ -784,8 +784,12 @@ bool AnswerHistoryWriter::readModel(QSqlError &error)
     }
     answerCount = query.value(0).toLongLong();
     query.finish();
-    nextFitAt =
-        fitted > 0 ? fitted + std::max(fitted / 5, fitMargin) : qint64(MemoryFit::minimumReviews);
+    // A fit on more answers than the history holds would keep every later fit away: at most
+    // those held, from which the next fit is never far.
+    const qint64 fittedOn =
+        parametersKept && fitted > 0 ? qint64(std::min(fitted, double(answerCount))) : 0;
+    nextFitAt = fittedOn > 0 ? fittedOn + std::max(fittedOn / 5, fitMargin)
+                             : qint64(MemoryFit::minimumReviews);
     if (!parametersKept) {
         emit problem(Repaired, QString());
         if (!writeModel(

@@ -157,8 +157,9 @@ private:
         using std::exp;
         using std::log;
         T factor = exp(w[17] * (T(grade - 3) + w[18])) * exp(-w[19] * log(stability));
-        // A success never lowers it.
-        if (grade >= Good && factor < T(1))
+        // Only a miss lowers it: the factor is floored at 1 for Hard, Good and Easy, as FSRS-6
+        // does now.
+        if (grade >= Hard && factor < T(1))
             factor = T(1);
         return stability * factor;
     }

@@ -908,7 +908,7 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
     f.dialog->buttonSelect->click();
     AnswerDriver driver(f.dialog.get());
     driver.answer(false);
-    driver.answer(true); // a: missed
+    driver.answer(true); // a: missed, then right: two answers
     driver.answer(true); // b: right at once
     QVERIFY(driver.running());
 
@@ -923,7 +923,7 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
         auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("(none)");
     };
-    QTRY_COMPARE_WITH_TIMEOUT(shown("answersCount"), QStringLiteral("2"), windowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shown("answersCount"), QStringLiteral("3"), windowTimeoutMs);
     QCOMPARE(shown("box1Count"), QStringLiteral("1"));
     QCOMPARE(shown("box2Count"), QStringLiteral("1"));
     // The exercise goes on where it was.
@@ -934,7 +934,7 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
     driver.answer(true);
     f.dialog->buttonStatistics->click();
     QCOMPARE(f.dialog->statisticsWindow, window);
-    QTRY_COMPARE_WITH_TIMEOUT(shown("answersCount"), QStringLiteral("3"), windowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shown("answersCount"), QStringLiteral("4"), windowTimeoutMs);
     QCOMPARE(shown("box2Count"), QStringLiteral("2"));
     window->close();
 }
@@ -954,11 +954,11 @@ void TestLexDrill::statisticsWhileAnotherProgramWrites()
     f.dialog->buttonSelect->click();
     AnswerDriver driver(f.dialog.get());
     driver.answer(false);
-    driver.answer(true); // a: missed
+    driver.answer(true); // a: missed, then right
     driver.answer(true); // b
     driver.answer(true); // c: the pass is over and written
     const qint64 today = AnswerHistory::dayOf(history->now());
-    QTRY_COMPARE_WITH_TIMEOUT(HistoryStatistics::read(path, today).answers, 3, windowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(HistoryStatistics::read(path, today).answers, 4, windowTimeoutMs);
 
     QSqlDatabase other =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
@@ -977,7 +977,7 @@ void TestLexDrill::statisticsWhileAnotherProgramWrites()
     QVERIFY(message && answers);
     QCOMPARE(message->text(), QStringLiteral("Чтение истории ответов..."));
     QTRY_VERIFY_WITH_TIMEOUT(message->isHidden(), windowTimeoutMs);
-    QCOMPARE(answers->text(), QStringLiteral("3"));
+    QCOMPARE(answers->text(), QStringLiteral("4"));
     QVERIFY(driver.running());
 
     QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
@@ -986,7 +986,7 @@ void TestLexDrill::statisticsWhileAnotherProgramWrites()
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("another program"));
     f.dialog->buttonStatistics->click();
-    QTRY_COMPARE_WITH_TIMEOUT(answers->text(), QStringLiteral("4"), windowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(answers->text(), QStringLiteral("5"), windowTimeoutMs);
     QCOMPARE(history->waits(), waits);
     window->close();
 }

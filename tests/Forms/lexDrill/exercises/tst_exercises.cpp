@@ -1,5 +1,3 @@
-#include "answerdriver.h"
-#include "answerhistory.h"
 #include "modalanswerer.h"
 #include "testmain.h"
 #include "trainerfixture.h"
@@ -11,9 +9,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -45,8 +40,6 @@ private Q_SLOTS:
     void recallShowsTextAsItIs();
     void typingShowsTextAsItIs_data();
     void typingShowsTextAsItIs();
-    void answersRecorded_data();
-    void answersRecorded();
 };
 
 namespace {
@@ -568,103 +561,3 @@ void TestExercises::typingShowsTextAsItIs()
 
 MEMORANT_TEST_MAIN(TestExercises)
 #include "tst_exercises.moc"
-
-void TestExercises::answersRecorded_data()
-{
-    QTest::addColumn<int>("exercise");
-    QTest::addColumn<bool>("back");
-    // The direction is switched on the settings tab during the last pass: the pass goes on with
-    // the words it was built from, and they are recorded in its direction.
-    QTest::addColumn<bool>("switchInLastPass");
-    QTest::addRow("choice") << int(AnswerHistory::Choice) << false << false;
-    QTest::addRow("recall") << int(AnswerHistory::Recall) << false << false;
-    QTest::addRow("typing") << int(AnswerHistory::Typing) << false << false;
-    QTest::addRow("typing, backward") << int(AnswerHistory::Typing) << true << false;
-    QTest::addRow("choice, switched to backward") << int(AnswerHistory::Choice) << false << true;
-    QTest::addRow("recall, switched to backward") << int(AnswerHistory::Recall) << false << true;
-}
-
-// Every judged answer of each exercise goes into the history as the user gave it: wrong, right at
-// the first attempt, or right in the passes that bring a missed word back; the boxes follow.
-void TestExercises::answersRecorded()
-{
-    QFETCH(int, exercise);
-    QFETCH(bool, back);
-    QFETCH(bool, switchInLastPass);
-    QTemporaryDir data;
-    const QString path = data.filePath(QStringLiteral("history.sqlite"));
-    const QDateTime clock(QDate(2026, 5, 4), QTime(10, 30));
-    const qint64 day = clock.date().toJulianDay();
-    {
-        TrainerFixture f;
-        f.words->history->setClock([clock] { return clock; });
-        f.words->openHistory(path);
-        f.load("a\tx\nb\ty\n");
-        if (back)
-            f.words->radioBack->click();
-        f.setSize("2");
-        QPushButton *start[] = {f.dialog->buttonSelect, f.dialog->buttonRemember,
-                                f.dialog->buttonWrite};
-        start[exercise]->click();
-        AnswerDriver driver(f.dialog.get());
-        QVERIFY(driver.running());
-        const QString missedWord = back ? QStringLiteral("x") : QStringLiteral("a");
-        bool missed = false;
-        for (int step = 0; driver.running() && step < 20; ++step) {
-            if (switchInLastPass && f.words->passNumber == 3)
-                (back ? f.words->radioForward : f.words->radioBack)->click();
-            if (f.current()->word == missedWord && !missed) {
-                missed = true;
-                // A wrong try; in the recall exercise "Надо повторить" ends the answer.
-                driver.answer(false);
-                if (exercise != AnswerHistory::Recall)
-                    driver.answer(true);
-            } else {
-                driver.answer(true);
-            }
-        }
-        QVERIFY(!driver.running());
-        f.words->history->flush();
-    }
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-    db.setDatabaseName(path);
-    QVERIFY(db.open());
-    QStringList rows;
-    // Each row as its values separated by spaces.
-    const auto read = [&db, &rows](const QString &statement) {
-        QSqlQuery query(db);
-        if (!query.exec(statement))
-            return false;
-        while (query.next()) {
-            QStringList row;
-            for (int column = 0; column < query.record().count(); ++column)
-                row << query.value(column).toString();
-            rows << row.join(QLatin1Char(' '));
-        }
-        return true;
-    };
-    QVERIFY(read(QStringLiteral("SELECT word, direction, exercise, right, first, time, day "
-                                "FROM answers ORDER BY id")));
-    QVERIFY(read(QStringLiteral("SELECT word, direction, box, due, misses FROM reviews "
-                                "ORDER BY word")));
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-
-    const QString a = back ? QStringLiteral("x") : QStringLiteral("a");
-    const QString b = back ? QStringLiteral("y") : QStringLiteral("b");
-    const QString common = QStringLiteral(" %1 %2 ").arg(back ? 1 : 0).arg(exercise);
-    const QString when = QStringLiteral(" %1 %2").arg(clock.toMSecsSinceEpoch()).arg(day);
-    const QString side = QString::number(back ? 1 : 0);
-    const QStringList expected{
-        a + common + QStringLiteral("0 0") + when, // wrong
-        b + common + QStringLiteral("1 1") + when, // right at the first attempt
-        a + common + QStringLiteral("1 0") + when, // right in the second pass
-        a + common + QStringLiteral("1 0") + when, // and in the third
-        // A missed word goes to the first box, due tomorrow; a word right at once to the second.
-        QStringLiteral("%1 %2 1 %3 1").arg(a, side).arg(day + 1),
-        QStringLiteral("%1 %2 2 %3 0").arg(b, side).arg(day + 2),
-    };
-    QCOMPARE(rows, expected);
-}

@@ -1,7 +1,5 @@
 #include "answerhistory.h"
-#include "historydata.h"
 #include "reviewscheduler.h"
-#include "simulatedlearner.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -164,8 +162,6 @@ private Q_SLOTS:
     void impossibleValues_data();
     void impossibleValues();
     void retentionMovesDueDays();
-    void fitsToTheLearner_data();
-    void fitsToTheLearner();
     void killedBetweenPasses();
     void twoProgramsAtOnce();
     void busyDatabase();
@@ -532,82 +528,6 @@ void TestAnswerHistory::retentionMovesDueDays()
         history.flush();
         QCOMPARE(rows(path, due), QStringList{QString::number(expected)});
     }
-}
-
-void TestAnswerHistory::fitsToTheLearner_data()
-{
-    QTest::addColumn<int>("answers");
-    QTest::addColumn<bool>("fitted");
-    QTest::addRow("too few answers") << 300 << false;
-    QTest::addRow("enough answers") << 4000 << true;
-}
-
-// Once the history holds enough answers, the model is fitted to them on a thread of its own when
-// the history opens: the parameters go into the database, every word's state is played again
-// with them, and the next start fits again only once the history has grown.
-void TestAnswerHistory::fitsToTheLearner()
-{
-    QFETCH(int, answers);
-    QFETCH(bool, fitted);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
-    const SimulatedLearner learner(SimulatedLearner::fastForgetter(), 7);
-    const SimulatedLearner::History made = learner.history(answers);
-    QList<HistoryData::Answer> rowsOfAnswers;
-    for (const SimulatedLearner::Answer &answer : made.answers) {
-        HistoryData::Answer row;
-        row.word = QStringLiteral("word%1").arg(answer.word);
-        row.right = answer.right;
-        row.first = answer.right;
-        row.day = answer.day;
-        rowsOfAnswers << row;
-    }
-    QString problem = HistoryData::write(path, rowsOfAnswers, {}, 2);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    const qint64 lastDay = made.answers.back().day;
-    const QDateTime clock(QDate::fromJulianDay(lastDay), QTime(20, 0));
-    {
-        AnswerHistory history;
-        history.setClock([&clock] { return clock; });
-        QSignalSpy fits(&history, &AnswerHistory::fitFinished);
-        QSignalSpy problems(&history, &AnswerHistory::problem);
-        history.open(path);
-        history.flush();
-        QCOMPARE(history.isFitting() || fits.count() > 0, fitted);
-        if (!fitted) {
-            QCOMPARE(rows(path, QStringLiteral("SELECT count(*) FROM model WHERE name <> "
-                                               "'retention'")),
-                     QStringList{"0"});
-            return;
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(fits.count(), 1, windowTimeoutMs);
-        history.flush();
-        QCOMPARE(fits.at(0).at(0).toBool(), true);
-        QCOMPARE(problems.count(), 0);
-        // The parameters in use are the fitted ones, and the states follow from them.
-        const MemoryModel::Parameters inUse = history.scheduler().model().parameters();
-        QVERIFY(inUse != MemoryModel::defaults);
-        const ReviewScheduler replaying(MemoryModel(inUse), 0.9);
-        ReviewState expected;
-        for (const SimulatedLearner::Answer &answer : made.answers)
-            if (answer.word == 0)
-                expected = replaying.next(expected, answer.right, answer.day);
-        const ReviewState word0 = history.review(QStringLiteral("word0"), AnswerHistory::Forward);
-        QCOMPARE(summary(word0), summary(expected));
-        QVERIFY(std::abs(word0.stability - expected.stability) < 1e-9);
-    }
-    QCOMPARE(rows(path, QStringLiteral("SELECT value FROM model WHERE name = 'fittedAnswers'")),
-             QStringList{QString::number(answers)});
-    QCOMPARE(rows(path, QStringLiteral("SELECT value < (SELECT value FROM model WHERE name = "
-                                       "'defaultLoss') FROM model WHERE name = 'fittedLoss'")),
-             QStringList{"1"});
-    // The next start reads them back, and does not fit again on the same answers.
-    AnswerHistory history;
-    history.setClock([&clock] { return clock; });
-    history.open(path);
-    history.flush();
-    QVERIFY(!history.isFitting());
-    QVERIFY(history.scheduler().model().parameters() != MemoryModel::defaults);
 }
 
 void TestAnswerHistory::killedBetweenPasses()

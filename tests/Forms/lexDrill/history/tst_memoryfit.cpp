@@ -16,6 +16,11 @@ namespace {
 constexpr qint64 never = std::numeric_limits<qint64>::max();
 // Answers enough for a fit that finds its way in a few seconds under the sanitizers.
 constexpr int answers = 3000;
+// The histories fitted in full: long enough that the fit comes near the learner's own parameters.
+// A fit takes about as many steps at this length as at the one above.
+constexpr int longHistory = 10000;
+// How near the held-out log loss of the fit comes to that of the learner's own parameters.
+constexpr double nearTruth = 0.01;
 constexpr quint64 seed = 7;
 // A few steps only, for the checks that need a fit to run but not to go far: the sanitizers make
 // every step slow.
@@ -75,8 +80,8 @@ const Fitted &fittedFor(int profile)
     if (found != fits.end())
         return found->second;
     Fitted &fitted = fits[profile];
-    fitted.history =
-        SimulatedLearner(SimulatedLearner::profiles().at(size_t(profile)), seed).history(answers);
+    fitted.history = SimulatedLearner(SimulatedLearner::profiles().at(size_t(profile)), seed)
+                         .history(longHistory);
     fitted.result = MemoryFit::fit(fitted.history.cards, MemoryModel::defaults);
     return fitted;
 }
@@ -96,6 +101,8 @@ private slots:
     void measure();
     void fitBeatsDefaults_data();
     void fitBeatsDefaults();
+    void fitNearTheTruth_data();
+    void fitNearTheTruth();
     void staysWithinBounds_data();
     void staysWithinBounds();
     void minimumReviews_data();
@@ -272,6 +279,37 @@ void MemoryFitTest::fitBeatsDefaults()
                             .arg(result.parameters[k])
                             .arg(truth)
                             .arg(MemoryModel::defaults[k])));
+}
+
+void MemoryFitTest::fitNearTheTruth_data()
+{
+    QTest::addColumn<int>("profile");
+
+    for (int profile = 0; profile < int(SimulatedLearner::profiles().size()); ++profile)
+        QTest::addRow("%s", qPrintable(SimulatedLearner::profiles().at(size_t(profile)).name))
+            << profile;
+}
+
+// The learner's own parameters are the best that any fit could find: on the held-out answers the
+// fit comes within nearTruth of the log loss they give, and at least three quarters of the way
+// there from the defaults, so that a fit which learns nothing of the learner fails here.
+void MemoryFitTest::fitNearTheTruth()
+{
+    QFETCH(int, profile);
+    const SimulatedLearner::Profile learner = SimulatedLearner::profiles().at(size_t(profile));
+    const Fitted &fitted = fittedFor(profile);
+    const qint64 from = MemoryFit::heldOutFrom(fitted.history.cards);
+    const double truthLoss =
+        MemoryFit::evaluate(fitted.history.cards, learner.truth, from, never).logLoss;
+    const QString losses = QStringLiteral("fitted %1, defaults %2, true parameters %3")
+                               .arg(fitted.result.fittedLoss)
+                               .arg(fitted.result.startLoss)
+                               .arg(truthLoss);
+    QVERIFY2(fitted.result.fittedLoss < truthLoss + nearTruth, qPrintable(losses));
+    // The defaults of the steep decay come within the bar already (0.0075 off): there the fit must
+    // close most of the way from them to the truth, as it does for the others.
+    QVERIFY2(fitted.result.fittedLoss - truthLoss < (fitted.result.startLoss - truthLoss) / 4,
+             qPrintable(losses));
 }
 
 void MemoryFitTest::staysWithinBounds_data()

@@ -91,6 +91,10 @@ void TestMemoryModel::memoryAfterReviews_data()
         << defaults << std::vector<int>{1, 1} << std::vector<int>{0, 2} << 0.112798266 << 8.806304;
     QTest::addRow("hard then hard two days later")
         << defaults << std::vector<int>{2, 2} << std::vector<int>{0, 2} << 4.4694576 << 6.7404594;
+    // Long forgotten: the stability after the lapse would come out above the one before, and the
+    // lapse's ceiling, what a second miss on the same day would leave, holds it down.
+    QTest::addRow("again then again 400 days later")
+        << defaults << std::vector<int>{1, 1} << std::vector<int>{0, 400} << 0.2017663 << 8.806304;
     QTest::addRow("older parameters: again, good at 1, 3, 8, 21 days")
         << older << std::vector<int>{1, 3, 3, 3, 3} << std::vector<int>{0, 1, 3, 8, 21} << 31.722992
         << 7.382128;
@@ -181,7 +185,10 @@ void TestMemoryModel::formulas_data()
     QTest::addColumn<double>("sameDay"); // from stability 5
 
     QTest::addRow("again") << 1 << 0.212 << 6.4133 << 1.596818;
-    QTest::addRow("hard") << 2 << 1.2931 << 5.11217071 << 2.7470093;
+    // The same-day factor is floored at 1 for Hard, Good and Easy, as FSRS-6 does now: only a
+    // miss lowers the stability within a day. (Earlier releases floored it for Good and Easy only,
+    // and a Hard here gave 2.7470093.)
+    QTest::addRow("hard") << 2 << 1.2931 << 5.11217071 << 5.0;
     QTest::addRow("good") << 3 << 2.3065 << 2.11810397 << 5.0;
     QTest::addRow("easy") << 4 << 8.2956 << 1.0 << 8.12961;
 }
