@@ -121,7 +121,8 @@ private:
         QString text;
         bool keep = kept != nullptr;
         for (;;) {
-            if (current < 0 || current < 0x20)
+            // Control characters are taken as they are, as Qt's reader takes them.
+            if (current < 0)
                 return false;
             if (current == '"') {
                 advance();
@@ -155,7 +156,11 @@ private:
                     break;
                 }
                 default:
-                    return false;
+                    // An unknown escape stands for its character, as Qt's reader has it.
+                    if (current < 0)
+                        return false;
+                    c = current;
+                    break;
                 }
             }
             if (keep) {
