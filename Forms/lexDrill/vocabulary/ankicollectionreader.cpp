@@ -264,12 +264,6 @@ TableKind tableKind(const QSqlDatabase &database, const QString &name, const QSt
     return found.contains(false) ? TableKind::Missing : TableKind::Plain;
 }
 
-bool isTextOrBlob(sqlite3_stmt *statement, int column)
-{
-    const int type = sqlite3_column_type(statement, column);
-    return type == SQLITE_TEXT || type == SQLITE_BLOB;
-}
-
 // The ids of the cloze note types: in the newer collections each type is a row of notetypes
 // whose configuration, a protocol buffer, has the kind 1; in the older ones the types are a JSON
 // object in col, each with "type": 1. A collection without either has no types to tell.
@@ -317,17 +311,19 @@ Result clozeTypes(sqlite3 *connection, const QSqlDatabase &database, Encoding en
     case TableKind::Other:
         return Result::Read;
     }
-    const Statement first = prepare(connection, "SELECT rowid, models FROM col LIMIT 1");
+    // The kind of the value only, which SQLite tells from the record without reading the value.
+    const Statement first = prepare(
+        connection, "SELECT rowid, typeof(models) IN ('blob', 'text'), typeof(models) = 'text' "
+                    "FROM col LIMIT 1");
     if (!first)
         return Result::Corrupt;
     const int stepped = sqlite3_step(first.get());
     if (stepped != SQLITE_ROW)
         return stepped == SQLITE_DONE ? Result::Read : Result::Corrupt;
     // Numbers and nothing are no object of types.
-    if (!isTextOrBlob(first.get(), 1))
+    if (sqlite3_column_int(first.get(), 1) == 0)
         return Result::Read;
-    const bool wide =
-        sqlite3_column_type(first.get(), 1) == SQLITE_TEXT && encoding != Encoding::Utf8;
+    const bool wide = sqlite3_column_int(first.get(), 2) != 0 && encoding != Encoding::Utf8;
     if (!openValue(connection, blob, "col", "models", sqlite3_column_int64(first.get(), 0)))
         return Result::Corrupt;
     ValueStream models(blob.get(), pairs);
