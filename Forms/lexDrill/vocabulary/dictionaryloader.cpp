@@ -505,18 +505,23 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
         return 0;
     const qint64 forwardEstimate = qint64(std::min(estimates[0], double(reserveLimit)));
     const qint64 backEstimate = qint64(std::min(estimates[1], double(reserveLimit)));
-    forward.reserve(forward.size() + forwardEstimate);
-    forwardByName.reserve(forwardByName.size() + forwardEstimate);
-    back.reserve(back.size() + backEstimate);
-    backByName.reserve(backByName.size() + backEstimate);
 
     Pipeline pipeline(separator, cancelRequested);
     pipeline.added[0].assign(size_t(fileCount), false);
     pipeline.added[1].assign(size_t(fileCount), false);
     std::vector<Outcome> outcomes(static_cast<size_t>(fileCount));
     std::vector<std::thread> threads;
-    threads.emplace_back([&pipeline, this] { pipeline.build(0, forward, forwardByName); });
-    threads.emplace_back([&pipeline, this] { pipeline.build(1, back, backByName); });
+    // Each table is made room for on its own thread: for millions of words that takes a while.
+    threads.emplace_back([&pipeline, this, forwardEstimate] {
+        forward.reserve(forward.size() + forwardEstimate);
+        forwardByName.reserve(forwardByName.size() + forwardEstimate);
+        pipeline.build(0, forward, forwardByName);
+    });
+    threads.emplace_back([&pipeline, this, backEstimate] {
+        back.reserve(back.size() + backEstimate);
+        backByName.reserve(backByName.size() + backEstimate);
+        pipeline.build(1, back, backByName);
+    });
     // The tables take their words one after another; more parsers than this only wait on them.
     const int parsers = std::clamp(QThread::idealThreadCount(), 1, 4);
     for (int i = 0; i < parsers; ++i)
