@@ -32,6 +32,10 @@
         <translation>Anki decks of a newer version are not supported</translation>
     </message>
     <message>
+        <source>колода Anki неполна: коллекция не была закрыта в Anki</source>
+        <translation>incomplete Anki deck: the collection was not closed in Anki</translation>
+    </message>
+    <message>
         <source>не удаётся записать временную копию колоды</source>
         <translation>cannot write a temporary copy of the deck</translation>
     </message>

@@ -58,6 +58,18 @@ QByteArray AnkiPackageData::zipOf(const Members &members)
 
 QByteArray AnkiPackageData::collection(Layout layout, const QList<Note> &notes)
 {
+    return collection(
+        layout, notes,
+        QStringLiteral(
+            R"({"%1": {"id": %1, "name": "Basic", "type": 0}, "%2": {"id": %2, "name": "Cloze", "type": 1}})")
+            .arg(basicType)
+            .arg(clozeType));
+}
+
+QByteArray AnkiPackageData::collection(Layout layout, const QList<Note> &notes,
+                                       const QString &models)
+{
+    QByteArray inLog;
     const QString path = QDir(folder).filePath(QStringLiteral("collection-%1").arg(++made));
     const QString connection = QStringLiteral("fixture-%1").arg(made);
     {
@@ -72,13 +84,8 @@ QByteArray AnkiPackageData::collection(Layout layout, const QList<Note> &notes)
         };
         // The fixture is read back at once; nothing needs to reach the disk before.
         run(QStringLiteral("PRAGMA synchronous = OFF"));
-        if (layout == Layout::WriteAhead)
+        if (layout == Layout::WriteAhead || layout == Layout::OnlyInLog)
             run(QStringLiteral("PRAGMA journal_mode = WAL"));
-        const QString models =
-            QStringLiteral(
-                R"({"%1": {"id": %1, "name": "Basic", "type": 0}, "%2": {"id": %2, "name": "Cloze", "type": 1}})")
-                .arg(basicType)
-                .arg(clozeType);
         run(QStringLiteral("CREATE TABLE col (id integer PRIMARY KEY, ver integer, models text)"));
         query.prepare(QStringLiteral("INSERT INTO col VALUES (1, ?, ?)"));
         query.addBindValue(layout == Layout::Newer ? 18 : 11);
@@ -122,6 +129,10 @@ QByteArray AnkiPackageData::collection(Layout layout, const QList<Note> &notes)
             run(QStringLiteral(
                 "CREATE TABLE notes (id integer PRIMARY KEY, mid integer, sfld text)"));
             break;
+        case Layout::IdsNotRowIds:
+            run(QStringLiteral("CREATE TABLE notes (id integer, guid text, mid integer, "
+                               "tags text, flds text, sfld text)"));
+            break;
         default:
             run(QStringLiteral(
                 "CREATE TABLE notes (id integer PRIMARY KEY, guid text, mid integer, "
@@ -148,10 +159,22 @@ QByteArray AnkiPackageData::collection(Layout layout, const QList<Note> &notes)
         }
         if (layout == Layout::WriteAhead)
             run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (layout == Layout::OnlyInLog) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("fixture: no %s", qPrintable(path));
+            inLog = file.readAll();
+        }
         query.finish();
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    if (layout == Layout::OnlyInLog) {
+        QFile::remove(path);
+        if (inLog.size() < 100 || inLog.at(18) != 2)
+            qFatal("fixture: not written ahead");
+        return inLog;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("fixture: no %s", qPrintable(path));

@@ -30,6 +30,10 @@ public:
         Newer,
         BrokenTypes,
         WriteAhead,
+        // Written ahead, and packed before the log was written back: the file holds no table.
+        OnlyInLog,
+        // The notes' ids are a column of their own, not the row ids: SQLite sorts the notes.
+        IdsNotRowIds,
         NotesView,
         NotesVirtual,
         GeneratedFields,
@@ -46,6 +50,8 @@ public:
     explicit AnkiPackageData(const QString &folder) : folder(folder) {}
 
     QByteArray collection(Layout layout, const QList<Note> &notes);
+    // The same with the JSON of note types (the legacy layout) as given.
+    QByteArray collection(Layout layout, const QList<Note> &notes, const QString &models);
     QByteArray package(Container container, Layout layout, const QList<Note> &notes);
 
     // The fields of a note as Anki stores them.

@@ -1,29 +1,16 @@
 #include "ankipackagereader.h"
 
-#include "ankimarkup.h"
+#include "ankicollectionreader.h"
+#include "privatetemporaryfolder.h"
 #include "wordpairs.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSet>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
-#include <QTemporaryFile>
-#include <QUrl>
-#include <QUuid>
+#include <QFile>
 
-#include <sqlite3.h>
 #include <zip.h>
 #include <zstd.h>
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <vector>
 
 // A deck of many thousands of notes with their history is tens of megabytes; a gigabyte leaves
@@ -42,6 +29,7 @@ enum class Problem {
     TooLarge,
     Corrupt,
     Newer,
+    NotClosed,
     NoTemporaryFile,
     NoDriver,
 };
@@ -51,7 +39,6 @@ enum class Problem {
 // otherwise; its legacy collection only asks to update Anki.
 constexpr quint64 latestPackageVersion = 3;
 
-constexpr char16_t fieldSeparator = 0x1F;
 constexpr size_t pieceBytes = size_t(1) << 16;
 
 // The archive as libzip reads it: the device, a piece at a time, at the offsets libzip asks for.
@@ -173,76 +160,6 @@ QString shownName(const QString &name)
     return shown;
 }
 
-// Reads a varint of a protocol buffer at bytes[at]; at moves past it.
-std::optional<quint64> varint(QByteArrayView bytes, qsizetype &at)
-{
-    quint64 value = 0;
-    for (int shift = 0; shift < 64 && at < bytes.size(); shift += 7) {
-        const auto byte = quint8(bytes.at(at++));
-        value |= quint64(byte & 0x7F) << shift;
-        if (!(byte & 0x80))
-            return value;
-    }
-    return std::nullopt;
-}
-
-// The last value of the varint field number in a protocol buffer message, or 0, which is what
-// the message means when it leaves the field out. Only the few wire types a message may hold are
-// understood; anything else ends the reading with what was found.
-quint64 varintField(QByteArrayView bytes, quint64 number)
-{
-    quint64 found = 0;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const auto key = varint(bytes, at);
-        if (!key)
-            break;
-        const quint64 field = *key >> 3;
-        switch (*key & 7) {
-        case 0: {
-            const auto value = varint(bytes, at);
-            if (!value)
-                return found;
-            if (field == number)
-                found = *value;
-            break;
-        }
-        case 1:
-            at += 8;
-            break;
-        case 2: {
-            const auto length = varint(bytes, at);
-            if (!length || *length > quint64(bytes.size() - at))
-                return found;
-            at += qsizetype(*length);
-            break;
-        }
-        case 5:
-            at += 4;
-            break;
-        default:
-            return found;
-        }
-    }
-    return found;
-}
-
-// A cloze deletion, "{{c1::...}}", in a field: the note is a text with a gap. Most fields hold
-// no brace at all, which a search for one character tells fastest.
-bool holdsCloze(QStringView field)
-{
-    for (qsizetype at = field.indexOf(u'{'); at >= 0; at = field.indexOf(u'{', at + 1)) {
-        if (!field.sliced(at).startsWith(u"{{c"))
-            continue;
-        qsizetype end = at + 3;
-        while (end < field.size() && field.at(end) >= u'0' && field.at(end) <= u'9')
-            ++end;
-        if (end > at + 3 && field.sliced(end).startsWith(u"::"))
-            return true;
-    }
-    return false;
-}
-
 // Reads the whole of a small member, at most limit bytes of it.
 QByteArray readSmall(zip_t *archive, zip_uint64_t index, qsizetype limit)
 {
@@ -329,200 +246,6 @@ Problem copyMember(zip_t *archive, zip_uint64_t index, bool compressed, QFile &f
     return Problem::None;
 }
 
-// How a table of the collection may be read.
-enum class TableKind { Plain, Missing, Other, Unreadable };
-
-// Whether name is a table of stored rows with these columns as plain stored values. A view, a
-// virtual table or a generated column would run what the file says to give its values; none of
-// that is run.
-TableKind tableKind(const QSqlDatabase &database, const QString &name, const QStringList &columns)
-{
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE")))
-        return TableKind::Unreadable;
-    query.addBindValue(name);
-    if (!query.exec())
-        return TableKind::Unreadable;
-    if (!query.next())
-        return query.lastError().isValid() ? TableKind::Unreadable : TableKind::Missing;
-    if (query.value(0).toString() != u"table" ||
-        query.value(1).toString().simplified().startsWith(u"CREATE VIRTUAL", Qt::CaseInsensitive))
-        return TableKind::Other;
-    query.finish();
-
-    // name is one of this reader's own, never a name from the file.
-    QList<bool> found(columns.size(), false);
-    const auto listColumns = [&](const QString &pragma, bool withHidden) {
-        if (!query.exec(QStringLiteral("PRAGMA %1(%2)").arg(pragma, name)))
-            return -1;
-        int count = 0;
-        while (query.next()) {
-            ++count;
-            const qsizetype at = columns.indexOf(query.value(1).toString().toLower());
-            if (at < 0)
-                continue;
-            // hidden is 0 for a stored column, and tells a generated one apart.
-            if (withHidden && query.value(6).toInt() != 0)
-                return -2;
-            found[at] = true;
-        }
-        return query.lastError().isValid() ? -1 : count;
-    };
-    int count = listColumns(QStringLiteral("table_xinfo"), true);
-    // An SQLite too old for generated columns lists the columns only the older way.
-    if (count == 0)
-        count = listColumns(QStringLiteral("table_info"), false);
-    if (count == -1)
-        return TableKind::Unreadable;
-    if (count == -2)
-        return TableKind::Other;
-    return found.contains(false) ? TableKind::Missing : TableKind::Plain;
-}
-
-// The ids of the cloze note types: in the newer collections each type is a row of notetypes
-// whose configuration, a protocol buffer, has the kind 1; in the older ones the types are a JSON
-// object in col, each with "type": 1. A collection without either has no types to tell.
-Problem clozeTypes(const QSqlDatabase &database, QSet<qint64> &ids)
-{
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    const QStringList typeColumns{QStringLiteral("id"), QStringLiteral("config")};
-    switch (tableKind(database, QStringLiteral("notetypes"), typeColumns)) {
-    case TableKind::Unreadable:
-        return Problem::Corrupt;
-    case TableKind::Plain:
-        if (!query.exec(QStringLiteral("SELECT id, config FROM notetypes")))
-            return Problem::Corrupt;
-        while (query.next()) {
-            if (varintField(query.value(1).toByteArray(), 1) == 1)
-                ids.insert(query.value(0).toLongLong());
-        }
-        return query.lastError().isValid() ? Problem::Corrupt : Problem::None;
-    case TableKind::Missing:
-    case TableKind::Other:
-        break;
-    }
-    switch (tableKind(database, QStringLiteral("col"), {QStringLiteral("models")})) {
-    case TableKind::Unreadable:
-        return Problem::Corrupt;
-    case TableKind::Plain:
-        break;
-    case TableKind::Missing:
-    case TableKind::Other:
-        return Problem::None;
-    }
-    if (!query.exec(QStringLiteral("SELECT models FROM col LIMIT 1")))
-        return Problem::Corrupt;
-    if (!query.next())
-        return query.lastError().isValid() ? Problem::Corrupt : Problem::None;
-    const QJsonObject models = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
-    for (auto model = models.begin(); model != models.end(); ++model) {
-        const QJsonObject type = model.value().toObject();
-        if (type.value(QLatin1String("type")).toInt() != 1)
-            continue;
-        bool ok = false;
-        qint64 id = model.key().toLongLong(&ok);
-        if (!ok)
-            id = type.value(QLatin1String("id")).toVariant().toLongLong();
-        ids.insert(id);
-    }
-    return Problem::None;
-}
-
-Problem readNotes(const QSqlDatabase &database, WordPairs &pairs)
-{
-    {
-        QSqlQuery settings(database);
-        // Functions named in the schema run only if they are harmless; the connection never
-        // writes. An SQLite that does not know a setting passes it over.
-        settings.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
-        settings.exec(QStringLiteral("PRAGMA query_only = ON"));
-    }
-    const QStringList noteColumns{QStringLiteral("id"), QStringLiteral("mid"),
-                                  QStringLiteral("flds")};
-    switch (tableKind(database, QStringLiteral("notes"), noteColumns)) {
-    case TableKind::Plain:
-        break;
-    case TableKind::Missing:
-        return Problem::Newer;
-    case TableKind::Other:
-    case TableKind::Unreadable:
-        return Problem::Corrupt;
-    }
-    QSet<qint64> cloze;
-    if (const Problem problem = clozeTypes(database, cloze); problem != Problem::None)
-        return problem;
-
-    // The notes through SQLite's own calls on the connection Qt SQL opened: its text stays
-    // where SQLite keeps it until the next row, with no copy of a row for Qt's cache.
-    const QVariant handle = database.driver()->handle();
-    sqlite3 *const connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                                    ? *static_cast<sqlite3 *const *>(handle.data())
-                                    : nullptr;
-    sqlite3_stmt *statement = nullptr;
-    if (!connection || sqlite3_prepare_v2(connection, "SELECT mid, flds FROM notes ORDER BY id", -1,
-                                          &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return Problem::Corrupt;
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(statement, sqlite3_finalize);
-    int place = 0;
-    int stepped = SQLITE_ROW;
-    while (pairs.goOn() && (stepped = sqlite3_step(statement)) == SQLITE_ROW) {
-        ++place;
-        if (!cloze.isEmpty() && cloze.contains(sqlite3_column_int64(statement, 0)))
-            continue;
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, 1));
-        const QStringView all(text, text ? sqlite3_column_bytes16(statement, 1) / 2 : 0);
-        const qsizetype end1 = all.indexOf(QChar(fieldSeparator));
-        const QStringView word = end1 < 0 ? all : all.first(end1);
-        QStringView translation;
-        if (end1 >= 0) {
-            translation = all.sliced(end1 + 1);
-            const qsizetype end2 = translation.indexOf(QChar(fieldSeparator));
-            if (end2 >= 0)
-                translation = translation.first(end2);
-        }
-        if (holdsCloze(word))
-            continue;
-        pairs.add(AnkiMarkup::toText(word), AnkiMarkup::toText(translation), place);
-    }
-    // The notes broke off: a damaged page of the table.
-    if (pairs.goOn() && stepped != SQLITE_DONE)
-        return Problem::Corrupt;
-    return Problem::None;
-}
-
-// Reads the collection copied to path.
-Problem readCollection(const QString &path, WordPairs &pairs)
-{
-    const QString driver = QStringLiteral("QSQLITE");
-    if (!QSqlDatabase::isDriverAvailable(driver))
-        return Problem::NoDriver;
-    // A name of its own, so that packages read on several threads never share a connection.
-    const QString connection =
-        QStringLiteral("AnkiPackageReader-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Problem problem = Problem::None;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(driver, connection);
-        // Immutable: SQLite takes no locks and leaves no journal or shared index beside the
-        // copy, whatever journal mode the collection was saved in.
-        database.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                                 QStringLiteral("?mode=ro&immutable=1"));
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        if (!database.open()) {
-            problem = Problem::Corrupt;
-        } else {
-            problem = readNotes(database, pairs);
-            database.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return problem;
-}
-
 Problem readPackage(QIODevice &device, WordPairs &pairs, QString &badName)
 {
     if (device.isSequential())
@@ -560,7 +283,8 @@ Problem readPackage(QIODevice &device, WordPairs &pairs, QString &badName)
 
     const zip_int64_t meta = zip_name_locate(archive.get(), "meta", 0);
     if (meta >= 0 &&
-        varintField(readSmall(archive.get(), zip_uint64_t(meta), 1024), 1) > latestPackageVersion)
+        AnkiCollectionReader::varintField(readSmall(archive.get(), zip_uint64_t(meta), 1024), 1) >
+            latestPackageVersion)
         return Problem::Newer;
 
     // The newer collection comes first: a package that holds it also holds a legacy one with a
@@ -574,26 +298,44 @@ Problem readPackage(QIODevice &device, WordPairs &pairs, QString &badName)
     if (index < 0)
         return Problem::NoCollection;
 
-    // Qt names no folder when the one the environment names is missing; the copy then has
-    // nowhere to go, rather than going to the root or the current folder.
-    const QString folder = QDir::tempPath();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    // The copy goes into a folder of this process's own, which a later load removes if the
+    // process is killed before it does. Qt names no temporary folder when the one the environment
+    // names is missing; the copy then has nowhere to go, rather than going to the root or the
+    // current folder.
+    PrivateTemporaryFolder folder(QStringLiteral("memorant-deck"));
+    if (!folder.isValid())
         return Problem::NoTemporaryFile;
-    QTemporaryFile copy(QDir(folder).filePath(QStringLiteral("memorant-anki-XXXXXX")));
-    if (!copy.open())
+    const QString name = QStringLiteral("collection");
+    QFile copy;
+    if (!folder.create(copy, name))
         return Problem::NoTemporaryFile;
     Problem problem = copyMember(archive.get(), zip_uint64_t(index), compressed, copy, pairs);
     archive.reset();
+    if (problem == Problem::None && !copy.flush())
+        problem = Problem::NoTemporaryFile;
+    // SQLite would take an empty file for an empty database, which Anki never writes.
+    if (problem == Problem::None && copy.size() == 0)
+        problem = Problem::Corrupt;
+    copy.close();
     if (problem != Problem::None)
         return problem;
-    // Closed, the file stays until copy goes; SQLite reads it through a handle of its own.
-    if (!copy.flush())
-        return Problem::NoTemporaryFile;
-    // SQLite would take an empty file for an empty database, which Anki never writes.
-    if (copy.size() == 0)
+    switch (AnkiCollectionReader::read(folder.filePath(name), pairs)) {
+    case AnkiCollectionReader::Result::Read:
+        return Problem::None;
+    case AnkiCollectionReader::Result::Stopped:
+        return Problem::Stopped;
+    case AnkiCollectionReader::Result::Corrupt:
         return Problem::Corrupt;
-    copy.close();
-    return readCollection(copy.fileName(), pairs);
+    case AnkiCollectionReader::Result::Newer:
+        return Problem::Newer;
+    case AnkiCollectionReader::Result::NotClosed:
+        return Problem::NotClosed;
+    case AnkiCollectionReader::Result::TooLarge:
+        return Problem::TooLarge;
+    case AnkiCollectionReader::Result::NoDriver:
+        return Problem::NoDriver;
+    }
+    return Problem::Corrupt;
 }
 } // namespace
 
@@ -624,6 +366,9 @@ void AnkiPackageReader::read(QIODevice &device, WordPairs &pairs)
         break;
     case Problem::Newer:
         pairs.fail(tr("колода Anki новой версии не поддерживается"));
+        break;
+    case Problem::NotClosed:
+        pairs.fail(tr("колода Anki неполна: коллекция не была закрыта в Anki"));
         break;
     case Problem::NoTemporaryFile:
         pairs.fail(tr("не удаётся записать временную копию колоды"));

@@ -10,10 +10,10 @@ class WordPairs;
 // Places are the notes, counted from 1.
 //
 // A package is a zip archive around an SQLite database, the collection, which current versions
-// of Anki compress with zstd. The collection is copied to a temporary file in the system's
-// temporary folder, read from there without ever being written to, and removed again; nothing is
-// written next to the package. Notes of a cloze type, and notes whose first field holds a cloze
-// deletion, are left out: they are texts with gaps, not a word and its translation.
+// of Anki compress with zstd. The collection is copied into a folder of this process's own in the
+// system's temporary folder (PrivateTemporaryFolder: removed by a later load if the process is
+// killed before it removes it), read from there by AnkiCollectionReader without ever being
+// written to, and removed again; nothing is written next to the package.
 class AnkiPackageReader
 {
     Q_DECLARE_TR_FUNCTIONS(AnkiPackageReader)

@@ -196,8 +196,9 @@ struct DictionaryLoader::Outcome
     QString leftOut;
 };
 
-// The pieces between the calling thread, which cuts them, the parser threads and the two table
-// threads, with everything they wait for.
+// The pieces between the reading thread, which cuts them or has another program's file read into
+// them, the parser threads and the two table threads, with everything they wait for. The calling
+// thread only reports progress meanwhile.
 class DictionaryLoader::Pipeline
 {
 public:
@@ -330,32 +331,21 @@ public:
         return addedAny;
     }
 
-    // Calling thread: hands a piece over, waiting while too many are on their way.
-    void push(std::unique_ptr<Piece> piece, const Progress &progress)
+    // Reading thread: hands a piece over, waiting while too many are on their way. It never
+    // calls the progress callback, which belongs to the calling thread.
+    void push(std::unique_ptr<Piece> piece)
     {
         std::unique_lock lock(mutex);
-        while (inFlight >= maxInFlight && !cancelled) {
-            changed.wait_for(lock, waitStep);
-            report(lock, progress);
-        }
+        changed.wait(lock, [this] { return inFlight < maxInFlight || cancelled; });
         pieces.push_back(std::move(piece));
         ++inFlight;
         changed.notify_all();
-        report(lock, progress);
     }
 
-    // Calling thread: reports progress while a file is read by a reader of its own.
-    void poll(const Progress &progress)
+    void fileCut(int file)
     {
-        std::unique_lock lock(mutex);
-        report(lock, progress);
-    }
-
-    void fileCut(int file, const Progress &progress)
-    {
-        std::unique_lock lock(mutex);
+        std::lock_guard lock(mutex);
         filesCut = file + 1;
-        report(lock, progress);
     }
 
     void finishInput()
@@ -372,11 +362,11 @@ public:
         changed.notify_all();
     }
 
-    // Calling thread: waits for the tables, reporting progress.
+    // Calling thread: waits for the reading thread and the tables, reporting progress.
     void waitForTables(const Progress &progress)
     {
         std::unique_lock lock(mutex);
-        while (!done[0] || !done[1]) {
+        while (!done[0] || !done[1] || !inputDone) {
             // A cancel comes without the lock: the others may have waited past it.
             if (cancelled)
                 changed.notify_all();
@@ -416,6 +406,7 @@ public:
 };
 
 qsizetype DictionaryLoader::pieceBytes = 256 * 1024;
+std::function<void()> DictionaryLoader::readingHook;
 
 int DictionaryLoader::load(const QStringList &files, const Progress &progress)
 {
@@ -514,57 +505,42 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
         return 0;
     const qint64 forwardEstimate = qint64(std::min(estimates[0], double(reserveLimit)));
     const qint64 backEstimate = qint64(std::min(estimates[1], double(reserveLimit)));
-    forward.reserve(forward.size() + forwardEstimate);
-    forwardByName.reserve(forwardByName.size() + forwardEstimate);
-    back.reserve(back.size() + backEstimate);
-    backByName.reserve(backByName.size() + backEstimate);
 
     Pipeline pipeline(separator, cancelRequested);
     pipeline.added[0].assign(size_t(fileCount), false);
     pipeline.added[1].assign(size_t(fileCount), false);
     std::vector<Outcome> outcomes(static_cast<size_t>(fileCount));
     std::vector<std::thread> threads;
-    threads.emplace_back([&pipeline, this] { pipeline.build(0, forward, forwardByName); });
-    threads.emplace_back([&pipeline, this] { pipeline.build(1, back, backByName); });
+    // Each table is made room for on its own thread: for millions of words that takes a while.
+    threads.emplace_back([&pipeline, this, forwardEstimate] {
+        forward.reserve(forward.size() + forwardEstimate);
+        forwardByName.reserve(forwardByName.size() + forwardEstimate);
+        pipeline.build(0, forward, forwardByName);
+    });
+    threads.emplace_back([&pipeline, this, backEstimate] {
+        back.reserve(back.size() + backEstimate);
+        backByName.reserve(backByName.size() + backEstimate);
+        pipeline.build(1, back, backByName);
+    });
     // The tables take their words one after another; more parsers than this only wait on them.
     const int parsers = std::clamp(QThread::idealThreadCount(), 1, 4);
     for (int i = 0; i < parsers; ++i)
         threads.emplace_back([&pipeline] { pipeline.parse(); });
 
-    for (int i = 0; i < fileCount && !cancelRequested; ++i) {
-        const auto device = unread.at(i).isEmpty() ? open(i) : nullptr;
-        if (device && kinds.at(i) != DictionaryFormat::Tab) {
-            readOtherKind(i, *device, kinds.at(i), pipeline, progress, outcomes[size_t(i)]);
-        } else if (device && device->seek(probes.at(i).textStart)) {
-            const Encoding encoding = probes.at(i).encoding;
-            const auto send = [&](QByteArray bytes) {
-                auto piece = std::make_unique<Piece>();
-                piece->file = i;
-                piece->encoding = encoding;
-                piece->bytes = std::move(bytes);
-                pipeline.push(std::move(piece), progress);
-            };
-            QByteArray carry;
-            while (!cancelRequested) {
-                const QByteArray block = device->read(pieceBytes);
-                if (block.isEmpty())
-                    break;
-                const qsizetype searched = carry.size();
-                carry += block;
-                qsizetype cut = afterLastLineFeed(carry, searched, encoding);
-                if (cut == 0 && carry.size() >= longestLineBytes)
-                    cut = characterBoundary(carry, encoding);
-                if (cut > 0) {
-                    send(carry.left(cut));
-                    carry = carry.mid(cut);
-                }
+    // The files are read on a thread of their own, in list order, also those that other
+    // programs' readers take, so that the calling thread is free to report progress.
+    threads.emplace_back([&] {
+        for (int i = 0; i < fileCount && !cancelRequested; ++i) {
+            const auto device = unread.at(i).isEmpty() ? open(i) : nullptr;
+            if (device && kinds.at(i) != DictionaryFormat::Tab) {
+                readOtherKind(i, *device, kinds.at(i), pipeline, outcomes[size_t(i)]);
+            } else if (device && device->seek(probes.at(i).textStart)) {
+                cutFile(i, *device, probes.at(i).encoding, pipeline);
             }
-            if (!carry.isEmpty())
-                send(carry);
+            pipeline.fileCut(i);
         }
-        pipeline.fileCut(i, progress);
-    }
-    pipeline.finishInput();
+        pipeline.finishInput();
+    });
     pipeline.waitForTables(progress);
     pipeline.wake();
     for (std::thread &thread : threads)
@@ -630,24 +606,52 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     return dictsCount;
 }
 
-void DictionaryLoader::readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind,
-                                     Pipeline &pipeline, const Progress &progress, Outcome &outcome)
+void DictionaryLoader::cutFile(int file, QIODevice &device, DictionaryReader::Encoding encoding,
+                               Pipeline &pipeline)
 {
+    const auto send = [&](QByteArray bytes) {
+        auto piece = std::make_unique<Piece>();
+        piece->file = file;
+        piece->encoding = encoding;
+        piece->bytes = std::move(bytes);
+        pipeline.push(std::move(piece));
+    };
+    QByteArray carry;
+    while (!cancelRequested) {
+        const QByteArray block = device.read(pieceBytes);
+        if (block.isEmpty())
+            break;
+        const qsizetype searched = carry.size();
+        carry += block;
+        qsizetype cut = afterLastLineFeed(carry, searched, encoding);
+        if (cut == 0 && carry.size() >= longestLineBytes)
+            cut = characterBoundary(carry, encoding);
+        if (cut > 0) {
+            send(carry.left(cut));
+            carry = carry.mid(cut);
+        }
+    }
+    if (!carry.isEmpty())
+        send(carry);
+}
+
+void DictionaryLoader::readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind,
+                                     Pipeline &pipeline, Outcome &outcome)
+{
+    if (readingHook)
+        readingHook();
     // The pairs go to the tables in batches while the file is still being read.
     const auto batch = [&](DictionaryChunk &pairs) {
         auto piece = std::make_unique<Piece>();
         piece->file = file;
         piece->chunk = std::move(pairs);
         piece->parsed = true;
-        pipeline.push(std::move(piece), progress);
+        pipeline.push(std::move(piece));
         return !cancelRequested;
     };
     WordPairs pairs(kind == DictionaryFormat::AnkiPackage ? WordPairs::Entries : WordPairs::Lines,
                     batch, tr(";"));
-    pairs.setPoll([&] {
-        pipeline.poll(progress);
-        return !cancelRequested;
-    });
+    pairs.setPoll([this] { return !cancelRequested; });
     readPairs(kind, device, pairs);
     outcome.read = true;
     outcome.added = pairs.added();

@@ -2,6 +2,7 @@
 #define MEMORANT_DICTIONARYLOADER_H
 
 #include "dictionaryformat.h"
+#include "dictionaryreader.h"
 #include "myfunctions.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <functional>
 
-class DictionaryReader;
 class QIODevice;
 class WordPairs;
 class Word;
@@ -22,10 +22,11 @@ class Word;
 // forward (the word of column 1 with the translations of column 2) and once backward. No widget
 // and no event loop: the caller decides what to show and when to let events through.
 //
-// load() spreads the work over threads: the calling thread reads the files in line-aligned
-// pieces, worker threads decode and parse the pieces, and one thread for each table adds their
-// words in reading order, so that the keys and everything else come out exactly as read() gives
-// them one file after another.
+// load() spreads the work over threads: a reading thread reads the files in line-aligned pieces
+// (or has another program's file read by its reader into pieces of pairs), worker threads decode
+// and parse the pieces, and one thread for each table adds their words in reading order, so that
+// the keys and everything else come out exactly as read() gives them one file after another. The
+// calling thread only looks at the files' first bytes and then reports progress until the end.
 class DictionaryLoader
 {
     Q_DECLARE_TR_FUNCTIONS(DictionaryLoader)
@@ -71,6 +72,9 @@ public:
     // The size of the pieces load() cuts files into. A line longer than any valid one may end a
     // piece without its line feed: that line is broken anyway.
     static qsizetype pieceBytes;
+    // Called on the thread that reads a file of another program, just before its reader starts;
+    // tests hold the reading there.
+    static std::function<void()> readingHook;
 
     // Stops a running load() as soon as it can; safe from any thread, and from the progress
     // callback. The tables then hold part of the files, to be thrown away.
@@ -96,8 +100,10 @@ private:
     struct Outcome;
     class Pipeline;
     int loadSources(const QList<Source> &sources, const Progress &progress);
+    void cutFile(int file, QIODevice &device, DictionaryReader::Encoding encoding,
+                 Pipeline &pipeline);
     void readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind, Pipeline &pipeline,
-                       const Progress &progress, Outcome &outcome);
+                       Outcome &outcome);
     bool readFile(DictionaryReader &reader, const QString &path);
     static bool onlySpaceLeft(DictionaryReader &reader);
 

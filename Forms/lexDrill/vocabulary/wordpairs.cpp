@@ -89,6 +89,21 @@ bool WordPairs::goOn() const
     return !stopped && !stoppedByPoll && !hasFailed;
 }
 
+bool WordPairs::pollNow() const
+{
+    if (pollFunction && !stoppedByPoll)
+        stoppedByPoll = !pollFunction();
+    return !stopped && !stoppedByPoll && !hasFailed;
+}
+
+void WordPairs::leaveOutTooLong(int place)
+{
+    if (stopped || hasFailed)
+        return;
+    if (longCount++ == 0)
+        firstLong = place;
+}
+
 void WordPairs::fail(const QString &message, int place)
 {
     if (hasFailed)

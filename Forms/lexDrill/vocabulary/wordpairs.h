@@ -49,6 +49,13 @@ public:
     // Asked now and then by goOn(): false stops the reading. The loader reports its progress
     // from here.
     void setPoll(std::function<bool()> poll) { pollFunction = std::move(poll); }
+    // Asks the poll at once, not only now and then as goOn() does: for a reader inside a long
+    // step of a library, which calls it from a callback of its own. False as goOn().
+    bool pollNow() const;
+    // Whether the reading ended because the load was stopped.
+    bool wasStopped() const { return stopped || stoppedByPoll; }
+    // An entry left out for a side far too long to read it whole; counted as add() counts them.
+    void leaveOutTooLong(int place);
     // Hands on the last batch; the reader calls it once at the end, also after fail().
     void finish();
 

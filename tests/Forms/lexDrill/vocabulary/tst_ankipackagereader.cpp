@@ -1,4 +1,5 @@
 // Anki packages in each of the layouts Anki has used (AnkiPackageData), read back.
+#include "ankicollectionreader.h"
 #include "ankipackagedata.h"
 #include "ankipackagereader.h"
 #include "dictionarydata.h"
@@ -67,6 +68,11 @@ private slots:
     void packageFileLeftAlone();
     void noTemporaryFolder();
     void otherThread();
+    void boundedSides_data();
+    void boundedSides();
+    void noteTypesBounded_data();
+    void noteTypesBounded();
+    void stopWhileSQLiteSorts();
 
 private:
     QByteArray collection(Layout layout, const QList<Note> &notes);
@@ -106,6 +112,8 @@ void TestAnkiPackageReader::cleanupTestCase()
 void TestAnkiPackageReader::cleanup()
 {
     AnkiPackageReader::largestCollection = qint64(1) << 30;
+    AnkiCollectionReader::largestSide = 256 * 1024;
+    AnkiCollectionReader::largestNoteTypes = 100000;
     // Whatever the reading did, its copy of the collection and anything SQLite kept beside it are
     // gone.
     const QStringList left =
@@ -300,6 +308,12 @@ void TestAnkiPackageReader::failures_data()
         << package(Container::Anki2, Layout::NotesVirtual, notes) << none << damaged;
     QTest::addRow("generated fields")
         << package(Container::Anki21b, Layout::GeneratedFields, notes) << none << damaged;
+    QTest::addRow("only in its log")
+        << package(Container::Anki21, Layout::OnlyInLog, notes) << none
+        << QStringLiteral("колода Anki неполна: коллекция не была закрыта в Anki");
+    QTest::addRow("only in its log, compressed")
+        << package(Container::Anki21b, Layout::OnlyInLog, notes) << none
+        << QStringLiteral("колода Anki неполна: коллекция не была закрыта в Anki");
     QTest::addRow("no notes table")
         << package(Container::Anki2, Layout::NoNotes, notes) << none << newer;
     QTest::addRow("notes without fields")
@@ -506,6 +520,133 @@ void TestAnkiPackageReader::otherThread()
     }
     for (const QStringList &result : results)
         QCOMPARE(result, (QStringList{"cat: кошка", QString()}));
+}
+
+void TestAnkiPackageReader::boundedSides_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("tooLong");
+    QTest::addColumn<int>("firstTooLong");
+
+    // The bound is 1000 bytes here: a side is read only when it is no longer as stored.
+    const QString markup = QStringLiteral("<b></b>").repeated(200); // 1400 bytes
+    const QString wide = QStringLiteral("ж").repeated(501);         // 1002 bytes
+    const QList<Note> notes{
+        {1, basicType, fieldsOf("cat", "кошка")},
+        {2, basicType, fieldsOf(markup + "dog", "собака")},
+        {3, basicType, fieldsOf("house", wide)},
+        {4, basicType, fieldsOf("", QString(5000, u'x'))},
+        {5, basicType, fieldsOf(QString(5000, u'x'), "<br>")},
+        {6, basicType, fieldsOf("mouse", fieldsOf("мышь", QString(100000, u'x')))},
+        {7, basicType, QString(5000, u'x')},
+        {8, basicType, fieldsOf(QString(3000, u'x'), QString(3000, u'y'))},
+    };
+    for (const auto &[container, name] :
+         {std::pair{Container::Anki2, "legacy"}, std::pair{Container::Anki21b, "compressed"}})
+        QTest::addRow("%s", name) << package(container,
+                                             container == Container::Anki2 ? Layout::Legacy
+                                                                           : Layout::Newer,
+                                             notes)
+                                  << QStringList{"cat: кошка", "mouse: мышь"} << 3 << 2;
+}
+
+void TestAnkiPackageReader::boundedSides()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(QStringList, expected);
+    QFETCH(int, tooLong);
+    QFETCH(int, firstTooLong);
+
+    AnkiCollectionReader::largestSide = 1000;
+    WordPairs pairs(WordPairs::Entries);
+    read(package, pairs);
+    QVERIFY2(!pairs.failed(), qPrintable(pairs.failMessage()));
+    QCOMPARE(listed(pairs), expected);
+    QCOMPARE(pairs.tooLong(), tooLong);
+    QCOMPARE(pairs.firstTooLong(), firstTooLong);
+}
+
+void TestAnkiPackageReader::noteTypesBounded_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("message");
+
+    const QList<Note> notes{{1, basicType, fieldsOf("cat", "кошка")},
+                            {2, 3, fieldsOf("dog", "собака")},
+                            {3, clozeType, fieldsOf("mouse", "мышь")}};
+    // Four cloze types, one known by its "id", behind a style sheet of megabytes, which is read a
+    // piece at a time.
+    const QString models =
+        QStringLiteral(R"({"1000": {"type": 0, "css": "%1"}, "1": {"type": 1}, "2": )"
+                       R"({"type": 1.0, "tmpls": [{"a": [1, {"b": null}]}]}, "x": {"id": 3, )"
+                       R"("type": 1}, "2000": {"type": 1}})")
+            .arg(QString(3 << 20, u'a'));
+    const QByteArray legacy =
+        zipOf({{"collection.anki2", data->collection(Layout::Legacy, notes, models)}});
+    const QByteArray newer = package(Container::Anki21b, Layout::Newer, notes);
+    const QString tooLarge = QStringLiteral("колода слишком велика");
+    QTest::addRow("legacy, within") << legacy << 4 << QStringList{"cat: кошка"} << QString();
+    QTest::addRow("legacy, one too many") << legacy << 3 << QStringList{} << tooLarge;
+    QTest::addRow("newer, within")
+        << newer << 1 << QStringList{"cat: кошка", "dog: собака"} << QString();
+    QTest::addRow("newer, one too many") << newer << 0 << QStringList{} << tooLarge;
+}
+
+void TestAnkiPackageReader::noteTypesBounded()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(int, largest);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, message);
+
+    AnkiCollectionReader::largestNoteTypes = largest;
+    WordPairs pairs(WordPairs::Entries);
+    read(package, pairs);
+    QCOMPARE(pairs.failMessage(), message);
+    QCOMPARE(listed(pairs), expected);
+}
+
+void TestAnkiPackageReader::stopWhileSQLiteSorts()
+{
+    // Ids that are not the row ids: the first step of the notes sorts them all.
+    QList<Note> notes;
+    const int count = 20000;
+    for (int i = 0; i < count; ++i)
+        notes.append({count - i, basicType,
+                      fieldsOf(QStringLiteral("w%1").arg(i), QStringLiteral("п%1").arg(i))});
+    const QByteArray bytes = collection(Layout::IdsNotRowIds, notes);
+    const QByteArray deck = zipOf({{"collection.anki2", bytes}});
+    // The copy is whole once a file of the collection's size stands in the temporary folder.
+    const auto copied = [this, &bytes] {
+        QDirIterator files(temporary->path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            if (files.nextFileInfo().size() == bytes.size())
+                return true;
+        return false;
+    };
+
+    // Read to the end, the load is asked whether to go on while SQLite sorts, before the first
+    // note comes.
+    int pollsInTheSort = 0;
+    WordPairs whole(WordPairs::Entries);
+    whole.setPoll([&] {
+        pollsInTheSort += whole.added() == 0 && copied();
+        return true;
+    });
+    read(deck, whole);
+    QCOMPARE(whole.added(), count);
+    QCOMPARE(listed(whole).first(), QStringLiteral("w19999: п19999"));
+    QVERIFY2(pollsInTheSort > 1, qPrintable(QString::number(pollsInTheSort)));
+
+    // Stopped there, the reading ends without a note and without a failure.
+    WordPairs stopped(WordPairs::Entries);
+    stopped.setPoll([&] { return !copied(); });
+    read(deck, stopped);
+    QCOMPARE(stopped.added(), 0);
+    QVERIFY2(!stopped.failed(), qPrintable(stopped.failMessage()));
 }
 
 QTEST_GUILESS_MAIN(TestAnkiPackageReader)
