@@ -63,7 +63,8 @@ bool NewsMarkup::isAllowed(const QString &name) const
         QStringLiteral("h4"),   QStringLiteral("h5"),     QStringLiteral("h6"),
         QStringLiteral("ul"),   QStringLiteral("ol"),     QStringLiteral("li"),
         QStringLiteral("code"), QStringLiteral("kbd"),    QStringLiteral("pre"),
-        QStringLiteral("em"),   QStringLiteral("strong"), QStringLiteral("th")};
+        QStringLiteral("em"),   QStringLiteral("strong"), QStringLiteral("th"),
+        QStringLiteral("body")};
     return news.contains(name) || (help && helpOnly.contains(name));
 }
 

@@ -190,6 +190,9 @@ void TestHelpBrowser::markup_data()
                                                     << "<h1>x</h1>";
     QTest::addRow("scripts and images go") << "<script>alert(1)</script><img src=\"x.png\">t"
                                            << "t";
+    QTest::addRow("the body, for its style")
+        << "<html><head><title>t</title></head><body><p>x</p></body></html>"
+        << "<body><p>x</p></body>";
     QTest::addRow("a place to link to") << "<a name=\"keys\">Keys</a>"
                                         << "<a name=\"keys\">Keys</a>";
 }
