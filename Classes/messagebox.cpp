@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 // The box's own texts live in the QMessageBox translation context, as the buttons Qt adds itself.
@@ -25,6 +26,25 @@ void MessageBox::prepare(QMessageBox::Icon icon, const QString &title, const QSt
     setIcon(icon);
     setWindowTitle(title);
     setText(text);
+    // The picture says what kind of message this is; a screen reader would find it nameless.
+    if (auto *picture = findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        switch (icon) {
+        case QMessageBox::Warning:
+            picture->setAccessibleName(QMessageBox::tr("Предупреждение"));
+            break;
+        case QMessageBox::Critical:
+            picture->setAccessibleName(QMessageBox::tr("Ошибка"));
+            break;
+        case QMessageBox::Question:
+            picture->setAccessibleName(QMessageBox::tr("Вопрос"));
+            break;
+        case QMessageBox::Information:
+            picture->setAccessibleName(QMessageBox::tr("Информация"));
+            break;
+        case QMessageBox::NoIcon:
+            break;
+        }
+    }
 }
 
 int MessageBox::answer()

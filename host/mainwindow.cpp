@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessiblefactory.h"
 #include "messagebox.h"
 #include "modulehandle.h"
 #include "moduleloadinterface.h"
@@ -14,6 +15,7 @@
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
+    AccessibleFactory::install();
     setWindowState(Qt::WindowMaximized);
     setMinimumSize(640, 480);
     workspace = new QMdiArea(this);

@@ -125,8 +125,10 @@ void Memorant::createMenus()
     menu->addSeparator();
     menu->addAction(actionAbout);
 
-    addToolBar(tr("&Файл"))->addAction(actionExit);
-    addToolBar(tr("&Упражнения"))->addAction(actionLexDrill);
+    // Named as their menus, without the menus' accelerator marks, which a screen reader would
+    // read out.
+    addToolBar(tr("&Файл").remove(QLatin1Char('&')))->addAction(actionExit);
+    addToolBar(tr("&Упражнения").remove(QLatin1Char('&')))->addAction(actionLexDrill);
 }
 
 void Memorant::chooseLanguage()

@@ -11,13 +11,9 @@ bool isLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool isAllowed(const QString &name)
+bool isTableCell(const QString &name)
 {
-    static const QStringList allowed = {
-        QStringLiteral("a"),  QStringLiteral("b"),     QStringLiteral("i"),
-        QStringLiteral("u"),  QStringLiteral("p"),     QStringLiteral("br"),
-        QStringLiteral("td"), QStringLiteral("table"), QStringLiteral("tr")};
-    return allowed.contains(name);
+    return name == QLatin1String("td") || name == QLatin1String("th");
 }
 
 // Elements whose contents are not text to show, read up to their closing tag.
@@ -39,14 +35,37 @@ QString alignment(const QHash<QString, QString> &attributes)
 
 QString NewsMarkup::filter(const QString &html)
 {
-    NewsMarkup markup(html);
+    NewsMarkup markup(html, false);
     markup.run();
     return markup.output;
 }
 
-NewsMarkup::NewsMarkup(const QString &html) : input(html)
+QString NewsMarkup::filterHelp(const QString &html)
+{
+    NewsMarkup markup(html, true);
+    markup.run();
+    return markup.output;
+}
+
+NewsMarkup::NewsMarkup(const QString &html, bool help) : help(help), input(html)
 {
     output.reserve(html.size());
+}
+
+bool NewsMarkup::isAllowed(const QString &name) const
+{
+    static const QStringList news = {
+        QStringLiteral("a"),  QStringLiteral("b"),     QStringLiteral("i"),
+        QStringLiteral("u"),  QStringLiteral("p"),     QStringLiteral("br"),
+        QStringLiteral("td"), QStringLiteral("table"), QStringLiteral("tr")};
+    static const QStringList helpOnly = {
+        QStringLiteral("h1"),   QStringLiteral("h2"),     QStringLiteral("h3"),
+        QStringLiteral("h4"),   QStringLiteral("h5"),     QStringLiteral("h6"),
+        QStringLiteral("ul"),   QStringLiteral("ol"),     QStringLiteral("li"),
+        QStringLiteral("code"), QStringLiteral("kbd"),    QStringLiteral("pre"),
+        QStringLiteral("em"),   QStringLiteral("strong"), QStringLiteral("th"),
+        QStringLiteral("body")};
+    return news.contains(name) || (help && helpOnly.contains(name));
 }
 
 void NewsMarkup::run()
@@ -139,8 +158,20 @@ void NewsMarkup::readTag()
         close(name);
     } else {
         open(name, attributes);
-        if (holdsRawText(name))
+        if (holdsRawText(name)) {
+            const qsizetype start = at;
             skipRawText(name);
+            // A help page keeps its style sheet, which has no markup to filter; "<" inside it
+            // would end the element, so a sheet with one is dropped.
+            if (help && name == QLatin1String("style")) {
+                const QStringView sheet = input.sliced(start, at - start);
+                const qsizetype end = sheet.lastIndexOf(u"</");
+                const QStringView rules = end < 0 ? sheet : sheet.first(end);
+                if (!rules.contains(u'<') && !rules.contains(u'>'))
+                    output +=
+                        QStringLiteral("<style>") + rules.toString() + QStringLiteral("</style>");
+            }
+        }
     }
 }
 
@@ -168,8 +199,8 @@ void NewsMarkup::open(const QString &name, const QHash<QString, QString> &attrib
         output += QStringLiteral("<br>");
         return;
     }
-    const bool tablePart = name == QLatin1String("table") || name == QLatin1String("tr") ||
-                           name == QLatin1String("td");
+    const bool tablePart =
+        name == QLatin1String("table") || name == QLatin1String("tr") || isTableCell(name);
     if (tablePart && dropped.value(QStringLiteral("table")) > 0) {
         ++dropped[name];
         return;
@@ -184,9 +215,15 @@ void NewsMarkup::open(const QString &name, const QHash<QString, QString> &attrib
                                                                  : QStringLiteral("<table>"));
         return;
     }
-    if (name == QLatin1String("tr") || name == QLatin1String("td")) {
+    if (name == QLatin1String("tr") || isTableCell(name)) {
         // A new row ends the open one, a new cell the open cell, as in a browser.
-        const qsizetype index = find(name, {QStringLiteral("table")});
+        qsizetype index = find(name, {QStringLiteral("table")});
+        if (isTableCell(name)) {
+            const qsizetype other =
+                find(name == QLatin1String("td") ? QStringLiteral("th") : QStringLiteral("td"),
+                     {QStringLiteral("table")});
+            index = index < 0 ? other : other < 0 ? index : qMin(index, other);
+        }
         if (index >= 0)
             closeFrom(index);
         const QString parent =
@@ -196,12 +233,13 @@ void NewsMarkup::open(const QString &name, const QHash<QString, QString> &attrib
             return;
         push(name, name == QLatin1String("tr")
                        ? QStringLiteral("<tr>")
-                       : QStringLiteral("<td%1>").arg(alignment(attributes)));
+                       : QStringLiteral("<%1%2>").arg(name, alignment(attributes)));
         return;
     }
     if (name == QLatin1String("p") || name == QLatin1String("a")) {
         // Paragraphs and links do not nest: a new one ends the open one of its cell.
-        const qsizetype index = find(name, {QStringLiteral("td"), QStringLiteral("table")});
+        const qsizetype index =
+            find(name, {QStringLiteral("td"), QStringLiteral("th"), QStringLiteral("table")});
         if (index >= 0)
             closeFrom(index);
     }
@@ -209,7 +247,12 @@ void NewsMarkup::open(const QString &name, const QHash<QString, QString> &attrib
         ++dropped[name];
         return;
     }
-    if (name == QLatin1String("a")) {
+    if (name == QLatin1String("a") && help && attributes.contains(QStringLiteral("name")) &&
+        !attributes.contains(QStringLiteral("href"))) {
+        // A place that a link of the page leads to.
+        push(name, QStringLiteral("<a name=\"%1\">")
+                       .arg(attributes.value(QStringLiteral("name")).toHtmlEscaped()));
+    } else if (name == QLatin1String("a")) {
         const QString href = attributes.value(QStringLiteral("href"));
         push(name, attributes.contains(QStringLiteral("href"))
                        ? QStringLiteral("<a href=\"%1\">")
@@ -235,14 +278,15 @@ void NewsMarkup::close(const QString &name)
             // Rows and cells are dropped only inside a dropped table.
             dropped.remove(QStringLiteral("tr"));
             dropped.remove(QStringLiteral("td"));
+            dropped.remove(QStringLiteral("th"));
         }
         return;
     }
     QStringList boundaries;
-    if (name == QLatin1String("td"))
+    if (isTableCell(name))
         boundaries = {QStringLiteral("table")};
     else if (name != QLatin1String("tr") && name != QLatin1String("table"))
-        boundaries = {QStringLiteral("td"), QStringLiteral("table")};
+        boundaries = {QStringLiteral("td"), QStringLiteral("th"), QStringLiteral("table")};
     const qsizetype index = find(name, boundaries);
     if (index >= 0)
         closeFrom(index);

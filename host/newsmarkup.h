@@ -6,21 +6,24 @@
 #include <QStringList>
 #include <QStringView>
 
-// The markup of the news as the dialog may show it. The news come from a server over plain HTTP,
-// and the toolkit's layout of nested tables takes time that grows exponentially with their
-// depth, so the text keeps only a few elements, one table deep and at most maxDepth elements
-// deep in all: paragraphs, line breaks, bold, italic, underline, links and the table the news
-// thread puts the items in. Any other element is dropped and its text kept; the contents of
-// scripts, styles and titles, comments and declarations go. Text and entities stay as written.
+// The markup of the news as the dialog may show it, and of the help pages. The news come from a
+// server over plain HTTP, a help page is a file anyone may have changed, and the toolkit's layout
+// of nested tables takes time that grows exponentially with their depth, so the text keeps only
+// a few elements, one table deep and at most maxDepth elements deep in all. The news keep
+// paragraphs, line breaks, bold, italic, underline, links and the table the news thread puts the
+// items in; a help page keeps headings, lists, code and the cells of table headers too, and its
+// style sheet. Any other element is dropped and its text kept; the contents of scripts, styles
+// and titles, comments and declarations go. Text and entities stay as written.
 class NewsMarkup
 {
 public:
     static QString filter(const QString &html);
+    static QString filterHelp(const QString &html);
 
     static constexpr int maxDepth = 16;
 
 private:
-    explicit NewsMarkup(const QString &html);
+    NewsMarkup(const QString &html, bool help);
 
     void run();
     void readTag();
@@ -33,6 +36,9 @@ private:
     // nearest open element of boundaries.
     qsizetype find(const QString &name, const QStringList &boundaries) const;
 
+    bool isAllowed(const QString &name) const;
+
+    bool help;
     QStringView input;
     qsizetype at = 0;
     QString output;

@@ -177,6 +177,10 @@ The state of the words has been restored from the answers themselves.</translati
         <source>%1 — произнести</source>
         <translation>%1 — say it again</translation>
     </message>
+    <message>
+        <source>Упражнение закончено</source>
+        <translation>Exercise complete</translation>
+    </message>
 </context>
 <context>
     <name>ExerciseWidgets</name>
@@ -695,6 +699,22 @@ other scripts the voice for that script, if installed</translation>
         <source>Настройки сохранены. Произношение и ввод перевода изменятся со следующего слова, доля вспоминаемых слов — при следующем выборе слов, остальное — при следующем запуске программы.</source>
         <translation>Settings saved. Pronunciation and typing change from the next word on, the share of words recalled the next time words are chosen, everything else the next time Memorant starts.</translation>
     </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Размер шрифта</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Оформление</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса</source>
+        <translation>Language</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>
@@ -810,17 +830,23 @@ other scripts the voice for that script, if installed</translation>
         <source>За %1 дней ответов нет</source>
         <translation>No answers in the last %1 days</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>За %1 дней: ответов %2, с первого раза %3 %</source>
-        <translation>Last %1 days: %2 answers, %3 % right at the first attempt</translation>
+        <translation>
+            <numerusform>Last %1 days: %2 answer, %3 % right at the first attempt</numerusform>
+            <numerusform>Last %1 days: %2 answers, %3 % right at the first attempt</numerusform>
+        </translation>
     </message>
     <message>
         <source>В следующие %1 дней повторять нечего</source>
         <translation>Nothing to review in the next %1 days</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>В следующие %1 дней: слов к повторению %2, больше всего %3 — %4</source>
-        <translation>Next %1 days: %2 words to review, at most %3 on %4</translation>
+        <translation>
+            <numerusform>Next %1 days: %2 word to review, at most %3 on %4</numerusform>
+            <numerusform>Next %1 days: %2 words to review, at most %3 on %4</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1084,6 +1110,14 @@ then new words, then the rest</translation>
         <source>Папка %1 изменилась или стала недоступна, пока в ней искались словари, и прочитать её целиком не удалось. Слова остались прежние.</source>
         <translation>The folder %1 changed or became unavailable while dictionaries were being looked for in it, and it could not be read in full. The words are the same as before.</translation>
     </message>
+    <message>
+        <source>Сортировка в прямом направлении</source>
+        <translation>Sort in dictionary order</translation>
+    </message>
+    <message>
+        <source>Сортировка в обратном направлении</source>
+        <translation>Sort in reverse order</translation>
+    </message>
 </context>
 <context>
     <name>WordsRemember</name>
@@ -1126,6 +1160,14 @@ Same as the Space key</translation>
     <message>
         <source>клавиша Пробел</source>
         <translation>Space key</translation>
+    </message>
+    <message>
+        <source>Посмотреть (Enter)</source>
+        <translation>Show (Enter)</translation>
+    </message>
+    <message>
+        <source>Посмотреть (Пробел)</source>
+        <translation>Show (Space)</translation>
     </message>
 </context>
 <context>

@@ -40,18 +40,23 @@ QPalette PaintedStyle::standardPalette() const
 void PaintedStyle::buildPalette(QPalette &palette) const
 {
     // Missing images give empty pixmaps; the palette is built all the same.
-    const QPixmap background(look.backgroundImage);
-    const QPixmap button(look.buttonImage);
-    QPixmap mid = button;
-    if (!mid.isNull()) {
-        QPainter painter(&mid);
-        painter.fillRect(mid.rect(), QColor(0, 0, 0, 63));
-    }
+    const QPixmap background = shaded(QPixmap(look.backgroundImage), look.windowShade);
+    const QPixmap button = shaded(QPixmap(look.buttonImage), look.buttonShade);
+    const QPixmap mid = shaded(button, look.midShade);
 
     palette = QPalette(look.base);
+    palette.setColor(QPalette::Window, shaded(look.base, look.windowShade));
+    palette.setColor(QPalette::Button, shaded(look.base, look.buttonShade));
+    palette.setColor(QPalette::Mid, shaded(shaded(look.base, look.buttonShade), look.midShade));
     palette.setBrush(QPalette::BrightText, Qt::white);
     palette.setBrush(QPalette::Base, look.light);
     palette.setBrush(QPalette::Highlight, look.highlight);
+    if (look.highlightedText.isValid())
+        palette.setBrush(QPalette::HighlightedText, look.highlightedText);
+    if (look.link.isValid())
+        palette.setBrush(QPalette::Link, look.link);
+    if (look.linkVisited.isValid())
+        palette.setBrush(QPalette::LinkVisited, look.linkVisited);
     setTexture(palette, QPalette::Button, button);
     setTexture(palette, QPalette::Mid, mid);
     setTexture(palette, QPalette::Window, background);
@@ -67,7 +72,25 @@ void PaintedStyle::buildPalette(QPalette &palette) const
         for (const QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setBrush(role, Qt::white);
+        palette.setBrush(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
     }
+}
+
+QPixmap PaintedStyle::shaded(const QPixmap &pixmap, int opacity)
+{
+    QPixmap result = pixmap;
+    if (!result.isNull() && opacity > 0) {
+        QPainter painter(&result);
+        painter.fillRect(result.rect(), QColor(0, 0, 0, opacity));
+    }
+    return result;
+}
+
+QColor PaintedStyle::shaded(const QColor &colour, int opacity)
+{
+    const double keep = 1.0 - opacity / 255.0;
+    return QColor(qRound(colour.red() * keep), qRound(colour.green() * keep),
+                  qRound(colour.blue() * keep));
 }
 
 void PaintedStyle::setTexture(QPalette &palette, QPalette::ColorRole role, const QPixmap &pixmap)

@@ -14,14 +14,22 @@ class PaintedStyle : public QProxyStyle
     Q_OBJECT
 
 public:
+    // The colours of a look. The textures are darkened (or not) so that its texts read on them
+    // at 4.5:1 and the marks of its answers at 3:1.
     struct Look
     {
         QColor base;
-        QColor light;
+        QColor light; // the fields' background
         QColor highlight;
         QString backgroundImage;
         QString buttonImage;
         bool whiteTexts;
+        int windowShade = 0;    // opacity of the black laid over the window's texture and colour
+        int buttonShade = 0;    // the same over the buttons'
+        int midShade = 63;      // the same again over the buttons' for a pressed button
+        QColor highlightedText; // the palette's own when invalid
+        QColor link;            // the same
+        QColor linkVisited;     // the same
     };
 
     PaintedStyle(const QString &baseStyle, const Look &look);
@@ -41,6 +49,9 @@ public:
                   QStyleHintReturn *returnData = nullptr) const override;
 
     static void setTexture(QPalette &palette, QPalette::ColorRole role, const QPixmap &pixmap);
+    // pixmap and colour under black of the given opacity.
+    static QPixmap shaded(const QPixmap &pixmap, int opacity);
+    static QColor shaded(const QColor &colour, int opacity);
     static QPainterPath roundRectPath(const QRect &rect);
 
 private:

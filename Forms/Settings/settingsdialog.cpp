@@ -50,6 +50,12 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     checkSiteNotice->setObjectName(QStringLiteral("checkSiteNotice"));
     checkOpenLastFolder->setObjectName(QStringLiteral("checkOpenLastFolder"));
 
+    // A list box is otherwise named by its choice ("автоматически" twice in the speech group).
+    comboFontName->setAccessibleName(tr("Шрифт"));
+    spinFontSize->setAccessibleName(tr("Размер шрифта"));
+    comboStyleName->setAccessibleName(tr("Оформление"));
+    comboLanguage->setAccessibleName(tr("Язык интерфейса"));
+
     auto *form = new QFormLayout;
     form->addRow(tr("Шрифт:"), comboFontName);
     form->addRow(tr("Размер шрифта:"), spinFontSize);
@@ -73,6 +79,8 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     speechForm->addRow(checkSpeech);
     speechForm->addRow(tr("Язык слов"), comboWordsVoice);
     speechForm->addRow(tr("Язык переводов"), comboTranslationsVoice);
+    comboWordsVoice->setAccessibleName(tr("Язык слов"));
+    comboTranslationsVoice->setAccessibleName(tr("Язык переводов"));
     speechForm->addRow(speechNote);
     connect(checkSpeech, &QCheckBox::toggled, comboWordsVoice, &QWidget::setEnabled);
     connect(checkSpeech, &QCheckBox::toggled, comboTranslationsVoice, &QWidget::setEnabled);
@@ -106,6 +114,7 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     retentionNote->setWordWrap(true);
     auto *reviewForm = new QFormLayout(groupBoxReview);
     reviewForm->addRow(tr("Желаемая доля вспоминаемых слов"), spinRetention);
+    spinRetention->setAccessibleName(tr("Желаемая доля вспоминаемых слов"));
     reviewForm->addRow(retentionNote);
 
     // The host and the trainer read these settings once, at start-up.

@@ -210,6 +210,9 @@ void Words::buildOptionsBlock()
     radioSortRandom->setChecked(true);
     radioSortForward = new QRadioButton(tr("В прямом направлении"));
     radioSortBack = new QRadioButton(tr("В обратном направлении"));
+    // Their captions are those of the direction's buttons: the names say which group they are of.
+    radioSortForward->setAccessibleName(tr("Сортировка в прямом направлении"));
+    radioSortBack->setAccessibleName(tr("Сортировка в обратном направлении"));
     radioSortDue = new QRadioButton(tr("Сначала к повторению"));
     radioSortDue->setToolTip(tr("Сначала слова, которые пора повторить,\n"
                                 "затем новые, затем остальные"));

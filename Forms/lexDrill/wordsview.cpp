@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -19,21 +17,17 @@ WordsView::WordsView(Environment **environment, ModuleTable **table, QWidget *pa
     tableWords = new QTableView;
     tableWords->setModel(model);
     tableWords->setSortingEnabled(false);
-    tableWords->setSelectionMode(QAbstractItemView::NoSelection);
+    // For reading by keys: the arrows move a current cell, which a screen reader reads, and the
+    // cell is marked as the selection; nothing can be edited.
+    tableWords->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableWords->setSelectionBehavior(QAbstractItemView::SelectItems);
     tableWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableWords->setTabKeyNavigation(false);
     tableWords->setColumnWidth(0, columnWidth());
     tableWords->setColumnWidth(1, columnWidth());
     tableWords->setMinimumHeight(17 * rowHeight());
     // Every row has the same height, so the header needs no size of each row of a long table.
     tableWords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // Cells carry no flags at all, so they are drawn as disabled ones; the list is for reading,
-    // so disabled text keeps the colour of normal text.
-    QPalette palette = tableWords->palette();
-    palette.setBrush(QPalette::Disabled, QPalette::Text,
-                     palette.brush(QPalette::Active, QPalette::Text));
-    tableWords->setPalette(palette);
-    // No cell can take the cursor, so the keys that would move it scroll instead.
-    tableWords->installEventFilter(this);
     layoutView = new QVBoxLayout;
     setLayout(layoutView);
     layoutView->addWidget(tableWords);
@@ -65,46 +59,11 @@ void WordsView::show()
     tableWords->verticalHeader()->setMinimumSectionSize(height);
     tableWords->verticalHeader()->setDefaultSectionSize(height);
     model->setWords(words, learnOnly);
+    // The keys start from the first word.
+    const QModelIndex first = model->index(0, 0);
+    if (first.isValid())
+        tableWords->setCurrentIndex(first);
     tableWords->scrollToTop();
     tableWords->setMinimumWidth(tableWords->columnWidth(0) + tableWords->columnWidth(1) + 5 * w);
     Form::show();
-}
-
-bool WordsView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != tableWords || event->type() != QEvent::KeyPress)
-        return Form::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier)
-        return Form::eventFilter(watched, event);
-    QScrollBar *vertical = tableWords->verticalScrollBar();
-    QScrollBar *horizontal = tableWords->horizontalScrollBar();
-    switch (key->key()) {
-    case Qt::Key_Up:
-        vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return true;
-    case Qt::Key_Down:
-        vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return true;
-    case Qt::Key_PageUp:
-        vertical->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return true;
-    case Qt::Key_PageDown:
-        vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return true;
-    case Qt::Key_Home:
-        vertical->triggerAction(QAbstractSlider::SliderToMinimum);
-        return true;
-    case Qt::Key_End:
-        vertical->triggerAction(QAbstractSlider::SliderToMaximum);
-        return true;
-    case Qt::Key_Left:
-        horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return true;
-    case Qt::Key_Right:
-        horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return true;
-    default:
-        return Form::eventFilter(watched, event);
-    }
 }

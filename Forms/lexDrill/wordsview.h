@@ -10,8 +10,9 @@ class QVBoxLayout;
 class Word;
 class WordTableModel;
 
-// A read-only table of a word table: the word, then all its translations. The cells cannot be
-// selected; the arrow keys, Page Up/Down and Home/End scroll the list.
+// A read-only table of a word table: the word, then all its translations. The arrow keys, Page
+// Up/Down and Home/End move a current cell from the first word on, which a screen reader reads;
+// no cell can be edited.
 class WordsView : public Form
 {
     Q_OBJECT
@@ -29,9 +30,6 @@ public Q_SLOTS:
     // Fills the table from the stored word table and shows the dialog.
     void show();
     void wordsShow(QString title, QHash<int, Word *> *words, bool learnOnly);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int rowHeight() const;

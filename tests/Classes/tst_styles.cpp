@@ -252,8 +252,8 @@ void TestStyles::palettes_data()
     QTest::addColumn<bool>("wood");
     QTest::addColumn<QColor>("base");
     QTest::addColumn<QColor>("highlight");
-    QTest::addRow("wood") << true << QColor(236, 182, 120) << QColor(Qt::darkGreen);
-    QTest::addRow("ice") << false << QColor(210, 210, 254) << QColor(Qt::gray);
+    QTest::addRow("wood") << true << QColor(120, 72, 40) << QColor(152, 224, 120);
+    QTest::addRow("ice") << false << QColor(210, 210, 254) << QColor(52, 84, 140);
 }
 
 void TestStyles::palettes()
@@ -337,8 +337,7 @@ void TestStyles::missingImages()
         QPalette palette;
         style->polish(palette);
         QVERIFY(palette.brush(QPalette::Window).texture().isNull());
-        QCOMPARE(palette.color(QPalette::Base),
-                 wood ? QColor(236, 182, 120) : QColor(210, 210, 254));
+        QCOMPARE(palette.color(QPalette::Base), wood ? QColor(120, 72, 40) : QColor(210, 210, 254));
         // Painting with the empty textures works.
         QPushButton button(QStringLiteral("кнопка"));
         button.setStyle(style.get());

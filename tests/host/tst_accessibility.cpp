@@ -4,6 +4,7 @@
 #include "hosttree.h"
 #include "interfacelanguage.h"
 #include "memorant.h"
+#include "messagebox.h"
 #include "modalanswerer.h"
 #include "testmain.h"
 
@@ -133,7 +134,12 @@ void TestAccessibility::everyControlNamed()
         return QString::fromUtf8(english ? inEnglish : russian);
     };
     prepareStore(language);
-    tree->addFile(QStringLiteral("doc/help.html"), "<h1>Справка</h1><p>Текст</p>");
+    tree->addFile(
+        QStringLiteral("doc/help.html"),
+        "<h1>Справка</h1><p>Текст</p><h2>Слова</h2><p>См. <a href=\"more.html\">ещё</a></p>");
+    tree->addFile(
+        QStringLiteral("doc/help_en.html"),
+        "<h1>Help</h1><p>Text</p><h2>Words</h2><p>See <a href=\"more.html\">more</a></p>");
 
     QStringList problems;
     QHash<QString, QList<AccessibilityAudit::Node>> seen;
@@ -185,8 +191,8 @@ void TestAccessibility::everyControlNamed()
                                      "В прямом направлении",
                                      "В обратном направлении",
                                      "Вразброс",
-                                     "В прямом направлении",
-                                     "В обратном направлении",
+                                     "Сортировка в прямом направлении",
+                                     "Сортировка в обратном направлении",
                                      "Сначала к повторению",
                                      " Выбрать ",
                                      " Вспомнить ",
@@ -214,6 +220,13 @@ void TestAccessibility::everyControlNamed()
     audit(QStringLiteral("recall"), trainer);
     QTest::keyClick(trainer, Qt::Key_Return);
     audit(QStringLiteral("recall, revealed"), trainer);
+    // Every word known, to the end: the status line still says something.
+    auto *recallMessages = tabs->widget(2)->findChild<QTextBrowser *>();
+    const QString over = text("Упражнение закончено", "Exercise complete");
+    for (int i = 0; i < 100 && !recallMessages->toPlainText().startsWith(over); ++i)
+        QTest::keyClick(trainer, Qt::Key_Return);
+    QVERIFY(recallMessages->toPlainText().startsWith(over));
+    audit(QStringLiteral("recall, ended"), trainer);
 
     tabs->setCurrentIndex(0);
     buttonWithText(trainer, text(" Написать ", " Type "))->click();
@@ -242,6 +255,16 @@ void TestAccessibility::everyControlNamed()
 
     window.actionSettings->trigger();
     audit(QStringLiteral("settings dialog"), window.settingsWindow);
+    // The dialog's frame is on screen, so a screen reader finds the dialog in the main window.
+    audit(QStringLiteral("main window, settings"), &window);
+
+    answerer.act([&](QWidget *box) {
+        audit(QStringLiteral("warning"), box);
+        qobject_cast<QDialog *>(box)->accept();
+    });
+    MessageBox(&window).showWarning(
+        text("Словари прочитаны не полностью", "Dictionaries partly read"),
+        QStringLiteral("words.txt"));
 
     window.newsShow(QStringLiteral("<p>Вышла новая версия</p>"));
     audit(QStringLiteral("news"), visibleWindow(text("Новости программы", "News")));
@@ -254,13 +277,13 @@ void TestAccessibility::everyControlNamed()
         qobject_cast<QDialog *>(box)->accept();
     });
     window.actionAbout->trigger();
-    QVERIFY(answerer.waitForCount(2));
+    QVERIFY(answerer.waitForCount(3));
 
     trainer->setProperty("progressDelayMs", 0);
     answerer.onProgress([&](QWidget *box) { audit(QStringLiteral("progress"), box); });
     answerer.chooseFolder(folder->path());
     buttonWithText(trainer, text(" Обзор ... ", " Browse... "))->click();
-    QVERIFY(answerer.waitForCount(4));
+    QVERIFY(answerer.waitForCount(5));
 
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
@@ -339,10 +362,14 @@ void TestAccessibility::everyControlNamed()
          {"Сообщение", "Message"},
          {},
          {"Неверно", "Wrong"}},
-        {"recall", QAccessible::Button, {"Посмотреть", "Show"}, {"клавиша Enter", "Enter key"}, {}},
         {"recall",
          QAccessible::Button,
-         {"Посмотреть", "Show"},
+         {"Посмотреть (Enter)", "Show (Enter)"},
+         {"клавиша Enter", "Enter key"},
+         {}},
+        {"recall",
+         QAccessible::Button,
+         {"Посмотреть (Пробел)", "Show (Space)"},
          {"клавиша Пробел", "Space key"},
          {}},
         {"recall, revealed", QAccessible::EditableText, {"Перевод", "Translation"}, {}, {}},
@@ -356,6 +383,21 @@ void TestAccessibility::everyControlNamed()
         {"statistics", QAccessible::ColumnHeader, {"Слово", "Word"}, {}, {}},
         {"dictionary view", QAccessible::ColumnHeader, {"Слово", "Word"}, {}, {}},
         {"dictionary view", QAccessible::ColumnHeader, {"Переводы", "Translations"}, {}, {}},
+        {"main window, settings",
+         QAccessible::CheckBox,
+         {"Произносить слова, для которых нет записи", "Speak words that have no recording"},
+         {},
+         {}},
+        {"warning", QAccessible::Graphic, {"Предупреждение", "Warning"}, {}, {}},
+        {"recall, ended",
+         QAccessible::StaticText,
+         {"Упражнение закончено", "Exercise complete"},
+         {},
+         {}},
+        {"help", QAccessible::Document, {"Помощь", "Help"}, {}, {}},
+        {"help", QAccessible::Heading, {"Справка", "Help"}, {}, {}},
+        {"help", QAccessible::Heading, {"Слова", "Words"}, {}, {}},
+        {"help", QAccessible::Link, {"ещё", "more"}, {}, {}},
         {"news",
          QAccessible::StaticText,
          {"Новости программы", "News"},

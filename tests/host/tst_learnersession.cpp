@@ -202,7 +202,10 @@ void TestLearnerSession::statusLine_data()
         "Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ, Ctrl+P — произнести");
     row("choice, second pass", {"choice", "wrong", "right", "right", "right"}, 1,
         "Верно · Слово 1 из 1 · круг 2 · 1–5 — выбрать ответ, Ctrl+P — произнести");
-    row("choice, the end", {"choice", "right", "right", "right"}, 1, "Верно");
+    row("choice, the end", {"choice", "right", "right", "right"}, 1,
+        "Верно · Упражнение закончено");
+    row("recall, the end", {"recall", "right", "right", "right", "right", "right", "right"}, 2,
+        "Упражнение закончено");
     row("recall, word shown", {"recall"}, 2,
         "Слово 1 из 3 · круг 1 · Enter или Пробел — посмотреть, Ctrl+P — произнести");
     row("recall, revealed", {"recall", "right"}, 2,

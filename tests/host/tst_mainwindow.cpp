@@ -178,9 +178,10 @@ void TestMainWindow::structure()
 
     const QList<QToolBar *> bars = window.findChildren<QToolBar *>();
     QCOMPARE(bars.size(), 2);
-    QCOMPARE(bars[0]->windowTitle(), QStringLiteral("&Файл"));
+    // Named as the menus, without their accelerator marks, which a screen reader would read.
+    QCOMPARE(bars[0]->windowTitle(), QStringLiteral("Файл"));
     QCOMPARE(bars[0]->actions(), QList<QAction *>{window.actionExit});
-    QCOMPARE(bars[1]->windowTitle(), QStringLiteral("&Упражнения"));
+    QCOMPARE(bars[1]->windowTitle(), QStringLiteral("Упражнения"));
     QCOMPARE(bars[1]->actions(), QList<QAction *>{window.actionLexDrill});
 
     window.QWidget::show();

@@ -31,6 +31,14 @@ bool isControl(QAccessible::Role role)
     }
 }
 
+// Roles whose object is there to be read.
+bool holdsText(QAccessible::Role role)
+{
+    return role == QAccessible::StaticText || role == QAccessible::Graphic ||
+           role == QAccessible::StatusBar || role == QAccessible::Heading ||
+           role == QAccessible::Paragraph || role == QAccessible::Document;
+}
+
 bool isField(QAccessible::Role role)
 {
     return role == QAccessible::EditableText || role == QAccessible::SpinBox ||
@@ -42,8 +50,10 @@ void walkFrom(QAccessibleInterface *node, const QString &path, QList<Accessibili
 {
     if (!node || !node->isValid() || depth > 64)
         return;
+    // What the desktop's bridge reports as neither visible nor showing, and a screen reader
+    // leaves out with all it holds.
     const QAccessible::State state = node->state();
-    if (state.invisible)
+    if (state.invisible || state.offscreen)
         return;
     AccessibilityAudit::Node entry;
     entry.object = node->object();
@@ -56,6 +66,7 @@ void walkFrom(QAccessibleInterface *node, const QString &path, QList<Accessibili
     for (const auto &relation : labels)
         entry.label += relation.first->text(QAccessible::Name);
     entry.focusable = state.focusable;
+    entry.depth = depth;
     entry.field = isField(entry.role);
     entry.path = path + QLatin1Char('/') + AccessibilityAudit::roleName(entry.role);
     if (!entry.name.isEmpty())
@@ -102,7 +113,9 @@ QList<AccessibilityAudit::Node> AccessibilityAudit::walk(QWidget *window)
 QStringList AccessibilityAudit::problems(const QList<Node> &nodes)
 {
     QStringList found;
-    QHash<QString, QString> fields; // name -> path of the first field under it
+    QHash<QString, QString> fields;   // name -> path of the first field under it
+    QHash<QString, QString> controls; // name -> path of the first control under it
+    QHash<QString, QString> captions; // name -> path of a text of that name
     for (const Node &node : nodes) {
         // The corner button of a table, which selects everything, is one the toolkit leaves
         // unnamed and out of the focus chain.
@@ -120,6 +133,34 @@ QStringList AccessibilityAudit::problems(const QList<Node> &nodes)
         }
         if (node.role == QAccessible::ColumnHeader && node.name.trimmed().isEmpty())
             found << QStringLiteral("no name: ") + node.path;
+        // A text, a picture or a field a listener reaches in reading, yet cannot hear.
+        if (name.trimmed().isEmpty() && holdsText(node.role))
+            found << QStringLiteral("no name for a text: ") + node.path;
+        // An accelerator's mark, which the toolkit leaves in the names of some objects.
+        if (node.name.contains(QLatin1Char('&')))
+            found << QStringLiteral("\"&\" in the name: ") + node.path;
+        // A container that takes the focus (a frame, a page) may share the name of its tab or
+        // its window; a control may not share one.
+        if (isControl(node.role) && !name.isEmpty()) {
+            if (controls.contains(name))
+                found << QStringLiteral("one name for two controls: ") + controls.value(name) +
+                             QStringLiteral(" and ") + node.path;
+            else
+                controls.insert(name, node.path);
+        }
+        // A page of a window is no dialog of its own, which would be announced as inactive.
+        if (node.role == QAccessible::Dialog && node.depth > 0)
+            found << QStringLiteral("a dialog inside a window: ") + node.path;
+        if (node.role == QAccessible::StaticText && !node.name.isEmpty())
+            captions.insert(node.name, node.path);
+    }
+    // A caption read once by itself and again in the name of what it captions ("Коробка 1",
+    // then "Коробка 1: 12").
+    for (const Node &node : nodes) {
+        const qsizetype colon = node.name.indexOf(QStringLiteral(": "));
+        if (colon > 0 && captions.contains(node.name.left(colon)))
+            found << QStringLiteral("read twice: ") + captions.value(node.name.left(colon)) +
+                         QStringLiteral(" and ") + node.path;
     }
     return found;
 }

@@ -27,14 +27,17 @@ public:
         bool focusable = false;
         bool field = false; // a field of text or a value, read-only or not
         QString path;       // roles from the window down, for messages
+        int depth = 0;      // 0 for the window
     };
 
-    // The nodes of window's tree that are not hidden, depth first.
+    // The nodes of window's tree that are on screen (neither hidden nor off screen), depth first.
     static QList<Node> walk(QWidget *window);
     // The name a listener hears: the label of a list box, the name of anything else.
     static QString heard(const Node &node);
-    // What a listener would stumble on: a control or a focusable object without a name, and two
-    // fields of one window under the same name. Empty when there is nothing.
+    // What a listener would stumble on: a control or a focusable object without a name, a text
+    // or picture without one, two controls or fields of one window under the same name, an
+    // accelerator's "&" left in a name, a dialog inside a window and a caption read twice.
+    // Empty when there is nothing.
     static QStringList problems(const QList<Node> &nodes);
     static QString roleName(QAccessible::Role role);
 };

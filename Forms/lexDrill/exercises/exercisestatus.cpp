@@ -14,6 +14,9 @@ QString ExerciseStatus::text(const State &state)
     if (state.running && state.passSize > 0) {
         parts << where(state.number, state.passSize, state.pass);
         parts << keys(state.page, state.revealed);
+    } else if (!state.running) {
+        // Never an empty line, which a screen reader would find without a name.
+        parts << tr("Упражнение закончено");
     }
     return parts.join(QStringLiteral(" · "));
 }

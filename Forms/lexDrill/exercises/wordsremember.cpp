@@ -165,11 +165,12 @@ void WordsRemember::showStatus()
 void WordsRemember::setCaptions(const QString &first, const QString &second)
 {
     const QString captions[] = {first, second};
+    // Where both would say "Посмотреть" (and before the start and after the end, where they have
+    // no caption), a screen reader tells them apart by their keys.
+    const QString shown[] = {tr("Посмотреть (Enter)"), tr("Посмотреть (Пробел)")};
     for (int i = 0; i < 2; ++i) {
         QPushButton *button = buttonWords.value(i);
         button->setText(captions[i]);
-        // Without a caption, before the start and after the end, a screen reader still names the
-        // button by what it does once a word is shown.
-        button->setAccessibleName(captions[i].isEmpty() ? tr("Посмотреть") : QString());
+        button->setAccessibleName(captions[i].isEmpty() || first == second ? shown[i] : QString());
     }
 }

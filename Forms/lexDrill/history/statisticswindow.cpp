@@ -1,6 +1,7 @@
 #include "statisticswindow.h"
 
 #include "answerhistory.h"
+#include "countcaption.h"
 #include "historystatistics.h"
 #include "settingkeys.h"
 
@@ -92,6 +93,12 @@ void clearChart(QChart *chart)
     }
 }
 
+// The count that chooses the plural form of a text: the forms of every language repeat long
+// before the largest int.
+int pluralCount(qint64 count)
+{
+    return int(std::min<qint64>(count, 1000000000 + count % 100));
+}
 } // namespace
 
 StatisticsWindow::StatisticsWindow(QWidget *parent)
@@ -115,10 +122,8 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
 
     auto *counts = new QGridLayout;
     const auto addCount = [&](int column, const QString &caption, const QString &name) {
-        QLabel *captionLabel = plainLabel(caption);
-        captionLabel->setAlignment(Qt::AlignCenter);
         // Long captions take two lines in a large font rather than being cut.
-        captionLabel->setWordWrap(true);
+        auto *captionLabel = new CountCaption(caption);
         counts->setColumnStretch(column, 1);
         QLabel *number = plainLabel(QStringLiteral("0"));
         number->setObjectName(name);
@@ -271,7 +276,9 @@ QString StatisticsWindow::answersSummary(const HistoryStatistics &statistics, co
     }
     if (answers == 0)
         return tr("За %1 дней ответов нет").arg(HistoryStatistics::dayCount);
-    return tr("За %1 дней: ответов %2, с первого раза %3 %")
+    // The count chooses the form of its word ("1 answer", "2 answers"); it is written as the
+    // window's locale writes numbers.
+    return tr("За %1 дней: ответов %2, с первого раза %3 %", nullptr, pluralCount(answers))
         .arg(HistoryStatistics::dayCount)
         .arg(locale.toString(answers))
         .arg(std::lround(100.0 * double(firstRight) / double(answers)));
@@ -289,7 +296,8 @@ QString StatisticsWindow::forecastSummary(const HistoryStatistics &statistics,
     }
     if (!busiest)
         return tr("В следующие %1 дней повторять нечего").arg(HistoryStatistics::forecastDays);
-    return tr("В следующие %1 дней: слов к повторению %2, больше всего %3 — %4")
+    return tr("В следующие %1 дней: слов к повторению %2, больше всего %3 — %4", nullptr,
+              pluralCount(words))
         .arg(HistoryStatistics::forecastDays)
         .arg(locale.toString(words))
         .arg(locale.toString(busiest->words))

@@ -64,6 +64,6 @@ QVariant WordTableModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags WordTableModel::flags(const QModelIndex &) const
 {
-    // For reading only: no cell can be selected, edited or focused.
-    return Qt::NoItemFlags;
+    // For reading only: a cell can be the current one, read by a screen reader, but not edited.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -14,6 +14,7 @@
 #include "loadprogressdialog.h"
 #include "myfunctions.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -69,8 +70,8 @@ private Q_SLOTS:
     void view_data();
     void view();
     void viewAfterReload();
-    void viewScrollsByKeys_data();
-    void viewScrollsByKeys();
+    void viewReadByKeys_data();
+    void viewReadByKeys();
     void viewShowsTextAsItIs_data();
     void viewShowsTextAsItIs();
     void dueFirst_data();
@@ -871,16 +872,13 @@ void TestWords::view()
         shown << cellText(table, row, 0) + "|" + cellText(table, row, 1);
         for (int column = 0; column < 2; ++column) {
             const QModelIndex cell = table->model()->index(row, column);
-            QCOMPARE(table->model()->flags(cell), Qt::NoItemFlags);
+            QCOMPARE(table->model()->flags(cell), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             QCOMPARE(cell.data(Qt::TextAlignmentRole).toInt(),
                      int(Qt::AlignLeft | Qt::AlignVCenter));
         }
         QCOMPARE(table->rowHeight(row), int(1.2 * QFontMetrics(QApplication::font()).height()));
     }
     QCOMPARE(shown, rows);
-    // Cells without flags are drawn as disabled ones; they must read like normal text.
-    QCOMPARE(table->palette().color(QPalette::Disabled, QPalette::Text),
-             table->palette().color(QPalette::Active, QPalette::Text));
     const int w = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
     QCOMPARE(table->columnWidth(0), 20 * w);
     QCOMPARE(table->minimumWidth(), 45 * w);
@@ -914,43 +912,64 @@ void TestWords::viewAfterReload()
     QCOMPARE(rowsOf(f.words->view->tableWords), 0);
 }
 
-void TestWords::viewScrollsByKeys_data()
+void TestWords::viewReadByKeys_data()
 {
     QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("row"); // -1: a page down, -2: the last row
+    QTest::addColumn<int>("column");
 
     const auto keys = [](std::initializer_list<int> list) { return QList<int>(list); };
-    QTest::addRow("down") << keys({Qt::Key_Down, Qt::Key_Down}) << "2";
-    QTest::addRow("down and up") << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) << "1";
-    QTest::addRow("up at the top") << keys({Qt::Key_Up}) << "0";
-    QTest::addRow("page down") << keys({Qt::Key_PageDown}) << "page";
-    QTest::addRow("page down and up") << keys({Qt::Key_PageDown, Qt::Key_PageUp}) << "0";
-    QTest::addRow("end") << keys({Qt::Key_End}) << "end";
-    QTest::addRow("end and home") << keys({Qt::Key_End, Qt::Key_Home}) << "0";
-    QTest::addRow("down at the end") << keys({Qt::Key_End, Qt::Key_Down}) << "end";
+    const int last = -2;
+    QTest::addRow("at first") << keys({}) << 0 << 0;
+    QTest::addRow("down") << keys({Qt::Key_Down, Qt::Key_Down}) << 2 << 0;
+    QTest::addRow("down and up") << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) << 1 << 0;
+    QTest::addRow("up at the top") << keys({Qt::Key_Up}) << 0 << 0;
+    QTest::addRow("right") << keys({Qt::Key_Right}) << 0 << 1;
+    QTest::addRow("right and left") << keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Left}) << 1 << 0;
+    QTest::addRow("page down") << keys({Qt::Key_PageDown}) << -1 << 0;
+    QTest::addRow("to the end") << keys({(Qt::CTRL | Qt::Key_End).toCombined()}) << last << 1;
+    QTest::addRow("down at the end")
+        << keys({(Qt::CTRL | Qt::Key_End).toCombined(), Qt::Key_Down}) << last << 1;
+    QTest::addRow("end and home") << keys({(Qt::CTRL | Qt::Key_End).toCombined(),
+                                           (Qt::CTRL | Qt::Key_Home).toCombined()})
+                                  << 0 << 0;
 }
 
-void TestWords::viewScrollsByKeys()
+// The arrows move the current cell, which stays in view and is what a screen reader reads: the
+// cell's text, focused. Nothing is edited on the way.
+void TestWords::viewReadByKeys()
 {
     QFETCH(QList<int>, keys);
-    QFETCH(QString, where);
+    QFETCH(int, row);
+    QFETCH(int, column);
     WordsFixture f;
     f.folder.add("w.txt", numberedWords(500));
     f.load();
     f.words->buttonForwardShow->click();
     QTableView *table = f.words->view->tableWords;
     QVERIFY(QTest::qWaitForWindowExposed(f.words->view, windowTimeoutMs));
-    QScrollBar *bar = table->verticalScrollBar();
-    QVERIFY(bar->maximum() > bar->pageStep());
+    table->setFocus();
     for (const int key : keys)
-        QTest::keyClick(table, Qt::Key(key));
-    const int expected = where == "page"  ? bar->pageStep()
-                         : where == "end" ? bar->maximum()
-                                          : where.toInt();
-    QCOMPARE(bar->value(), expected);
-    // Scrolling selects nothing and puts the cursor on no cell.
-    QVERIFY(!table->selectionModel()->hasSelection());
-    QVERIFY(!table->currentIndex().isValid());
+        QTest::keyClick(table, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
+                        Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+    const QModelIndex current = table->currentIndex();
+    QVERIFY(current.isValid());
+    if (row == -1)
+        QVERIFY2(current.row() > 5, qPrintable(QString::number(current.row())));
+    else
+        QCOMPARE(current.row(), row == -2 ? 499 : row);
+    QCOMPARE(current.column(), column);
+    QVERIFY(table->viewport()->rect().intersects(table->visualRect(current)));
+    QVERIFY(!table->indexWidget(current) && !table->isPersistentEditorOpen(current));
+
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(table);
+    QVERIFY(node && node->tableInterface());
+    QAccessibleInterface *cell = node->tableInterface()->cellAt(current.row(), current.column());
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), current.data().toString());
+    QVERIFY(cell->state().focusable);
+    QVERIFY(cell->state().focused);
+    QVERIFY(!cell->state().editable);
     f.words->view->close();
 }
 

@@ -55,12 +55,13 @@ void TestExerciseStatus::text_data()
     QTest::addRow("typing, spaces")
         << int(S::Typing) << true << 1 << 4 << 1 << false << false << int(NearMiss::Spaces)
         << "Лишние пробелы · Слово 1 из 4 · круг 1 · Enter — проверить, Ctrl+P — произнести";
-    QTest::addRow("ended after a right answer") << int(S::Choice) << false << 1 << 0 << 2 << false
-                                                << true << int(NearMiss::None) << "Верно";
+    QTest::addRow("ended after a right answer")
+        << int(S::Choice) << false << 1 << 0 << 2 << false << true << int(NearMiss::None)
+        << "Верно · Упражнение закончено";
     QTest::addRow("ended") << int(S::Typing) << false << 1 << 0 << 2 << false << false
-                           << int(NearMiss::None) << "";
-    QTest::addRow("idle") << int(S::Recall) << false << 0 << 0 << 0 << false << false
-                          << int(NearMiss::None) << "";
+                           << int(NearMiss::None) << "Упражнение закончено";
+    QTest::addRow("ended in recall") << int(S::Recall) << false << 0 << 0 << 0 << false << false
+                                     << int(NearMiss::None) << "Упражнение закончено";
 }
 
 void TestExerciseStatus::text()

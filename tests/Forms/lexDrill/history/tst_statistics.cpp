@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -216,6 +217,8 @@ private Q_SLOTS:
     void windowCloses();
     void windowInWords_data();
     void windowInWords();
+    void sentencesCountInEnglish_data();
+    void sentencesCountInEnglish();
 
 private:
     QTemporaryDir folder;
@@ -1445,6 +1448,40 @@ void TestStatistics::windowCloses()
     QCOMPARE(close->text(), QStringLiteral("Закрыть"));
     close->click();
     QVERIFY(!window.isVisible());
+}
+
+void TestStatistics::sentencesCountInEnglish_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("forecast");
+    QTest::addRow("one") << 1 << "Last 30 days: 1 answer, 100 % right at the first attempt"
+                         << "Next 30 days: 1 word to review, at most 1 on 12/17";
+    QTest::addRow("two") << 2 << "Last 30 days: 2 answers, 100 % right at the first attempt"
+                         << "Next 30 days: 2 words to review, at most 2 on 12/17";
+    QTest::addRow("thousands") << 1234
+                               << "Last 30 days: 1,234 answers, 100 % right at the first attempt"
+                               << "Next 30 days: 1,234 words to review, at most 1,234 on 12/17";
+}
+
+// The sentences of the charts say "1 answer" and "1 word", not "1 answers".
+void TestStatistics::sentencesCountInEnglish()
+{
+    QFETCH(int, count);
+    QFETCH(QString, chart);
+    QFETCH(QString, forecast);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(MEMORANT_STAGE_DIR "/translations/memorant_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    HistoryStatistics statistics;
+    statistics.days << HistoryStatistics::Day{today, count, count};
+    statistics.forecast << HistoryStatistics::Due{today + 1, count};
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const QString answers = StatisticsWindow::answersSummary(statistics, locale);
+    const QString due = StatisticsWindow::forecastSummary(statistics, locale);
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(answers, chart);
+    QCOMPARE(due, forecast);
 }
 
 MEMORANT_TEST_MAIN(TestStatistics)
