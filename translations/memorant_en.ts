@@ -41,6 +41,13 @@
     </message>
 </context>
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>Сообщения экранному диктору</source>
+        <translation>Messages for the screen reader</translation>
+    </message>
+</context>
+<context>
     <name>AnswerButton</name>
     <message>
         <source>Ответ %1</source>
@@ -1115,6 +1122,10 @@ Same as the Space key</translation>
         <source>клавиша Пробел</source>
         <translation>Space key</translation>
     </message>
+    <message>
+        <source>Перевод: %1</source>
+        <translation>Translation: %1</translation>
+    </message>
 </context>
 <context>
     <name>WordsSelect</name>
@@ -1129,6 +1140,18 @@ Same as the Space key</translation>
     <message>
         <source>Неверно</source>
         <translation>Wrong</translation>
+    </message>
+    <message>
+        <source>%1. Ответы: %2</source>
+        <translation>%1. Answers: %2</translation>
+    </message>
+    <message>
+        <source>Верно</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>Неверно. Правильно: %1, клавиша %2</source>
+        <translation>Wrong. Right: %1, key %2</translation>
     </message>
 </context>
 <context>
@@ -1151,6 +1174,10 @@ Same as the Space key</translation>
     <message>
         <source>Перевод</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>Верно</source>
+        <translation>Correct</translation>
     </message>
 </context>
 </TS>

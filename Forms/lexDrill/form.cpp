@@ -91,7 +91,7 @@ void Form::moveFocus(bool next)
     if (!from || !page->isAncestorOf(from))
         return;
     for (QWidget *to = next ? from->nextInFocusChain() : from->previousInFocusChain();
-         to != from && page->isAncestorOf(to);
+         to != from && to != page && page->isAncestorOf(to);
          to = next ? to->nextInFocusChain() : to->previousInFocusChain()) {
         if ((to->focusPolicy() & Qt::TabFocus) && !to->focusProxy() && to->isVisible() &&
             to->isEnabled()) {

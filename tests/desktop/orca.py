@@ -63,7 +63,6 @@ SAID = {
 
 LIMIT_S = float(os.environ.get("MEMORANT_ORCA_LIMIT", "60"))
 POLL_S = 0.05
-PAUSE_S = float(os.environ.get("MEMORANT_ORCA_PAUSE", "0.3"))
 # The utterance, then the voice when it is not the default one, then the voice's settings.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\})?$")
 
@@ -144,24 +143,32 @@ class Listener:
 
     # --- the keys --------------------------------------------------------------------------
 
-    @staticmethod
-    def pause():
-        """A learner's moment between hearing and pressing. Orca, asked for a key the moment it
-        has spoken, at times takes it half a minute later."""
-        time.sleep(PAUSE_S)
-
     def key(self, *names):
-        self.pause()
         since = self.mark()
-        t=time.monotonic(); subprocess.run(["xdotool", "key", "--delay", "50", *names], check=True); print("XDOTOOL", names, time.monotonic()-t)
+        subprocess.run(["xdotool", "key", "--delay", "50", *names], check=True)
         return since
 
-    def type(self, text):
-        self.pause()
-        since = self.mark()
-        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
-        subprocess.run(["xdotool", "key", "Return"], check=True)
-        return since
+    def type(self, text, over=False):
+        """Types text, over what the field holds when over is true, then Return; the next key
+        only once Orca has echoed the one before: keys given faster than the screen reader takes
+        them can reach the program out of order."""
+        if over:
+            since = self.mark()
+            subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+            if not self.heard(since, lambda u: "selected" in u, "the selection"):
+                raise Unreachable("Orca did not tell of the selection of the field's text")
+            # Deleted at once: the trainer takes the selection away at the next key it sees,
+            # such as the Shift of a capital.
+            since = self.mark()
+            subprocess.run(["xdotool", "key", "BackSpace"], check=True)
+            if not self.heard(since, lambda u: u.strip() == "backspace", "BackSpace"):
+                raise Unreachable("Orca did not echo BackSpace")
+        for character in text:
+            since = self.mark()
+            subprocess.run(["xdotool", "type", character], check=True)
+            if not self.heard(since, lambda u: u.strip() == character, f"the key {character}"):
+                raise Unreachable(f"Orca did not echo the key {character!r}")
+        return self.key("Return")
 
     # --- the run ---------------------------------------------------------------------------
 
@@ -245,10 +252,15 @@ class Listener:
                 found[2],
             )
 
-    def spoken_word(self, since, what, but=None):
+    def spoken_word(self, since, what, end=None):
+        """A word of the dictionary spoken alone, or else the end of the exercise when end is
+        given: what it begins with."""
+
         def match(utterance):
+            if end and utterance.startswith(end):
+                return utterance
             word = utterance.rstrip(".")
-            return word in self.translation and word != but and word
+            return word in self.translation and word
 
         return self.expect(since, match, what)
 
@@ -265,12 +277,12 @@ class Listener:
             self.expect(since, lambda u: revealed in u and u, f"recall: {revealed!r}")
             # The first word is to be repeated, the others are known.
             since = self.key("space" if len(shown) == 1 and word == next(iter(shown)) else "Return")
-            end = self.heard(since, lambda u: u.startswith(said["end"]) and u, "the end")
-            if end:
-                break
-            word = self.spoken_word(since, "recall: the next word")
+            word = self.spoken_word(since, "recall: the next word or the end", said["end"])
             if not word or len(shown) > 3:
                 raise Unreachable("the recall goes on")
+            if word.startswith(said["end"]):
+                end = word
+                break
             shown.add(word)
         print(f"      recall: {end}")
         self.check(
@@ -287,10 +299,11 @@ class Listener:
         verdict = said["wrong"] + ". " + said["typedRightIs"].format(right)
         since = self.type("zzz")
         self.expect(since, lambda u: verdict in u and u, f"typing: {verdict!r}")
-        since = self.type(right.upper())
+        # A wrong entry stays in the field.
+        since = self.type(right.upper(), over=True)
         near = verdict + ". " + said["letterCase"]
         self.expect(since, lambda u: near in u and u, f"typing: {near!r}")
-        since = self.type(right)
+        since = self.type(right, over=True)
         self.expect(
             since,
             lambda u: u.startswith(said["right"] + ". ")

@@ -33,7 +33,7 @@ QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
 } // namespace
 
 Announcer::Announcer(QLayout *layout, QWidget *owner)
-    : QWidget(owner), layout(layout), notice(new QWidget(new QWidget(this)))
+    : QWidget(owner), layout(layout), window(new QWidget(this))
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleOf);
@@ -44,12 +44,8 @@ Announcer::Announcer(QLayout *layout, QWidget *owner)
     setGeometry(0, 0, 1, 1);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    notice->parentWidget()->setObjectName(windowName);
-    notice->parentWidget()->setGeometry(0, 0, 1, 1);
-    notice->setObjectName(noticeName);
-    notice->setGeometry(0, 0, 1, 1);
-    notice->setFocusPolicy(Qt::NoFocus);
-    notice->hide();
+    window->setObjectName(windowName);
+    window->setGeometry(0, 0, 1, 1);
     hide();
 }
 
@@ -64,13 +60,14 @@ void Announcer::say(const QString &text)
 
 QString Announcer::lastSaid() const
 {
-    return notice->accessibleName();
+    return last;
 }
 
 void Announcer::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    notice->hide();
+    if (notice)
+        notice->hide();
 }
 
 void Announcer::publish()
@@ -93,12 +90,17 @@ void Announcer::publish()
         setParent(page);
         setGeometry(0, 0, 1, 1);
     }
-    const QString text = sentences.join(QLatin1Char(' '));
-    // A screen reader speaks a notification when it comes up: it goes and comes back with the new
-    // text.
-    notice->hide();
-    notice->setAccessibleName(text);
+    last = sentences.join(QLatin1Char(' '));
+    // A screen reader speaks a notification when it comes up. Each text comes up in one of its
+    // own: a screen reader keeps the names it has read, and may miss that the name of one it
+    // knows has changed.
+    delete notice;
+    notice = new QWidget(window);
+    notice->setObjectName(noticeName);
+    notice->setGeometry(0, 0, 1, 1);
+    notice->setFocusPolicy(Qt::NoFocus);
+    notice->setAccessibleName(last);
     show();
     notice->show();
-    emit said(text);
+    emit said(last);
 }

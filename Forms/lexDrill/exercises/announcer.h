@@ -8,8 +8,8 @@ class QLayout;
 
 // What an exercise tells a screen reader without the focus moving: the word shown, the verdict with
 // the right answer, the translations revealed, the end with its figures. Screen readers speak a
-// notification that comes up wherever the focus is; this is one, named by the text, that goes and
-// comes back for each text. It is a widget of one pixel that draws nothing and stands on the page
+// notification that comes up wherever the focus is; each text comes up in one of its own, named
+// by the text. It is a widget of one pixel that draws nothing and stands on the page
 // that layout is placed on, from the first text said. The texts said in one turn of the
 // event loop are said together, in order, once everything the key that brought them did is done,
 // so that they come after what the key itself made the screen reader say.
@@ -37,8 +37,10 @@ private:
     void publish();
 
     QLayout *layout;
-    QWidget *notice;
+    QWidget *window;
+    QWidget *notice = nullptr;
     QStringList pending;
+    QString last;
 };
 
 #endif
