@@ -49,14 +49,15 @@ start_program direction=1 exerciseSize=2
 started+=($!)
 status=0
 wait $! || status=$?
+# MEMORANT_ORCA_LOG, when set, names a file to keep Orca's debug log in.
+if [[ -n "${MEMORANT_ORCA_LOG:-}" ]]; then
+  cp "$log" "$MEMORANT_ORCA_LOG"
+  echo "(Orca's debug log copied to $MEMORANT_ORCA_LOG)" >&2
+fi
 if ((status != 0)); then
   program_output
   echo "--- Orca's output" >&2
   tail -n 20 "$work/orca.out" >&2
-  if [[ -n "${MEMORANT_ORCA_LOG:-}" ]]; then
-    cp "$log" "$MEMORANT_ORCA_LOG"
-    echo "(Orca's debug log copied to $MEMORANT_ORCA_LOG)" >&2
-  fi
   die "Orca did not speak the exercises as expected (above)"
 fi
 echo "PASS: Orca speaks the exercises ($language)"
