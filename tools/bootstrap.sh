@@ -12,7 +12,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data pkg-config
   libzip-dev libzstd-dev libsqlite3-dev
   qt6-translations-l10n desktop-file-utils appstream dpkg-dev file x11-utils
-  at-spi2-core dbus python3-pyatspi
+  at-spi2-core dbus python3-pyatspi orca xdotool
 )
 
 missing=()

@@ -45,6 +45,13 @@
     </message>
 </context>
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>Сообщения экранному диктору</source>
+        <translation>Messages for the screen reader</translation>
+    </message>
+</context>
+<context>
     <name>AnswerButton</name>
     <message>
         <source>Ответ %1</source>
@@ -1169,6 +1176,10 @@ Same as the Space key</translation>
         <source>Посмотреть (Пробел)</source>
         <translation>Show (Space)</translation>
     </message>
+    <message>
+        <source>Перевод: %1</source>
+        <translation>Translation: %1</translation>
+    </message>
 </context>
 <context>
     <name>WordsSelect</name>
@@ -1183,6 +1194,18 @@ Same as the Space key</translation>
     <message>
         <source>Неверно</source>
         <translation>Wrong</translation>
+    </message>
+    <message>
+        <source>%1. Ответы: %2</source>
+        <translation>%1. Answers: %2</translation>
+    </message>
+    <message>
+        <source>Верно</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>Неверно. Правильно: %1, клавиша %2</source>
+        <translation>Wrong. Right: %1, key %2</translation>
     </message>
 </context>
 <context>
@@ -1205,6 +1228,10 @@ Same as the Space key</translation>
     <message>
         <source>Перевод</source>
         <translation>Translation</translation>
+    </message>
+    <message>
+        <source>Верно</source>
+        <translation>Correct</translation>
     </message>
 </context>
 </TS>

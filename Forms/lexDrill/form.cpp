@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -56,18 +57,47 @@ void Form::keyPressEvent(QKeyEvent *event)
         if (event->modifiers() & Qt::ControlModifier) {
             if (save())
                 close();
-        } else {
+        } else if (!answeringPage()) {
             focusNextChild();
         }
         break;
     case Qt::Key_Down:
-        focusNextChild();
+        moveFocus(true);
         break;
     case Qt::Key_Up:
-        focusPreviousChild();
+        moveFocus(false);
         break;
     default:
         QDialog::keyPressEvent(event);
+    }
+}
+
+QWidget *Form::answeringPage() const
+{
+    return nullptr;
+}
+
+void Form::moveFocus(bool next)
+{
+    QWidget *page = answeringPage();
+    if (!page) {
+        if (next)
+            focusNextChild();
+        else
+            focusPreviousChild();
+        return;
+    }
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !page->isAncestorOf(from))
+        return;
+    for (QWidget *to = next ? from->nextInFocusChain() : from->previousInFocusChain();
+         to != from && to != page && page->isAncestorOf(to);
+         to = next ? to->nextInFocusChain() : to->previousInFocusChain()) {
+        if ((to->focusPolicy() & Qt::TabFocus) && !to->focusProxy() && to->isVisible() &&
+            to->isEnabled()) {
+            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
     }
 }
 

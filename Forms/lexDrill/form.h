@@ -31,7 +31,16 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The page shown now that answers Return and Enter itself, such as an exercise's; none by
+    // default. While there is one, Return and Enter leave the focus where it is, and the arrows
+    // move it only from one control of the page to the next, never off the page: a screen reader
+    // tells of every move of the focus as of a new place.
+    virtual QWidget *answeringPage() const;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The arrows: the next or the previous control of the dialog, or of the answering page.
+    void moveFocus(bool next);
 };
 
 #endif

@@ -269,6 +269,11 @@ void LexDrill::wordsWriteStart()
         tabWidget->setCurrentIndex(WriteTab);
 }
 
+QWidget *LexDrill::answeringPage() const
+{
+    return tabWidget->currentIndex() == SettingsTab ? nullptr : tabWidget->currentWidget();
+}
+
 bool LexDrill::startOnEnter()
 {
     // Not begun since the last reset: the exercise has never shown a word or an end.

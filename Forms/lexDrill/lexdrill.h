@@ -69,6 +69,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Starts the exercise of the tab shown when it has not begun since it was reset.
     bool startOnEnter();
+    // The tab of the exercise shown: its keys are its own, and the focus stays on it.
+    QWidget *answeringPage() const override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

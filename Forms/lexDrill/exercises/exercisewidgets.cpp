@@ -1,5 +1,6 @@
 #include "exercisewidgets.h"
 
+#include "announcer.h"
 #include "exercisestatus.h"
 #include "words.h"
 
@@ -75,9 +76,10 @@ QPushButton *ExerciseWidgets::addRestartButton(QBoxLayout *layout)
     return button;
 }
 
-void ExerciseWidgets::showEnd(QTextBrowser *browser, Words *words)
+void ExerciseWidgets::showEnd(QTextBrowser *browser, Words *words, Announcer *announcer)
 {
     browser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
+    announcer->say(browser->toPlainText());
 }
 
 void ExerciseWidgets::deleteUnplaced(QLayout *layout)

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+class Announcer;
 class QBoxLayout;
 class QLabel;
 class QLayout;
@@ -34,8 +35,9 @@ public:
     static QProgressBar *addProgressBar(QBoxLayout *layout);
     // "Начать сначала", which never takes the focus either, with its shortcut in the tool tip.
     static QPushButton *addRestartButton(QBoxLayout *layout);
-    // The end message with the statistics of words, as plain text in browser.
-    static void showEnd(QTextBrowser *browser, Words *words);
+    // The end message with the statistics of words, as plain text in browser, and said by
+    // announcer.
+    static void showEnd(QTextBrowser *browser, Words *words, Announcer *announcer);
     // Deletes layout and its widgets when it never reached a tab page, which would own them.
     static void deleteUnplaced(QLayout *layout);
 };

@@ -1,5 +1,6 @@
 #include "wordsremember.h"
 
+#include "announcer.h"
 #include "exercisewidgets.h"
 #include "quizstep.h"
 #include "word.h"
@@ -39,6 +40,7 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
     textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     progressBar = ExerciseWidgets::addProgressBar(mainLayout);
     buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
+    announcer = new Announcer(mainLayout, this);
 
     setCaptions(QString(), QString());
 
@@ -89,7 +91,7 @@ void WordsRemember::circleInit()
         lineEditWord->clear();
         lineEditTranslation->clear();
         setCaptions(QString(), QString());
-        ExerciseWidgets::showEnd(textBrowser, words);
+        ExerciseWidgets::showEnd(textBrowser, words, announcer);
         active = false;
     }
     refreshWord();
@@ -105,6 +107,7 @@ void WordsRemember::refreshWord()
     }
     stage = 1;
     lineEditWord->setText(word->word);
+    announcer->say(word->word);
     words->wordSay(word->word);
     setCaptions(tr("Посмотреть"), tr("Посмотреть"));
     words->wrongAnswer = false;
@@ -118,6 +121,7 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
     textBrowser->clear();
     if (stage == 1) {
         lineEditTranslation->setText(word->getWords());
+        announcer->say(tr("Перевод: %1").arg(word->getWords()));
         setCaptions(tr("Далее"), tr("Надо повторить"));
         words->wordSay(word->translations().value(0));
         stage = 2;

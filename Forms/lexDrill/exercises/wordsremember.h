@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+class Announcer;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -38,6 +39,8 @@ public:
     QTextBrowser *textBrowser;
     QProgressBar *progressBar;
     QPushButton *buttonRestart;
+    // Says the word and, when they are shown, its translations.
+    Announcer *announcer;
     bool active = false;
 
 Q_SIGNALS:

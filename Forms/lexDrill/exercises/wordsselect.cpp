@@ -1,5 +1,6 @@
 #include "wordsselect.h"
 
+#include "announcer.h"
 #include "answerbutton.h"
 #include "exercisewidgets.h"
 #include "quizstep.h"
@@ -36,6 +37,7 @@ WordsSelect::WordsSelect(Environment **environment, ModuleTable **table, Words *
     textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     progressBar = ExerciseWidgets::addProgressBar(mainLayout);
     buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
+    announcer = new Announcer(mainLayout, this);
 
     connect(buttonRestart, &QPushButton::clicked, this, &WordsSelect::init);
     connect(buttonWords.value(0), &QPushButton::clicked, this, &WordsSelect::buttonWord1Clicked);
@@ -77,7 +79,7 @@ void WordsSelect::circleInit()
     if (words->circle.isEmpty()) {
         lineEditWord->clear();
         clearCaptions();
-        ExerciseWidgets::showEnd(textBrowser, words);
+        ExerciseWidgets::showEnd(textBrowser, words, announcer);
         active = false;
     }
     refreshWord();
@@ -99,6 +101,11 @@ void WordsSelect::refreshWord()
     for (int key = 0; key < answerCount; ++key)
         setCaption(key, choice.captions.at(key));
     textBrowser->setPlainText(tr("Выберите перевод слова"));
+    QStringList answers;
+    for (int key = 0; key < answerCount; ++key)
+        if (!captions.at(key).isEmpty())
+            answers << QStringLiteral("%1: %2").arg(key + 1).arg(captions.at(key));
+    announcer->say(tr("%1. Ответы: %2").arg(word->word, answers.join(QStringLiteral("; "))));
     words->wrongAnswer = false;
 }
 
@@ -109,6 +116,8 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
         return;
     textBrowser->clear();
     if (buttonWords2ClickedIndex == rightIndex) {
+        // Said before the next word.
+        announcer->say(tr("Верно"));
         words->answerJudged(word, true, AnswerHistory::Choice);
         if (words->wordDone(word, words->wrongAnswer))
             circleInit();
@@ -118,6 +127,9 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
     } else {
         words->answerJudged(word, false, AnswerHistory::Choice);
         textBrowser->setPlainText(tr("Неверно"));
+        announcer->say(tr("Неверно. Правильно: %1, клавиша %2")
+                           .arg(captions.value(rightIndex))
+                           .arg(rightIndex + 1));
         // The learner sees the right answer and presses it to go on.
         static_cast<AnswerButton *>(buttonWords.value(rightIndex))
             ->setMark(AnswerButton::RightMark);

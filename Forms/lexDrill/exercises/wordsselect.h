@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
+class Announcer;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -41,6 +42,8 @@ public:
     QTextBrowser *textBrowser;
     QProgressBar *progressBar;
     QPushButton *buttonRestart;
+    // Says the word with the answers to choose from, and the verdicts.
+    Announcer *announcer;
     bool active = false;
 
 Q_SIGNALS:

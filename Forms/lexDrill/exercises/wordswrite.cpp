@@ -1,5 +1,6 @@
 #include "wordswrite.h"
 
+#include "announcer.h"
 #include "environment.h"
 #include "exercisewidgets.h"
 #include "quizstep.h"
@@ -32,6 +33,7 @@ WordsWrite::WordsWrite(Environment **environment, ModuleTable **table, Words *wo
     textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
     progressBar = ExerciseWidgets::addProgressBar(mainLayout);
     buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
+    announcer = new Announcer(mainLayout, this);
 
     connect(buttonRestart, &QPushButton::clicked, this, &WordsWrite::init);
     connect(lineEditAnswer, &QLineEdit::returnPressed, this, &WordsWrite::wordCheck);
@@ -60,7 +62,7 @@ void WordsWrite::circleInit()
 {
     words->lexDrillInit();
     if (words->circle.isEmpty()) {
-        ExerciseWidgets::showEnd(textBrowser, words);
+        ExerciseWidgets::showEnd(textBrowser, words, announcer);
         active = false;
         lineEditAnswer->setReadOnly(true);
     }
@@ -77,6 +79,7 @@ void WordsWrite::refreshWord()
         return;
     }
     lineEditWord->setText(word->word);
+    announcer->say(word->word);
     words->wordSay(word->word);
     textBrowser->setPlainText(tr("Введите перевод слова"));
     words->wrongAnswer = false;
@@ -106,6 +109,9 @@ void WordsWrite::wordCheck()
         QuizStep::judgeTyped(*word, lineEditAnswer->text(), enteredVariants, rules);
     if (!verdict.right)
         words->answerJudged(word, false, AnswerHistory::Typing);
+    // Said before the next word that the last variant brings.
+    announcer->say(verdict.done ? tr("Верно") : verdict.message);
+    announcer->say(NearMiss::text(verdict.nearMiss));
     if (verdict.done) {
         // Every translation typed: the word is answered.
         words->answerJudged(word, true, AnswerHistory::Typing);
@@ -121,10 +127,7 @@ void WordsWrite::wordCheck()
     }
     progressBar->setValue(words->progress());
     showStatus(verdict.right && !verdict.repeat, verdict.nearMiss);
-    // The Return that brought us here goes on to the trainer dialog, which moves the focus on
-    // from the page to the answer field.
-    if (QWidget *page = mainLayout->parentWidget())
-        page->setFocus(Qt::OtherFocusReason);
+    // The focus stays in the answer field: the trainer dialog leaves it there on Return.
 }
 
 void WordsWrite::reset()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class Announcer;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -36,6 +37,8 @@ public:
     QProgressBar *progressBar;
     QList<QString> enteredVariants;
     QPushButton *buttonRestart;
+    // Says the word, the verdicts with the right answer, and how an entry nearly matched.
+    Announcer *announcer;
     bool active = false;
 
 Q_SIGNALS:
