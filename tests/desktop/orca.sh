@@ -14,6 +14,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in orca xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (package $tool)" >&2; exit 1; }
 done
+# Orca runs once per user: it refuses to start beside another one, and its --replace would end the
+# screen reader of a user who runs the tests. Beside a running Orca this test is skipped; CTest
+# never runs the two languages at once.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "SKIP: an Orca of this user is running, and only one may run at a time"
+  exit 77
+fi
 # shellcheck source=desktopsession.sh
 . "$here/desktopsession.sh"
 
@@ -31,7 +38,7 @@ if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 PYTHON
 SPEECHD_CMD=/bin/false SPEECHD_ADDRESS="unix_socket:$work/no-speech" \
-  orca --replace --user-prefs "$work/orca-preferences" --debug-file="$log" \
+  orca --user-prefs "$work/orca-preferences" --debug-file="$log" \
   >"$work/orca.out" 2>&1 &
 started+=($!)
 orca=$!
