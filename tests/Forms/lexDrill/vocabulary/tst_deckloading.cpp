@@ -3,6 +3,7 @@
 #include "ankipackagedata.h"
 #include "dictionaryfolder.h"
 #include "dictionaryloader.h"
+#include "loadedtables.h"
 #include "privatetemporaryfolder.h"
 #include "word.h"
 #include "wordpairs.h"
@@ -47,18 +48,6 @@ private:
 };
 
 namespace {
-struct Tables
-{
-    ~Tables()
-    {
-        qDeleteAll(forward);
-        qDeleteAll(back);
-    }
-    QHash<int, Word *> forward;
-    QHash<QString, int> forwardByName;
-    QHash<int, Word *> back;
-    QHash<QString, int> backByName;
-};
 
 QStringList entries(const QHash<int, Word *> &table)
 {
@@ -115,7 +104,7 @@ void TestDeckLoading::readSmallDeck()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QCOMPARE(loader.load({path}), 1);
     QVERIFY(loader.stops().isEmpty());
@@ -188,7 +177,7 @@ void TestDeckLoading::otherKindsOffTheCallingThread()
         reportedWhileHeld = reported.tryAcquire(1, 120000);
         held = false;
     };
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     bool otherThread = false;
     QCOMPARE(loader.load({path},

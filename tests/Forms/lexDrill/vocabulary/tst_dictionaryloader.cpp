@@ -4,6 +4,7 @@
 #include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "dictionaryreader.h"
+#include "loadedtables.h"
 #include "myfunctions.h"
 #include "word.h"
 #include "wordpairs.h"
@@ -43,27 +44,13 @@ private Q_SLOTS:
 };
 
 namespace {
-// Both tables and their indexes, freed at the end of a test.
-struct Tables
-{
-    ~Tables()
-    {
-        qDeleteAll(forward);
-        qDeleteAll(back);
-    }
-
-    QHash<int, Word *> forward;
-    QHash<QString, int> forwardByName;
-    QHash<int, Word *> back;
-    QHash<QString, int> backByName;
-};
 
 QStringList filesOf(const DictionaryFolder &folder)
 {
     return MyFunctions().filesFind(folder.path(), QStringLiteral("*.txt"));
 }
 
-void checkInvariants(const Tables &t)
+void checkInvariants(const LoadedTables &t)
 {
     WordTables::check(t.forward, t.forwardByName, t.back, t.backByName);
 }
@@ -88,7 +75,7 @@ void TestDictionaryLoader::badLineEndsOnlyItsFile()
     folder.add("2.txt", "e\tf\r\ng\t\n");
     folder.add("3.txt", QByteArray(5 << 20, 'x')); // five megabytes on one line
     folder.add("4.txt", "same\tsame\n");
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QCOMPARE(loader.load(filesOf(folder)), 3);
     QCOMPARE(WordTables::entries(t.forward), (QStringList{"a: b", "e: f", "same: same"}));
@@ -118,7 +105,7 @@ void TestDictionaryLoader::dictionaryCount()
     DictionaryFolder folder;
     for (int i = 0; i < files.size(); ++i)
         folder.add(QString::number(i) + ".txt", files.at(i));
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QCOMPARE(loader.load(filesOf(folder)), count);
     checkInvariants(t);
@@ -201,7 +188,7 @@ void TestDictionaryLoader::stops()
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QFETCH(QString, message);
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     DictionaryReader reader(bytes);
     loader.read(reader, QStringLiteral("d.txt"));
@@ -224,7 +211,7 @@ void TestDictionaryLoader::progress()
     folder.add("1.txt", big);
     folder.add("2.txt", "a\tb\n");
     folder.add("3.txt", "");
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QList<int> calls;
     const Qt::HANDLE caller = QThread::currentThreadId();
@@ -246,7 +233,7 @@ void TestDictionaryLoader::progress()
 
 void TestDictionaryLoader::addsToWhatIsThere()
 {
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     DictionaryReader first(QByteArray("a\tx\nb\ty\n"));
     QVERIFY(loader.read(first));
@@ -272,7 +259,8 @@ struct Outcome
     QHash<QString, int> backByName;
 };
 
-Outcome outcomeOf(const Tables &t, const QList<DictionaryLoader::Stop> &stops, int dictionaries)
+Outcome outcomeOf(const LoadedTables &t, const QList<DictionaryLoader::Stop> &stops,
+                  int dictionaries)
 {
     checkInvariants(t);
     Outcome outcome{WordTables::entries(t.forward),
@@ -439,7 +427,7 @@ void TestDictionaryLoader::sameAsReadingInTurn()
     QFETCH(QList<QByteArray>, contents);
     QFETCH(qsizetype, pieceBytes);
 
-    Tables inTurn;
+    LoadedTables inTurn;
     DictionaryLoader reference(inTurn.forward, inTurn.forwardByName, inTurn.back,
                                inTurn.backByName);
     int dictionaries = 0;
@@ -451,7 +439,7 @@ void TestDictionaryLoader::sameAsReadingInTurn()
 
     const qsizetype defaultSize = DictionaryLoader::pieceBytes;
     DictionaryLoader::pieceBytes = pieceBytes;
-    Tables spread;
+    LoadedTables spread;
     DictionaryLoader loader(spread.forward, spread.forwardByName, spread.back, spread.backByName);
     const int loaded = loader.loadContents(contents);
     DictionaryLoader::pieceBytes = defaultSize;
@@ -465,12 +453,12 @@ void TestDictionaryLoader::manyTranslationsOfOneWord()
     QByteArray lines;
     for (int i = 0; i < 3000; ++i)
         lines += "w\tt" + QByteArray::number(i % 2000) + ";t" + QByteArray::number(i / 2) + "\n";
-    Tables inTurn;
+    LoadedTables inTurn;
     DictionaryLoader reference(inTurn.forward, inTurn.forwardByName, inTurn.back,
                                inTurn.backByName);
     DictionaryReader reader(lines);
     reference.read(reader);
-    Tables spread;
+    LoadedTables spread;
     DictionaryLoader loader(spread.forward, spread.forwardByName, spread.back, spread.backByName);
     const qsizetype cut = lines.indexOf('\n', lines.size() / 3) + 1;
     loader.loadContents({lines.left(cut), lines.mid(cut)});
@@ -522,7 +510,7 @@ void TestDictionaryLoader::tablesSizedToTheWords()
 
     DictionaryFolder folder;
     folder.add(name, content);
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QCOMPARE(loader.load({folder.path() + QLatin1Char('/') + name}), 1);
     QCOMPARE(t.forward.size(), forwardWords);
@@ -548,7 +536,7 @@ void TestDictionaryLoader::onlyRegularFilesAreOpened()
     QCOMPARE(::mkfifo(QFile::encodeName(root + "/y.txt").constData(), 0644), 0);
     folder.makeDir("z.txt");
     folder.add("c.txt", "c\td\n");
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QCOMPARE(loader.load({root + "/a.txt", root + "/x.txt", root + "/y.txt", root + "/z.txt",
                           root + "/c.txt"}),
@@ -576,7 +564,7 @@ void TestDictionaryLoader::stopDuringTheProbe()
     DictionaryFolder folder;
     for (int i = 0; i < files.size(); ++i)
         folder.add(QString::number(i) + ".txt", files.at(i));
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     int calls = 0;
     QCOMPARE(loader.load(filesOf(folder),
@@ -637,7 +625,7 @@ void TestDictionaryLoader::otherKinds()
     QFETCH(QStringList, stops);
     DictionaryFolder folder;
     folder.add(name, bytes);
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QCOMPARE(loader.load(MyFunctions().filesFind(folder.path(), QStringLiteral("*"))),
              forward.isEmpty() ? 0 : 1);
@@ -687,7 +675,7 @@ void TestDictionaryLoader::otherKindsAsTabLines()
     QFETCH(QList<QByteArray>, contents);
     DictionaryFolder folder;
     QStringList files;
-    Tables inTurn;
+    LoadedTables inTurn;
     DictionaryLoader reference(inTurn.forward, inTurn.forwardByName, inTurn.back,
                                inTurn.backByName);
     int dictionaries = 0;
@@ -698,7 +686,7 @@ void TestDictionaryLoader::otherKindsAsTabLines()
     }
     QVERIFY(!inTurn.forward.isEmpty());
     const Outcome expected = outcomeOf(inTurn, reference.stops(), dictionaries);
-    Tables loaded;
+    LoadedTables loaded;
     DictionaryLoader loader(loaded.forward, loaded.forwardByName, loaded.back, loaded.backByName);
     const int count = loader.load(files);
     compareOutcomes(outcomeOf(loaded, loader.stops(), count), expected);
@@ -723,7 +711,7 @@ void TestDictionaryLoader::everyKindInOneFolder()
         listed << QDir(folder.path()).relativeFilePath(QFile::decodeName(path));
     QCOMPARE(listed,
              (QStringList{"b.txt", "c.Csv", "D.KVTML", "e.txt", "sub/f.csv", "sub/g.APKG"}));
-    Tables t;
+    LoadedTables t;
     DictionaryLoader loader(t.forward, t.forwardByName, t.back, t.backByName);
     QStringList paths;
     for (const QString &name : listed)
