@@ -43,6 +43,21 @@
 namespace {
 QString output;
 QString prefix;
+// Where the learner of the pictures keeps dictionaries: MEMORANT_TOUR_HOME (a made-up home that
+// tools/screenshots.sh gives the tour, so that the pictures show a folder as a learner has it),
+// else a temporary folder.
+QString learnerHome;
+// The sample dictionaries as the learner keeps them.
+QString samples;
+
+// A new folder of the learner's; an existing one of that name is emptied first.
+QString learnerFolder(const QString &name)
+{
+    QDir folder(learnerHome + QLatin1Char('/') + name);
+    folder.removeRecursively();
+    QDir().mkpath(folder.path());
+    return folder.path();
+}
 int failures = 0;
 
 // The tour finds buttons and messages by their texts, in the language it shows.
@@ -202,15 +217,16 @@ void newsStep(Tour &tour)
 // A folder whose dictionaries end at broken lines: the report after the load.
 void partialReadStep(Tour &tour)
 {
-    QTemporaryDir broken;
+    // A user names files in the language of the desktop.
+    const bool russian = prefix.isEmpty();
+    const QDir broken(
+        learnerFolder(russian ? QStringLiteral("Новые словари") : QStringLiteral("New words")));
     const auto write = [&broken](const QString &name, const QByteArray &bytes) {
         QDir().mkpath(QFileInfo(broken.filePath(name)).path());
         QFile file(broken.filePath(name));
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     };
-    // A user names files in the language of the desktop.
-    const bool russian = prefix.isEmpty();
     write(russian ? QStringLiteral("Глаголы.txt") : QStringLiteral("Verbs.txt"),
           (russian ? QStringLiteral("Неправильные глаголы английского языка: три формы, "
                                     "перевод и примеры употребления в устной и "
@@ -236,7 +252,8 @@ void partialReadStep(Tour &tour)
 // the counts of what was read.
 void otherProgramsStep(Tour &tour)
 {
-    QTemporaryDir folder;
+    const QDir folder(learnerFolder(prefix.isEmpty() ? QStringLiteral("Карточки")
+                                                     : QStringLiteral("Flash cards")));
     const auto write = [&folder](const QString &name, const QByteArray &bytes) {
         QFile file(folder.filePath(name));
         file.open(QIODevice::WriteOnly);
@@ -298,7 +315,7 @@ void settingsTabStep(Tour &tour)
 {
     {
         ModalAnswerer answerer;
-        answerer.chooseFolder(tour.stage + "/dictionaries");
+        answerer.chooseFolder(samples);
         click(tour.trainer, ui("Words", " Обзор ... "));
     }
     for (QLineEdit *edit : tour.tabs->widget(0)->findChildren<QLineEdit *>())
@@ -429,7 +446,7 @@ constexpr void (*windowSteps[])(Tour &) = {
 };
 
 // The trainer in each of the program's own styles.
-void styleTour(QSettings &store, const QString &stage)
+void styleTour(QSettings &store)
 {
     for (const auto &[style, name] :
          {std::pair{"NorwegianWood", "12-wood"}, std::pair{"Ice", "13-ice"}}) {
@@ -441,7 +458,7 @@ void styleTour(QSettings &store, const QString &stage)
         window.show();
         ModalAnswerer answerer;
         answerer.pressButton(QStringLiteral("OK"));
-        answerer.chooseFolder(stage + "/dictionaries");
+        answerer.chooseFolder(samples);
         click(window.lexDrillWindow, ui("LexDrill", " Выбрать "));
         shoot(QString::fromLatin1(name));
     }
@@ -554,7 +571,19 @@ int main(int argc, char *argv[])
     store.clear();
     SettingKeys::language.write(store, language);
     store.sync();
-    writeHistory(tour.stage + QStringLiteral("/dictionaries"));
+    QTemporaryDir temporaryHome;
+    learnerHome = qEnvironmentVariable("MEMORANT_TOUR_HOME", temporaryHome.path());
+    samples = learnerFolder(prefix.isEmpty() ? QStringLiteral("Словари")
+                                             : QStringLiteral("Dictionaries"));
+    const QDir stagedSamples(tour.stage + QStringLiteral("/dictionaries"));
+    QDirIterator files(stagedSamples.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString copy =
+            samples + QLatin1Char('/') + stagedSamples.relativeFilePath(files.next());
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile::copy(files.filePath(), copy);
+    }
+    writeHistory(samples);
 
     bool complete = true;
     {
@@ -571,7 +600,7 @@ int main(int argc, char *argv[])
         }
     }
     if (complete) {
-        styleTour(store, tour.stage);
+        styleTour(store);
         complete = smallWindowTour(store);
     }
 
