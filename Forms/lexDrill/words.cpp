@@ -1,48 +1,25 @@
 #include "words.h"
 
-#include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "environment.h"
+#include "folderreader.h"
 #include "form.h"
-#include "inputblocker.h"
-#include "loadprogressdialog.h"
 #include "messagebox.h"
-#include "myfunctions.h"
 #include "pronunciation.h"
 #include "settingkeys.h"
 #include "word.h"
 #include "wordsview.h"
 
-#include <QApplication>
-#include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSettings>
-#include <QThread>
-#include <QVBoxLayout>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <memory>
-#include <tuple>
 #include <utility>
-
-namespace {
-// What Words::readFolder() returns for a folder that changed while it was walked.
-constexpr int folderChanged = -2;
-} // namespace
 
 int Words::progressDelayMs = 500;
 int Words::eventIntervalMs = 40;
@@ -159,7 +136,7 @@ bool Words::loadFolder(const QString &folder)
     }
     // The folder changed under the walk (renamed, removed, replaced): what was found is not the
     // folder, so nothing of it is read and it is not kept as the folder of the dictionaries.
-    if (dictsCount == folderChanged) {
+    if (dictsCount == FolderReader::changed) {
         MessageBox box(dialog);
         box.showWarning(tr("Словари не прочитаны"),
                         tr("Папка %1 изменилась или стала недоступна, пока в ней искались "
@@ -184,72 +161,16 @@ bool Words::loadFolder(const QString &folder)
 
 int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut)
 {
-    // No click or key may reach the trainer (or start anything else) until the load is done,
-    // also before the progress box shows, and short loads show nothing at all.
-    InputBlocker blocker;
-    QElapsedTimer clock;
-    clock.start();
-
     // The words are read into tables of their own, so that a load the user stops leaves the
     // tables of the folder before as they were.
     QHash<int, Word *> forward;
     QHash<QString, int> forwardByName;
     QHash<int, Word *> back;
     QHash<QString, int> backByName;
-    DictionaryLoader loader(forward, forwardByName, back, backByName);
-
-    // A long load shows what it is at, keeps the window painted, and can be stopped: first while
-    // the folders are walked, then while the files are read.
-    std::atomic<bool> stopListing = false;
-    int fileCount = -1; // not known while the folders are walked
-    std::unique_ptr<LoadProgressDialog> progress;
-    qint64 nextCheck = 0;
-    const auto keepResponsive = [&](int filesDone) {
-        const qint64 now = clock.elapsed();
-        if (now < nextCheck)
-            return;
-        nextCheck = now + eventIntervalMs;
-        if (!progress && now >= progressDelayMs) {
-            progress = std::make_unique<LoadProgressDialog>(dialog);
-            // At once, so that a walk held by the box's own turn of events stops.
-            connect(progress.get(), &QProgressDialog::canceled, this, [&] {
-                stopListing = true;
-                loader.cancel();
-            });
-            if (fileCount >= 0)
-                progress->setFileCount(fileCount);
-            blocker.allow(progress.get());
-            progress->show();
-        }
-        if (progress)
-            progress->setFilesDone(filesDone);
-        QCoreApplication::processEvents();
-    };
-
-    // A folder may hold a large tree: it is walked off the window's thread.
-    MyFunctions::FileList files;
-    const std::unique_ptr<QThread> walker(QThread::create([&files, &stopListing, folder] {
-        files = MyFunctions().filesFindLocal(folder, DictionaryFormat::wildcards(), &stopListing);
-    }));
-    walker->setObjectName(QStringLiteral("dictionary listing"));
-    walker->start();
-    while (!walker->wait(QDeadlineTimer(eventIntervalMs)))
-        keepResponsive(0);
-    if (stopListing || files.stopped)
-        return -1;
-    if (files.incomplete)
-        return folderChanged;
-    fileCount = int(files.paths.size());
-    if (progress)
-        progress->setFileCount(fileCount);
-
-    const int dictsCount = loader.loadLocal(files.paths, keepResponsive);
-    if (loader.cancelled()) {
-        qDeleteAll(forward);
-        qDeleteAll(back);
-        return -1;
-    }
-
+    FolderReader reader(dialog, progressDelayMs, eventIntervalMs);
+    const int dictsCount = reader.read(folder, forward, forwardByName, back, backByName);
+    if (dictsCount < 0)
+        return dictsCount;
     lineEditDir->setText(folder);
     if (QSettings *settings = environment ? environment->settings : nullptr)
         SettingKeys::dictDir.write(*settings, folder);
@@ -258,8 +179,8 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     wordsForwardByName.swap(forwardByName);
     wordsBack.swap(back);
     wordsBackByName.swap(backByName);
-    stops = loader.stops();
-    linksOut = files.linksOut;
+    stops = reader.stops();
+    linksOut = reader.linksOut();
     return dictsCount;
 }
 
@@ -427,8 +348,7 @@ int Words::applyDesiredRetention()
 void Words::reviewsLoaded()
 {
     // Only before an exercise has begun: the words in front of the learner stay as they are.
-    if (radioSortDue->isChecked() && !loading && pass.passNumber() == 0 &&
-        !pass.table().isEmpty())
+    if (radioSortDue->isChecked() && !loading && pass.passNumber() == 0 && !pass.table().isEmpty())
         lexDrillSelect();
     else
         showDueCount();

@@ -64,9 +64,9 @@ public:
     static QString spacesShown(const QString &text);
 
     // The status line of page for the word at place; running is false once the exercise ended.
-    static QString status(ExerciseStatus::Page page, bool running,
-                          const WordPass::Place &place, bool right,
-                          bool revealed = false, NearMiss::Kind nearMiss = NearMiss::None,
+    static QString status(ExerciseStatus::Page page, bool running, const WordPass::Place &place,
+                          bool right, bool revealed = false,
+                          NearMiss::Kind nearMiss = NearMiss::None,
                           const QString &notice = QString());
 };
 

@@ -151,8 +151,8 @@ void TestWordPass::select_data()
         << 0 << forward << WordPass::InOrder << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     QTest::addRow("in order, more than there are")
         << 25 << forward << WordPass::InOrder << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    QTest::addRow("in order, negative takes none") << -4 << forward << WordPass::InOrder
-                                                   << QList<int>{};
+    QTest::addRow("in order, negative takes none")
+        << -4 << forward << WordPass::InOrder << QList<int>{};
     QTest::addRow("back, reversed, 2")
         << 2 << AnswerHistory::Back << WordPass::Reversed << QList<int>{9, 8};
     // Chosen and asked by the generator: every pass draws again.
@@ -161,8 +161,8 @@ void TestWordPass::select_data()
     // Due first, the one most likely forgotten first, then the new ones by key, then the rest.
     QTest::addRow("due first, all")
         << 0 << forward << WordPass::DueFirst << QList<int>{3, 7, 9, 1, 0, 2, 4, 6, 5, 8};
-    QTest::addRow("due first, 6")
-        << 6 << forward << WordPass::DueFirst << QList<int>{3, 7, 9, 1, 0, 2};
+    QTest::addRow("due first, 6") << 6 << forward << WordPass::DueFirst
+                                  << QList<int>{3, 7, 9, 1, 0, 2};
     QTest::addRow("due first, 2") << 2 << forward << WordPass::DueFirst << QList<int>{3, 7};
     // Going back t4 is due; w0 and w2 answered back are no words of that table.
     QTest::addRow("due first, back, 3")
@@ -183,7 +183,8 @@ void TestWordPass::select()
     WordPass pass(tables.forward, tables.forwardByName, tables.back, tables.backByName);
     pass.setDirection(direction);
     QCOMPARE(pass.direction(), direction);
-    const QHash<int, Word *> &table = direction == AnswerHistory::Back ? tables.back : tables.forward;
+    const QHash<int, Word *> &table =
+        direction == AnswerHistory::Back ? tables.back : tables.forward;
     QCOMPARE(&pass.table(), &table);
 
     constexpr quint32 seed = 2024;
@@ -231,24 +232,22 @@ void TestWordPass::passes_data()
     QTest::addColumn<QStringList>("circles");
     QTest::addColumn<QString>("statistics");
 
-    QTest::addRow("all right at once")
-        << 3 << QStringList{"rrr"} << QStringList{"0 1 2", ""}
-        << "Общее количество изучаемых слов: 3\n"
-           "Количество слов, пройденных с первого раза: 3 (100 %)";
+    QTest::addRow("all right at once") << 3 << QStringList{"rrr"} << QStringList{"0 1 2", ""}
+                                       << "Общее количество изучаемых слов: 3\n"
+                                          "Количество слов, пройденных с первого раза: 3 (100 %)";
     // A miss keeps the word for two more right answers, one in each of the next passes.
     QTest::addRow("a miss: two more right answers")
         << 3 << QStringList{"rmr", "r", "r"} << QStringList{"0 1 2", "1", "1", ""}
         << "Общее количество изучаемых слов: 3\n"
            "Количество слов, пройденных с первого раза: 2 (67 %)";
     // Missed again after a right answer: two more from then on.
-    QTest::addRow("missed again")
-        << 2 << QStringList{"mm", "rm", "rr", "r"} << QStringList{"0 1", "0 1", "0 1", "1", ""}
-        << "Общее количество изучаемых слов: 2\n"
-           "Количество слов, пройденных с первого раза: 0 (0 %)";
-    QTest::addRow("nothing chosen")
-        << -1 << QStringList{} << QStringList{""}
-        << "Общее количество изучаемых слов: 0\n"
-           "Количество слов, пройденных с первого раза: 0 (0 %)";
+    QTest::addRow("missed again") << 2 << QStringList{"mm", "rm", "rr", "r"}
+                                  << QStringList{"0 1", "0 1", "0 1", "1", ""}
+                                  << "Общее количество изучаемых слов: 2\n"
+                                     "Количество слов, пройденных с первого раза: 0 (0 %)";
+    QTest::addRow("nothing chosen") << -1 << QStringList{} << QStringList{""}
+                                    << "Общее количество изучаемых слов: 0\n"
+                                       "Количество слов, пройденных с первого раза: 0 (0 %)";
 }
 
 // A word answered right leaves the circle, a missed one stays for two more right answers; a
@@ -293,9 +292,9 @@ void TestWordPass::passes()
 
 void TestWordPass::changeDirection_data()
 {
-    QTest::addColumn<QList<int>>("sharing");  // forward words that share the translation "common"
-    QTest::addColumn<QList<int>>("forward");  // chosen going forward
-    QTest::addColumn<QList<int>>("back");     // chosen going back then
+    QTest::addColumn<QList<int>>("sharing"); // forward words that share the translation "common"
+    QTest::addColumn<QList<int>>("forward"); // chosen going forward
+    QTest::addColumn<QList<int>>("back");    // chosen going back then
     QTest::addColumn<QList<int>>("forwardAgain");
     QTest::addRow("one translation each")
         << QList<int>{} << QList<int>{0, 1, 2} << QList<int>{0, 1, 2} << QList<int>{0, 1, 2};
