@@ -13,10 +13,11 @@
 namespace {
 
 // Both tables of n words: w0 ... translated t0 ..., and back; one more translation "common" for
-// the words given, so that going back it names one word of many.
+// the words sharing, so that going back it names one word of many, and one going forward only,
+// x0 ..., for the words unpaired.
 struct Tables
 {
-    explicit Tables(int n, const QList<int> &sharing = {})
+    explicit Tables(int n, const QList<int> &sharing = {}, const QList<int> &unpaired = {})
     {
         for (int i = 0; i < n; ++i) {
             const QString word = QStringLiteral("w%1").arg(i);
@@ -27,6 +28,9 @@ struct Tables
                 DictionaryLoader::wordAdd(forward, forwardByName, word, QStringLiteral("common"));
                 DictionaryLoader::wordAdd(back, backByName, QStringLiteral("common"), word);
             }
+            if (unpaired.contains(i))
+                DictionaryLoader::wordAdd(forward, forwardByName, word,
+                                          QStringLiteral("x%1").arg(i));
         }
     }
     ~Tables()
@@ -292,16 +296,20 @@ void TestWordPass::passes()
 
 void TestWordPass::changeDirection_data()
 {
-    QTest::addColumn<QList<int>>("sharing"); // forward words that share the translation "common"
-    QTest::addColumn<QList<int>>("forward"); // chosen going forward
-    QTest::addColumn<QList<int>>("back");    // chosen going back then
+    QTest::addColumn<QList<int>>("sharing");  // forward words that share the translation "common"
+    QTest::addColumn<QList<int>>("unpaired"); // forward words with a translation back lacks
+    QTest::addColumn<QList<int>>("forward");  // chosen going forward: the last ones
+    QTest::addColumn<QList<int>>("back");     // chosen going back then
     QTest::addColumn<QList<int>>("forwardAgain");
-    QTest::addRow("one translation each")
-        << QList<int>{} << QList<int>{0, 1, 2} << QList<int>{0, 1, 2} << QList<int>{0, 1, 2};
-    // Back, w1's translations t1 and "common" (key 2) are chosen; forward again, "common" brings
-    // w4 with it.
-    QTest::addRow("a shared translation")
-        << QList<int>{1, 4} << QList<int>{0, 1} << QList<int>{0, 1, 2} << QList<int>{0, 1, 4};
+    QTest::addRow("one translation each") << QList<int>{} << QList<int>{} << QList<int>{2, 3, 4}
+                                          << QList<int>{2, 3, 4} << QList<int>{2, 3, 4};
+    // Back, the translations t3, t4 and "common" (key 2) are chosen; forward again, "common"
+    // brings w1 with it.
+    QTest::addRow("a shared translation") << QList<int>{1, 4} << QList<int>{} << QList<int>{3, 4}
+                                          << QList<int>{2, 4, 5} << QList<int>{1, 3, 4};
+    // A translation that is no word of the other table chooses nothing there.
+    QTest::addRow("a translation the other table lacks")
+        << QList<int>{} << QList<int>{4} << QList<int>{4} << QList<int>{4} << QList<int>{4};
 }
 
 // A change of direction chooses in the other table the translations of the words chosen; the
@@ -309,13 +317,14 @@ void TestWordPass::changeDirection_data()
 void TestWordPass::changeDirection()
 {
     QFETCH(QList<int>, sharing);
+    QFETCH(QList<int>, unpaired);
     QFETCH(QList<int>, forward);
     QFETCH(QList<int>, back);
     QFETCH(QList<int>, forwardAgain);
-    Tables tables(5, sharing);
+    Tables tables(5, sharing, unpaired);
     AnswerHistory unread;
     WordPass pass(tables.forward, tables.forwardByName, tables.back, tables.backByName);
-    pass.select(int(forward.size()), WordPass::InOrder, unread);
+    pass.select(int(forward.size()), WordPass::Reversed, unread);
     QCOMPARE(chosenKeys(tables.forward), forward);
     pass.start();
     pass.build(WordPass::InOrder, unread);
