@@ -1,75 +1,43 @@
 #include "words.h"
 
-#include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "environment.h"
+#include "folderreader.h"
 #include "form.h"
-#include "inputblocker.h"
-#include "loadprogressdialog.h"
 #include "messagebox.h"
-#include "myfunctions.h"
 #include "pronunciation.h"
 #include "settingkeys.h"
 #include "word.h"
 #include "wordsview.h"
 
-#include <QApplication>
-#include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSettings>
-#include <QThread>
-#include <QVBoxLayout>
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <memory>
-#include <tuple>
 #include <utility>
-
-namespace {
-// The width of a wide letter of the application's font, the unit of the count fields.
-int letterWidth()
-{
-    return QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ш"));
-}
-
-// What Words::readFolder() returns for a folder that changed while it was walked.
-constexpr int folderChanged = -2;
-} // namespace
 
 int Words::progressDelayMs = 500;
 int Words::eventIntervalMs = 40;
 
 Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QObject *parent)
-    : QObject(parent), dialog(dialog), environment(*environment), currentWords(&wordsForward),
+    : QObject(parent), dialog(dialog), environment(*environment),
       pronunciation(new Pronunciation(this->environment, this)), history(history)
 {
-    buildFolderBlock();
-    buildCountsBlock();
-    buildSizeBlock();
-    buildOptionsBlock();
     view = new WordsView(&dialog->environment, &dialog->moduleTable, dialog);
-    connect(buttonForwardShow, &QPushButton::clicked, this, &Words::wordsForwardShow);
-    connect(buttonBackShow, &QPushButton::clicked, this, &Words::wordsBackShow);
-    connect(buttonLearnShow, &QPushButton::clicked, this, qOverload<>(&Words::wordsShow));
+    connectControls();
     connect(this, qOverload<QString, QHash<int, Word *> *, bool>(&Words::wordsShow), view,
             &WordsView::wordsShow);
     connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
     connect(history, &AnswerHistory::reviewsLoaded, this, &Words::reviewsLoaded);
-    restoreChoices();
+    if (QSettings *settings = this->environment ? this->environment->settings : nullptr) {
+        restoreChoices(*settings);
+        pass.setDirection(radioBack->isChecked() ? AnswerHistory::Back : AnswerHistory::Forward);
+    }
     connect(pronunciation, &Pronunciation::noOutput, this,
             [this] { notice = tr("Звук недоступен: нет устройства вывода"); });
 }
@@ -77,175 +45,29 @@ Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QO
 Words::~Words()
 {
     clearTables();
-    // Controls that never reached a tab page have no owner yet.
-    if (!groupBoxDicts->parent()) {
-        QWidget holder;
-        auto *layout = new QVBoxLayout(&holder);
-        layout->addWidget(groupBoxDicts);
-        layout->addLayout(layoutCounts);
-        layout->addLayout(layoutKolvo);
-        layout->addLayout(layoutOptions);
-    }
 }
 
-void Words::buildFolderBlock()
+void Words::connectControls()
 {
-    groupBoxDicts = new QGroupBox(tr("Словари"));
-    layoutDicts = new QHBoxLayout;
-    layoutDicts->setContentsMargins(3, 0, 3, 3);
-    layoutDicts->setSpacing(3);
-    labelDir = new QLabel(tr("Текущая папка"));
-    lineEditDir = new QLineEdit;
-    lineEditDir->setReadOnly(true);
-    lineEditDir->setAccessibleName(labelDir->text());
-    labelDir->setBuddy(lineEditDir);
-    buttonDir = new QPushButton(tr(" Обзор ... "));
-    buttonDir->setObjectName(QStringLiteral("buttonDir"));
-    buttonDir->setToolTip(tr("Выбрать папку со словарями"));
-    layoutDicts->addWidget(labelDir);
-    layoutDicts->addWidget(lineEditDir);
-    layoutDicts->addWidget(buttonDir);
-    groupBoxDicts->setLayout(layoutDicts);
-
     connect(buttonDir, &QPushButton::clicked, this, &Words::loadWords);
-}
-
-void Words::buildCountsBlock()
-{
-    layoutCounts = new QGridLayout;
-    layoutCounts->setContentsMargins(0, 0, 0, 0);
-    layoutCounts->setSpacing(3);
-    labelDictsCount = new QLabel(tr("Количество словарей"));
-    lineEditDictsCount = new QLineEdit;
-    lineEditDictsCount->setReadOnly(true);
-    lineEditDictsCount->setAccessibleName(labelDictsCount->text());
-    labelDictsCount->setBuddy(lineEditDictsCount);
-    groupBoxWordsCount = new QGroupBox(tr("Количество слов"));
-    layoutWordsCount = new QGridLayout;
-    layoutWordsCount->setContentsMargins(3, 0, 3, 3);
-    layoutWordsCount->setSpacing(3);
-    labelForwardCount = new QLabel(tr("в прямом направлении"));
-    lineEditForwardCount = new QLineEdit;
-    lineEditForwardCount->setObjectName(QStringLiteral("lineEditForwardCount"));
-    lineEditForwardCount->setReadOnly(true);
-    // The captions beside the counts continue the group's title; a screen reader names each
-    // field and button in full, and the buttons by what they do rather than by their dots.
-    lineEditForwardCount->setAccessibleName(tr("Количество слов в прямом направлении"));
-    labelForwardCount->setBuddy(lineEditForwardCount);
-    buttonForwardShow = new QPushButton(tr("..."));
-    buttonForwardShow->setToolTip(tr("Посмотреть словарь"));
-    buttonForwardShow->setAccessibleName(tr("Посмотреть словарь в прямом направлении"));
-    labelBackCount = new QLabel(tr("в обратном направлении"));
-    lineEditBackCount = new QLineEdit;
-    lineEditBackCount->setReadOnly(true);
-    lineEditBackCount->setAccessibleName(tr("Количество слов в обратном направлении"));
-    labelBackCount->setBuddy(lineEditBackCount);
-    buttonBackShow = new QPushButton(tr("..."));
-    buttonBackShow->setToolTip(tr("Посмотреть словарь"));
-    buttonBackShow->setAccessibleName(tr("Посмотреть словарь в обратном направлении"));
-    layoutWordsCount->addWidget(labelForwardCount, 0, 0, Qt::AlignRight);
-    layoutWordsCount->addWidget(lineEditForwardCount, 0, 1, Qt::AlignLeft);
-    layoutWordsCount->addWidget(buttonForwardShow, 0, 2, Qt::AlignLeft);
-    layoutWordsCount->addWidget(labelBackCount, 1, 0, Qt::AlignRight);
-    layoutWordsCount->addWidget(lineEditBackCount, 1, 1, Qt::AlignLeft);
-    layoutWordsCount->addWidget(buttonBackShow, 1, 2, Qt::AlignLeft);
-    groupBoxWordsCount->setLayout(layoutWordsCount);
-    layoutCounts->setColumnStretch(0, 1);
-    layoutCounts->setColumnStretch(4, 1);
-    layoutCounts->addWidget(labelDictsCount, 0, 1, Qt::AlignRight);
-    layoutCounts->addWidget(lineEditDictsCount, 0, 2, Qt::AlignLeft);
-    layoutCounts->addWidget(groupBoxWordsCount, 0, 3, Qt::AlignCenter);
-
-    lineEditDictsCount->setFixedWidth(4 * letterWidth());
-    lineEditForwardCount->setFixedWidth(6 * letterWidth());
-    lineEditBackCount->setFixedWidth(6 * letterWidth());
-}
-
-void Words::buildSizeBlock()
-{
-    layoutKolvo = new QHBoxLayout;
-    layoutKolvo->setContentsMargins(0, 3, 0, 0);
-    layoutKolvo->setSpacing(3);
-    labelKolvo = new QLabel(tr("Максимальное количество слов в упражнении"));
-    lineEditKolvo = new QLineEdit;
-    lineEditKolvo->setToolTip(tr("Количество слов, участвующих в упражнении\n"
-                                 "Если поле пустое, то равно количеству слов в словаре"));
-    lineEditKolvo->setFixedWidth(4 * letterWidth());
-    lineEditKolvo->setAccessibleName(labelKolvo->text());
-    labelKolvo->setBuddy(lineEditKolvo);
-    buttonLearnShow = new QPushButton(tr("..."));
-    buttonLearnShow->setToolTip(tr("Посмотреть список слов,\nучаствующих в упражнениях"));
-    buttonLearnShow->setAccessibleName(tr("Посмотреть слова упражнения"));
-    buttonRefresh = new QPushButton(tr("Обновить"));
-    buttonRefresh->setToolTip(tr("Обновить список слов,\nучаствующих в упражнениях"));
-    layoutKolvo->addStretch();
-    layoutKolvo->addWidget(labelKolvo);
-    layoutKolvo->addWidget(lineEditKolvo);
-    layoutKolvo->addWidget(buttonLearnShow);
-    layoutKolvo->addWidget(buttonRefresh);
-    layoutKolvo->addStretch();
-
+    connect(buttonForwardShow, &QPushButton::clicked, this, &Words::wordsForwardShow);
+    connect(buttonBackShow, &QPushButton::clicked, this, &Words::wordsBackShow);
+    connect(buttonLearnShow, &QPushButton::clicked, this, qOverload<>(&Words::wordsShow));
     connect(lineEditKolvo, &QLineEdit::editingFinished, this, &Words::wordsKolvoCheck);
     connect(buttonRefresh, &QPushButton::clicked, this, &Words::lexDrillSelect);
-}
-
-void Words::buildOptionsBlock()
-{
-    layoutOptions = new QHBoxLayout;
-    layoutOptions->setContentsMargins(0, 0, 0, 0);
-    layoutOptions->setSpacing(3);
-    groupBoxDirection = new QGroupBox(tr("Направление перевода"));
-    layoutDirection = new QVBoxLayout;
-    layoutDirection->setContentsMargins(3, 0, 3, 3);
-    radioForward = new QRadioButton(tr("&В прямом направлении"));
-    radioForward->setChecked(true);
-    radioBack = new QRadioButton(tr("В &обратном направлении"));
-    layoutDirection->addWidget(radioForward);
-    layoutDirection->addWidget(radioBack);
-    groupBoxDirection->setLayout(layoutDirection);
-    groupBoxSort = new QGroupBox(tr("Сортировка слов"));
-    layoutSort = new QVBoxLayout;
-    layoutSort->setContentsMargins(3, 0, 3, 3);
-    radioSortRandom = new QRadioButton(tr("Вразброс"));
-    radioSortRandom->setChecked(true);
-    radioSortForward = new QRadioButton(tr("В прямом направлении"));
-    radioSortBack = new QRadioButton(tr("В обратном направлении"));
-    // Their captions are those of the direction's buttons: the names say which group they are of.
-    radioSortForward->setAccessibleName(tr("Сортировка в прямом направлении"));
-    radioSortBack->setAccessibleName(tr("Сортировка в обратном направлении"));
-    radioSortDue = new QRadioButton(tr("Сначала к повторению"));
-    radioSortDue->setToolTip(tr("Сначала слова, которые пора повторить,\n"
-                                "затем новые, затем остальные"));
-    layoutSort->addWidget(radioSortRandom);
-    layoutSort->addWidget(radioSortForward);
-    layoutSort->addWidget(radioSortBack);
-    layoutSort->addWidget(radioSortDue);
-    labelDueToday = new QLabel;
-    labelDueToday->setObjectName(QStringLiteral("labelDueToday"));
-    labelDueToday->setTextFormat(Qt::PlainText);
-    // Its room is kept from the start, so that the count, which comes when the history has been
-    // read, moves nothing on the tab.
-    const QFontMetrics metrics(labelDueToday->font());
-    labelDueToday->setMinimumSize(
-        metrics.horizontalAdvance(tr("К повторению сегодня: %1").arg(9999)), metrics.height());
-    layoutSort->addWidget(labelDueToday);
-    groupBoxSort->setLayout(layoutSort);
-    layoutOptions->addStretch();
-    layoutOptions->addWidget(groupBoxDirection);
-    layoutOptions->addWidget(groupBoxSort);
-    layoutOptions->addStretch();
-
     connect(radioForward, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
     connect(radioBack, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
     // The due words are chosen from the whole table as soon as that order is chosen.
     connect(radioSortDue, &QRadioButton::clicked, this, [this] {
-        if (!loading && passNumber == 0)
+        if (!loading && pass.passNumber() == 0)
             lexDrillSelect();
     });
     // What the learner chooses, and only that, is kept for the next start.
-    for (QRadioButton *radio :
-         {radioForward, radioBack, radioSortRandom, radioSortForward, radioSortBack, radioSortDue})
-        connect(radio, &QRadioButton::clicked, this, &Words::saveOptions);
+    for (QRadioButton *radio : directionButtons() + orderButtons())
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            if (QSettings *settings = environment ? environment->settings : nullptr)
+                saveChoices(*settings);
+        });
     // The size as typed: what the program puts in the field (the words there are) is no choice.
     connect(lineEditKolvo, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (QSettings *settings = environment ? environment->settings : nullptr)
@@ -253,51 +75,10 @@ void Words::buildOptionsBlock()
     });
 }
 
-QList<QRadioButton *> Words::directionButtons() const
-{
-    return {radioForward, radioBack};
-}
-
-QList<QRadioButton *> Words::orderButtons() const
-{
-    return {radioSortRandom, radioSortForward, radioSortBack, radioSortDue};
-}
-
-void Words::restoreChoices()
-{
-    QSettings *settings = environment ? environment->settings : nullptr;
-    if (!settings)
-        return;
-    // A size as the field would take it from the keyboard: digits only, a few of them.
-    const QString size = SettingKeys::exerciseSize.read(*settings).trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (digits.match(size).hasMatch())
-        lineEditKolvo->setText(size);
-    const QList<QRadioButton *> directions = directionButtons();
-    if (QRadioButton *radio = directions.value(SettingKeys::direction.read(*settings)))
-        radio->setChecked(true);
-    currentWords = radioBack->isChecked() ? &wordsBack : &wordsForward;
-    const QList<QRadioButton *> orders = orderButtons();
-    if (QRadioButton *radio = orders.value(SettingKeys::order.read(*settings)))
-        radio->setChecked(true);
-}
-
-void Words::saveOptions()
-{
-    QSettings *settings = environment ? environment->settings : nullptr;
-    if (!settings)
-        return;
-    for (const auto &[buttons, key] : {std::pair{directionButtons(), &SettingKeys::direction},
-                                       std::pair{orderButtons(), &SettingKeys::order}})
-        for (int i = 0; i < buttons.size(); ++i)
-            if (buttons.at(i)->isChecked())
-                key->write(*settings, i);
-}
-
 void Words::clearTables()
 {
     // The circle points into the tables.
-    circle.clear();
+    pass.clearCircle();
     qDeleteAll(wordsForward);
     wordsForward.clear();
     qDeleteAll(wordsBack);
@@ -355,7 +136,7 @@ bool Words::loadFolder(const QString &folder)
     }
     // The folder changed under the walk (renamed, removed, replaced): what was found is not the
     // folder, so nothing of it is read and it is not kept as the folder of the dictionaries.
-    if (dictsCount == folderChanged) {
+    if (dictsCount == FolderReader::changed) {
         MessageBox box(dialog);
         box.showWarning(tr("Словари не прочитаны"),
                         tr("Папка %1 изменилась или стала недоступна, пока в ней искались "
@@ -380,72 +161,16 @@ bool Words::loadFolder(const QString &folder)
 
 int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut)
 {
-    // No click or key may reach the trainer (or start anything else) until the load is done,
-    // also before the progress box shows, and short loads show nothing at all.
-    InputBlocker blocker;
-    QElapsedTimer clock;
-    clock.start();
-
     // The words are read into tables of their own, so that a load the user stops leaves the
     // tables of the folder before as they were.
     QHash<int, Word *> forward;
     QHash<QString, int> forwardByName;
     QHash<int, Word *> back;
     QHash<QString, int> backByName;
-    DictionaryLoader loader(forward, forwardByName, back, backByName);
-
-    // A long load shows what it is at, keeps the window painted, and can be stopped: first while
-    // the folders are walked, then while the files are read.
-    std::atomic<bool> stopListing = false;
-    int fileCount = -1; // not known while the folders are walked
-    std::unique_ptr<LoadProgressDialog> progress;
-    qint64 nextCheck = 0;
-    const auto keepResponsive = [&](int filesDone) {
-        const qint64 now = clock.elapsed();
-        if (now < nextCheck)
-            return;
-        nextCheck = now + eventIntervalMs;
-        if (!progress && now >= progressDelayMs) {
-            progress = std::make_unique<LoadProgressDialog>(dialog);
-            // At once, so that a walk held by the box's own turn of events stops.
-            connect(progress.get(), &QProgressDialog::canceled, this, [&] {
-                stopListing = true;
-                loader.cancel();
-            });
-            if (fileCount >= 0)
-                progress->setFileCount(fileCount);
-            blocker.allow(progress.get());
-            progress->show();
-        }
-        if (progress)
-            progress->setFilesDone(filesDone);
-        QCoreApplication::processEvents();
-    };
-
-    // A folder may hold a large tree: it is walked off the window's thread.
-    MyFunctions::FileList files;
-    const std::unique_ptr<QThread> walker(QThread::create([&files, &stopListing, folder] {
-        files = MyFunctions().filesFindLocal(folder, DictionaryFormat::wildcards(), &stopListing);
-    }));
-    walker->setObjectName(QStringLiteral("dictionary listing"));
-    walker->start();
-    while (!walker->wait(QDeadlineTimer(eventIntervalMs)))
-        keepResponsive(0);
-    if (stopListing || files.stopped)
-        return -1;
-    if (files.incomplete)
-        return folderChanged;
-    fileCount = int(files.paths.size());
-    if (progress)
-        progress->setFileCount(fileCount);
-
-    const int dictsCount = loader.loadLocal(files.paths, keepResponsive);
-    if (loader.cancelled()) {
-        qDeleteAll(forward);
-        qDeleteAll(back);
-        return -1;
-    }
-
+    FolderReader reader(dialog, progressDelayMs, eventIntervalMs);
+    const int dictsCount = reader.read(folder, forward, forwardByName, back, backByName);
+    if (dictsCount < 0)
+        return dictsCount;
     lineEditDir->setText(folder);
     if (QSettings *settings = environment ? environment->settings : nullptr)
         SettingKeys::dictDir.write(*settings, folder);
@@ -454,8 +179,8 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     wordsForwardByName.swap(forwardByName);
     wordsBack.swap(back);
     wordsBackByName.swap(backByName);
-    stops = loader.stops();
-    linksOut = files.linksOut;
+    stops = reader.stops();
+    linksOut = reader.linksOut();
     return dictsCount;
 }
 
@@ -499,71 +224,6 @@ void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Sto
     box.showWarning(tr("Словари прочитаны не полностью"), lines.join(QLatin1Char('\n')));
 }
 
-bool Words::fillOrder(qsizetype wanted)
-{
-    const int n = int(currentWords->size());
-    order.clear();
-    order.reserve(n);
-    if (radioSortRandom->isChecked()) {
-        for (int i = 0; i < n; ++i)
-            order.emplace_back(MyFunctions::rand(), i);
-    } else if (radioSortForward->isChecked()) {
-        for (int i = 0; i < n; ++i)
-            order.emplace_back(i, i);
-    } else if (radioSortBack->isChecked()) {
-        for (int i = 0; i < n; ++i)
-            order.emplace_back(n - 1 - i, i);
-    } else if (radioSortDue->isChecked()) {
-        fillOrderDueFirst();
-        return true;
-    } else {
-        MessageBox box(dialog);
-        box.showError(tr("Не предусмотренное программой сортировка слов\n"
-                         "Обратитесь к разработчику"));
-        order.clear();
-        return false;
-    }
-    // By sort key; of equal keys the word added later comes first.
-    const auto earlier = [](const auto &a, const auto &b) {
-        return a.first < b.first || (a.first == b.first && a.second > b.second);
-    };
-    if (wanted < 0)
-        std::sort(order.begin(), order.end(), earlier);
-    else if (wanted > 0 && wanted < qsizetype(order.size()))
-        std::nth_element(order.begin(), order.begin() + wanted, order.end(), earlier);
-    return true;
-}
-
-void Words::fillOrderDueFirst()
-{
-    AnswerHistory *answers = answerHistory();
-    const AnswerHistory::Direction side = direction();
-    const qint64 today = AnswerHistory::dayOf(answers->now());
-    const ReviewScheduler scheduler = answers->scheduler();
-    // The window never waits for the database: until the states are read, every word counts as
-    // new, and the words are chosen again once they are there.
-    const bool known = answers->isLoaded();
-    const int n = int(currentWords->size());
-    // (group, recall, key): due words, the one most likely forgotten first, then new words by
-    // key, then the rest as the due ones.
-    std::vector<std::tuple<int, double, int>> ranked;
-    ranked.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const ReviewState state =
-            known ? answers->review(currentWords->value(i)->word, side) : ReviewState();
-        if (ReviewScheduler::isDue(state, today))
-            ranked.emplace_back(0, scheduler.recall(state, today), i);
-        else if (state.isNew())
-            ranked.emplace_back(1, 0, i);
-        else
-            ranked.emplace_back(2, scheduler.recall(state, today), i);
-    }
-    std::sort(ranked.begin(), ranked.end());
-    // The rank is the sort key, so no two keys are equal.
-    for (int rank = 0; rank < n; ++rank)
-        order.emplace_back(rank, std::get<2>(ranked[rank]));
-}
-
 void Words::showDueCount()
 {
     if (!answerHistory()->isLoaded() || loading) {
@@ -571,7 +231,7 @@ void Words::showDueCount()
         return;
     }
     const QHash<QString, int> &names =
-        currentWords == &wordsBack ? wordsBackByName : wordsForwardByName;
+        pass.direction() == AnswerHistory::Back ? wordsBackByName : wordsForwardByName;
     int due = 0;
     for (const QString &word : answerHistory()->dueWords(direction()))
         due += names.contains(word) ? 1 : 0;
@@ -584,23 +244,25 @@ void Words::lexDrillSelect()
     if (historyOpened)
         applyDesiredRetention();
     showDueCount();
-    int count = lineEditKolvo->text().toInt();
-    if (count == 0)
-        count = int(currentWords->size());
-    // Which words come first is all that counts here, not their order among themselves.
-    if (!fillOrder(std::max(count, 0)))
-        return;
-    learnCount = count;
-    const qsizetype chosen = std::clamp<qsizetype>(count, 0, qsizetype(order.size()));
-    // Every word is in the order once: the table is walked as it lies in memory, and only the
-    // words chosen out of a larger table are looked up.
-    for (Word *word : std::as_const(*currentWords))
-        word->selected = chosen == qsizetype(order.size());
-    if (chosen < qsizetype(order.size())) {
-        for (qsizetype i = 0; i < chosen; ++i)
-            currentWords->value(order[size_t(i)].second)->selected = true;
+    if (const std::optional<WordPass::Order> order = passOrder())
+        pass.select(lineEditKolvo->text().toInt(), *order, statesFor(*order));
+}
+
+std::optional<WordPass::Order> Words::passOrder()
+{
+    const std::optional<WordPass::Order> order = chosenOrder();
+    if (!order) {
+        MessageBox box(dialog);
+        box.showError(tr("Не предусмотренное программой сортировка слов\n"
+                         "Обратитесь к разработчику"));
     }
-    order.clear();
+    return order;
+}
+
+const AnswerHistory &Words::statesFor(WordPass::Order order)
+{
+    // Only the order by the memory states opens the history.
+    return order == WordPass::DueFirst ? *answerHistory() : *history;
 }
 
 void Words::wordsKolvoCheck()
@@ -622,39 +284,14 @@ void Words::wordsKolvoCheck()
 
 void Words::wordsDirectTranslChange()
 {
-    QHash<int, Word *> *table;
-    QHash<int, Word *> *other;
-    QHash<QString, int> *index;
-    if (radioForward->isChecked()) {
-        table = &wordsForward;
-        other = &wordsBack;
-        index = &wordsForwardByName;
-    } else if (radioBack->isChecked()) {
-        table = &wordsBack;
-        other = &wordsForward;
-        index = &wordsBackByName;
-    } else {
+    const std::optional<AnswerHistory::Direction> chosen = chosenDirection();
+    if (!chosen) {
         MessageBox box(dialog);
         box.showError(tr("Не предусмотренное программой направление перевода\n"
                          "Обратитесь к разработчику"));
         return;
     }
-    currentWords = table;
-    for (Word *word : std::as_const(*table))
-        word->selected = false;
-    for (int key = 0; key < other->size(); ++key) {
-        const Word *word = other->value(key);
-        if (!word->selected)
-            continue;
-        for (const QString &translation : word->translations()) {
-            if (Word *target = table->value(index->value(translation, -1)))
-                target->selected = true;
-        }
-    }
-    int selected = 0;
-    for (const Word *word : std::as_const(*table))
-        selected += word->selected ? 1 : 0;
-    lineEditKolvo->setText(QString::number(selected));
+    lineEditKolvo->setText(QString::number(pass.changeDirection(*chosen)));
     showDueCount();
 }
 
@@ -669,65 +306,20 @@ bool Words::wordsInit()
         if (!loadWords())
             return false;
     }
-    for (QHash<int, Word *> *table : {&wordsForward, &wordsBack}) {
-        for (Word *word : std::as_const(*table)) {
-            word->repeatsLeft = word->selected ? 1 : 0;
-            word->missed = false;
-        }
-    }
-    passNumber = 0;
+    pass.start();
     answerHistory();
     return true;
 }
 
 void Words::lexDrillInit()
 {
-    if (!fillOrder())
-        return;
-    circle.clear();
-    int m = 0;
-    for (const auto &entry : order) {
-        Word *word = currentWords->value(entry.second);
-        if (word->repeatsLeft > 0)
-            circle.insert(m++, word);
-    }
-    position = 0;
-    lastPosition = m - 1;
-    circleTable = currentWords;
-    ++passNumber;
+    if (const std::optional<WordPass::Order> order = passOrder())
+        pass.build(*order, statesFor(*order));
 }
 
 QString Words::wordsStat()
 {
-    int selected = 0;
-    int firstTime = 0;
-    for (const Word *word : std::as_const(*currentWords)) {
-        if (word->selected) {
-            ++selected;
-            if (!word->missed)
-                ++firstTime;
-        }
-    }
-    // With nothing selected there is no share to show: 0 %.
-    const long percent = selected ? std::lround(firstTime * 100.0 / selected) : 0;
-    return tr("Общее количество изучаемых слов: ") + QString::number(selected) +
-           tr("\nКоличество слов, пройденных с первого раза: ") + QString::number(firstTime) +
-           QStringLiteral(" (") + QString::number(percent) + QStringLiteral(" %)");
-}
-
-int Words::progress() const
-{
-    // After a change of direction in mid-pass the circle may hold more words than were chosen,
-    // and a negative size chooses none: keep the bar within its range.
-    if (learnCount <= 0)
-        return 0;
-    const long value = std::lround((learnCount - circle.size()) * 100.0 / learnCount);
-    return int(qBound(0L, value, 100L));
-}
-
-Word *Words::currentWord() const
-{
-    return lastPosition < 0 ? nullptr : circle.value(position);
+    return pass.statistics();
 }
 
 AnswerHistory *Words::answerHistory()
@@ -753,15 +345,10 @@ int Words::applyDesiredRetention()
     return percent;
 }
 
-AnswerHistory::Direction Words::direction() const
-{
-    return currentWords == &wordsBack ? AnswerHistory::Back : AnswerHistory::Forward;
-}
-
 void Words::reviewsLoaded()
 {
     // Only before an exercise has begun: the words in front of the learner stay as they are.
-    if (radioSortDue->isChecked() && !loading && passNumber == 0 && !currentWords->isEmpty())
+    if (radioSortDue->isChecked() && !loading && pass.passNumber() == 0 && !pass.table().isEmpty())
         lexDrillSelect();
     else
         showDueCount();
@@ -788,19 +375,10 @@ void Words::answerJudged(Word *word, bool right, AnswerHistory::Exercise exercis
 
 bool Words::wordDone(Word *word, bool missedNow)
 {
-    if (missedNow) {
-        word->repeatsLeft = 2;
-        word->missed = true;
-    } else if (--word->repeatsLeft <= 0) {
-        // Positions are not renumbered: the pass goes on with the next one.
-        circle.remove(position);
-    }
-    if (position == lastPosition) {
-        history->endPass();
-        return true;
-    }
-    ++position;
-    return false;
+    if (!pass.wordDone(word, missedNow))
+        return false;
+    history->endPass();
+    return true;
 }
 
 void Words::wordsForwardShow()
@@ -815,7 +393,7 @@ void Words::wordsBackShow()
 
 void Words::wordsShow()
 {
-    emit wordsShow(tr("Просмотр словаря, участвующего в упражнениях"), currentWords, true);
+    emit wordsShow(tr("Просмотр словаря, участвующего в упражнениях"), &pass.table(), true);
 }
 
 QString Words::translationsOf(const QString &word, AnswerHistory::Direction direction) const

@@ -3,33 +3,26 @@
 
 #include "answerhistory.h"
 #include "dictionaryloader.h"
-#include "quizstep.h"
+#include "wordpass.h"
+#include "wordstab.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <utility>
-#include <vector>
+#include <optional>
 
 class Form;
-class QGridLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class Pronunciation;
-class QVBoxLayout;
 class Word;
 class WordsView;
 struct Environment;
 
-// The vocabulary: both word tables read from a folder of dictionaries, the words chosen for the
-// exercises and the circle of the running pass, and the controls of the settings tab.
-class Words : public QObject
+// The vocabulary: both word tables read from a folder of dictionaries, the controls of the
+// settings tab, and the pass over the words chosen for the exercises, which is handed what the
+// tab says.
+class Words : public QObject, public WordsTab
 {
     Q_OBJECT
 
@@ -49,11 +42,11 @@ public:
     // other load and no exercise can start.
     bool isLoading() const { return loading; }
     // The share of the chosen words already learned, 0 to 100, for the exercises' progress bars.
-    int progress() const;
+    int progress() const { return pass.progress(); }
     // The word at position in the circle, the one on screen; null while the circle is empty.
-    Word *currentWord() const;
+    Word *currentWord() const { return pass.currentWord(); }
     // Where that word is in the running pass, for the exercises' status lines.
-    QuizStep::Place place() const { return {position + 1, lastPosition + 1, passNumber}; }
+    WordPass::Place place() const { return pass.place(); }
     // An exercise has judged an answer to the word on screen: it goes into the learner's history
     // at once, written when the pass is over, the trainer closes or the program ends. A miss sets
     // wrongAnswer; only the first of the word's turn counts, since the exercise shows the right
@@ -71,18 +64,12 @@ public:
     // Hands the history the desired retention of the settings, in per cent, and returns it.
     int applyDesiredRetention();
     // The direction of the table chosen on the settings tab.
-    AnswerHistory::Direction direction() const;
+    AnswerHistory::Direction direction() const { return pass.direction(); }
     // The direction of the running pass: the table its circle was built from, which a change of
     // direction on the settings tab leaves as it is until the next pass.
-    AnswerHistory::Direction passDirection() const
-    {
-        return circleTable == &wordsBack ? AnswerHistory::Back : AnswerHistory::Forward;
-    }
+    AnswerHistory::Direction passDirection() const { return pass.passDirection(); }
     // The table the running pass was built from (the current one before the first pass).
-    const QHash<int, Word *> &passWords() const
-    {
-        return passNumber > 0 ? *circleTable : *currentWords;
-    }
+    const QHash<int, Word *> &passWords() const { return pass.passWords(); }
     // A load that takes longer than this many milliseconds shows its progress.
     static int progressDelayMs;
     // A long load lets the window repaint this often, in milliseconds: the files are parsed on
@@ -92,56 +79,14 @@ public:
     Form *dialog;
     Environment *environment;
 
-    QGroupBox *groupBoxDicts;
-    QHBoxLayout *layoutDicts;
-    QLabel *labelDir;
-    QLineEdit *lineEditDir;
-    QPushButton *buttonDir;
     WordsView *view;
-    QGridLayout *layoutCounts;
-    QLabel *labelDictsCount;
-    QLineEdit *lineEditDictsCount;
-    QGroupBox *groupBoxWordsCount;
-    QGridLayout *layoutWordsCount;
-    QLabel *labelForwardCount;
-    QLineEdit *lineEditForwardCount;
-    QPushButton *buttonForwardShow;
-    QLabel *labelBackCount;
-    QLineEdit *lineEditBackCount;
-    QPushButton *buttonBackShow;
-    QHBoxLayout *layoutKolvo;
-    QLabel *labelKolvo;
-    QLineEdit *lineEditKolvo;
-    QPushButton *buttonLearnShow;
-    QPushButton *buttonRefresh;
-    QHBoxLayout *layoutOptions;
-    QGroupBox *groupBoxDirection;
-    QVBoxLayout *layoutDirection;
-    QRadioButton *radioForward;
-    QRadioButton *radioBack;
-    QGroupBox *groupBoxSort;
-    QVBoxLayout *layoutSort;
-    QRadioButton *radioSortRandom;
-    QRadioButton *radioSortForward;
-    QRadioButton *radioSortBack;
-    QRadioButton *radioSortDue;
-    // How many words of the current table are due today, once the boxes are read.
-    QLabel *labelDueToday;
 
     QHash<int, Word *> wordsForward;
     QHash<QString, int> wordsForwardByName;
     QHash<int, Word *> wordsBack;
     QHash<QString, int> wordsBackByName;
-    QHash<int, Word *> *currentWords;
-    // Scratch for ordering: (sort key, word key), walked by ascending sort key; of equal sort
-    // keys the pair added last comes first.
-    std::vector<std::pair<int, int>> order;
-    QHash<int, Word *> circle;
-    int learnCount = 0;
-    int position = 0;
-    int lastPosition = -1;
-    // Passes built since the exercise started, the running one included.
-    int passNumber = 0;
+    // The words chosen from the table of the tab's direction, and the running pass over them.
+    WordPass pass{wordsForward, wordsForwardByName, wordsBack, wordsBackByName};
     // The exercises' mark for the word on screen; the vocabulary itself never uses it.
     bool wrongAnswer = false;
     // Says the words the exercises show.
@@ -179,19 +124,13 @@ public Q_SLOTS:
     QString takeNotice();
 
 private:
-    // The size, the direction and the order as the learner last chose them, from the store; the
-    // direction and the order back into it.
-    void restoreChoices();
+    // The tab's controls to the slots; their choices are kept in the store as they are made.
+    void connectControls();
     void showDueCount();
-    void saveOptions();
-    QList<QRadioButton *> directionButtons() const;
-    QList<QRadioButton *> orderButtons() const;
-    // Fills order with a (sort key, word key) pair for every word, sorted; or, with wanted set,
-    // only so far that its first wanted pairs are those that come first, in any order.
-    bool fillOrder(qsizetype wanted = -1);
-    // Words due for review first (most overdue first), then new words in the forward order, then
-    // the rest by the nearest due day.
-    void fillOrderDueFirst();
+    // The order checked on the tab; none, after telling the user, when no button is.
+    std::optional<WordPass::Order> passOrder();
+    // The history as the pass needs it for order: opened for the order by memory states.
+    const AnswerHistory &statesFor(WordPass::Order order);
     void historyProblem(const QString &text);
     // The boxes of the history have been read: the words due first are chosen again.
     void reviewsLoaded();
@@ -202,15 +141,9 @@ private:
     void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops,
                      int linksOut);
     void clearTables();
-    // The settings tab's four blocks: the folder, the counts, the size, the direction and order.
-    void buildFolderBlock();
-    void buildCountsBlock();
-    void buildSizeBlock();
-    void buildOptionsBlock();
 
     bool loading = false;
     bool historyOpened = false;
-    QHash<int, Word *> *circleTable = &wordsForward;
 };
 
 #endif

@@ -46,8 +46,8 @@ struct WordsFixture : TemporaryEnvironment
     QList<int> selectedKeys() const
     {
         QList<int> keys;
-        for (int key = 0; key < words->currentWords->size(); ++key)
-            if (words->currentWords->value(key)->selected)
+        for (int key = 0; key < words->pass.table().size(); ++key)
+            if (words->pass.table().value(key)->selected)
                 keys << key;
         return keys;
     }
@@ -56,9 +56,9 @@ struct WordsFixture : TemporaryEnvironment
     QList<int> circleKeys() const
     {
         QList<int> keys;
-        for (int i = 0; i <= words->lastPosition; ++i) {
-            const Word *word = words->circle.value(i);
-            keys << (word ? words->currentWords->key(const_cast<Word *>(word), -1) : -2);
+        for (int i = 0; i <= words->pass.lastPosition(); ++i) {
+            const Word *word = words->pass.circle().value(i);
+            keys << (word ? words->pass.table().key(const_cast<Word *>(word), -1) : -2);
         }
         return keys;
     }

@@ -117,8 +117,8 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
     return verdict;
 }
 
-QString QuizStep::status(ExerciseStatus::Page page, bool running, const Place &place, bool right,
-                         bool revealed, NearMiss::Kind nearMiss, const QString &notice)
+QString QuizStep::status(ExerciseStatus::Page page, bool running, const WordPass::Place &place,
+                         bool right, bool revealed, NearMiss::Kind nearMiss, const QString &notice)
 {
     ExerciseStatus::State state;
     state.page = page;

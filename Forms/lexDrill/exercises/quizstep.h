@@ -3,6 +3,7 @@
 
 #include "exercisestatus.h"
 #include "nearmiss.h"
+#include "wordpass.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -21,14 +22,6 @@ class QuizStep
 
 public:
     static constexpr int choiceCount = 5;
-
-    // Where the word on screen is in the running pass.
-    struct Place
-    {
-        int number = 0;   // from 1
-        int passSize = 0; // words in the pass
-        int pass = 0;     // from 1
-    };
 
     struct Choice
     {
@@ -71,8 +64,9 @@ public:
     static QString spacesShown(const QString &text);
 
     // The status line of page for the word at place; running is false once the exercise ended.
-    static QString status(ExerciseStatus::Page page, bool running, const Place &place, bool right,
-                          bool revealed = false, NearMiss::Kind nearMiss = NearMiss::None,
+    static QString status(ExerciseStatus::Page page, bool running, const WordPass::Place &place,
+                          bool right, bool revealed = false,
+                          NearMiss::Kind nearMiss = NearMiss::None,
                           const QString &notice = QString());
 };
 

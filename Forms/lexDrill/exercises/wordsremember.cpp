@@ -87,7 +87,7 @@ bool WordsRemember::init()
 void WordsRemember::circleInit()
 {
     words->lexDrillInit();
-    if (words->circle.isEmpty()) {
+    if (words->pass.circle().isEmpty()) {
         lineEditWord->clear();
         lineEditTranslation->clear();
         setCaptions(QString(), QString());

@@ -76,7 +76,7 @@ bool WordsSelect::init()
 void WordsSelect::circleInit()
 {
     words->lexDrillInit();
-    if (words->circle.isEmpty()) {
+    if (words->pass.circle().isEmpty()) {
         lineEditWord->clear();
         clearCaptions();
         ExerciseWidgets::showEnd(textBrowser, words, announcer);

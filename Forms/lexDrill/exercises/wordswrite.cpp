@@ -61,7 +61,7 @@ bool WordsWrite::init()
 void WordsWrite::circleInit()
 {
     words->lexDrillInit();
-    if (words->circle.isEmpty()) {
+    if (words->pass.circle().isEmpty()) {
         ExerciseWidgets::showEnd(textBrowser, words, announcer);
         active = false;
         lineEditAnswer->setReadOnly(true);

@@ -547,8 +547,8 @@ void TestLexDrill::directionChangeInTheMiddleOfAPass()
     f.words->radioBack->click(); // y and z
     QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("2"));
     (exercise == 1 ? d->buttonSelect : exercise == 2 ? d->buttonRemember : d->buttonWrite)->click();
-    QCOMPARE(f.words->circle.size(), 2);
-    QCOMPARE(f.words->learnCount, 1);
+    QCOMPARE(f.words->pass.circle().size(), 2);
+    QCOMPARE(f.words->pass.learnCount(), 1);
     if (exercise == 1)
         d->wordsSelect->buttonWords.value((d->wordsSelect->rightIndex + 1) % 5)->click();
     else if (exercise == 2)

@@ -80,8 +80,6 @@ private Q_SLOTS:
     void desiredRetentionFromSettings();
     void orderWithTies_data();
     void orderWithTies();
-    void progress_data();
-    void progress();
     void wordSay();
     void sayAgain();
     void recordingWinsOverSynthesis();
@@ -251,7 +249,7 @@ void TestWords::loadBuildsBothTables()
     QCOMPARE(reloaded.size(), 1);
     // A fresh selection: everything, since the size field is empty.
     QCOMPARE(f.selectedKeys(), (QList<int>{0, 1, 2, 3, 4}));
-    QCOMPARE(f.words->learnCount, 5);
+    QCOMPARE(f.words->pass.learnCount(), 5);
 
     // A second load replaces everything.
     f.folder.add("1.txt", "one\tодин\n");
@@ -474,7 +472,7 @@ void TestWords::emptyFolder()
     QCOMPARE(f.words->lineEditForwardCount->text(), QStringLiteral("0"));
     QCOMPARE(f.words->lineEditBackCount->text(), QStringLiteral("0"));
     QVERIFY(f.words->wordsForward.isEmpty() && f.words->wordsBack.isEmpty());
-    QCOMPARE(f.words->learnCount, 0);
+    QCOMPARE(f.words->pass.learnCount(), 0);
 }
 
 void TestWords::selection_data()
@@ -529,8 +527,8 @@ void TestWords::selection()
     QVERIFY(f.words->wordsInit());
     f.words->lexDrillInit();
     QCOMPARE(f.circleKeys(), circle);
-    QCOMPARE(f.words->position, 0);
-    QCOMPARE(f.words->lastPosition, circle.size() - 1);
+    QCOMPARE(f.words->pass.position(), 0);
+    QCOMPARE(f.words->pass.lastPosition(), circle.size() - 1);
 }
 
 void TestWords::kolvoCheck_data()
@@ -586,20 +584,20 @@ void TestWords::directionChange()
     f.words->lineEditKolvo->setText("2");
     f.words->wordsKolvoCheck();
     QCOMPARE(f.selectedKeys(), (QList<int>{0, 1})); // a, b
-    const int learnCount = f.words->learnCount;
+    const int learnCount = f.words->pass.learnCount();
 
     f.words->radioBack->click();
-    QCOMPARE(f.words->currentWords, &f.words->wordsBack);
+    QCOMPARE(&f.words->pass.table(), &f.words->wordsBack);
     QCOMPARE(f.selectedKeys(), QList<int>{0}); // x
     QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("1"));
-    QCOMPARE(f.words->learnCount, learnCount);
+    QCOMPARE(f.words->pass.learnCount(), learnCount);
 
     // Clicking the button that is already on recomputes from the other table.
     f.words->radioBack->click();
     QCOMPARE(f.selectedKeys(), QList<int>{0});
 
     f.words->radioForward->click();
-    QCOMPARE(f.words->currentWords, &f.words->wordsForward);
+    QCOMPARE(&f.words->pass.table(), &f.words->wordsForward);
     QCOMPARE(f.selectedKeys(), (QList<int>{0, 1}));
     QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("2"));
 
@@ -647,7 +645,7 @@ void TestWords::passes()
     f.words->lexDrillInit();
     QCOMPARE(f.circleKeys().size(), 28);
     QVERIFY(!f.circleKeys().contains(3) && !f.circleKeys().contains(7));
-    QCOMPARE(f.words->lastPosition, 27);
+    QCOMPARE(f.words->pass.lastPosition(), 27);
 }
 
 void TestWords::stat_data()
@@ -812,7 +810,7 @@ void TestWords::choicesReturn()
     QVERIFY(radios(words).value(back.at(2))->isChecked());
     // The words are read in the direction restored.
     words->loadFolder(f.folder.path());
-    QCOMPARE(words->currentWords, back.at(1) == "back" ? &words->wordsBack : &words->wordsForward);
+    QCOMPARE(&words->pass.table(), back.at(1) == "back" ? &words->wordsBack : &words->wordsForward);
     delete words;
 }
 
@@ -1200,7 +1198,7 @@ void TestWords::orderWithTies()
     QCOMPARE(QSet<int>(firstKeys.begin(), firstKeys.end()).size() < 2000, true); // ties exist
     QList<int> chosen = orderOf(firstKeys).mid(0, selected);
     std::sort(chosen.begin(), chosen.end());
-    QCOMPARE(f.words->learnCount, selected);
+    QCOMPARE(f.words->pass.learnCount(), selected);
     QCOMPARE(f.selectedKeys(), chosen);
 
     QVERIFY(f.words->wordsInit());
@@ -1212,37 +1210,6 @@ void TestWords::orderWithTies()
         if (std::binary_search(chosen.begin(), chosen.end(), key))
             circle << key;
     QCOMPARE(f.circleKeys(), circle);
-}
-
-void TestWords::progress_data()
-{
-    QTest::addColumn<int>("learnCount");
-    QTest::addColumn<int>("circle");
-    QTest::addColumn<int>("percent");
-    QTest::addRow("3 chosen, 1 learned") << 3 << 2 << 33;
-    QTest::addRow("8 chosen, 3 learned") << 8 << 5 << 38;
-    QTest::addRow("a half rounds up") << 200 << 199 << 1;
-    QTest::addRow("none learned") << 4 << 4 << 0;
-    QTest::addRow("all learned") << 5 << 0 << 100;
-    QTest::addRow("more in the circle than chosen") << 2 << 5 << 0;
-    QTest::addRow("size 0") << 0 << 0 << 0;
-    QTest::addRow("size 0, words in the circle") << 0 << 3 << 0;
-    QTest::addRow("negative size") << -5 << 1 << 0;
-}
-
-void TestWords::progress()
-{
-    QFETCH(int, learnCount);
-    QFETCH(int, circle);
-    QFETCH(int, percent);
-    WordsFixture f;
-    f.folder.add("w.txt", numberedWords(5));
-    f.load();
-    f.words->learnCount = learnCount;
-    f.words->circle.clear();
-    for (int i = 0; i < circle; ++i)
-        f.words->circle.insert(i, f.words->wordsForward.value(i % 5));
-    QCOMPARE(f.words->progress(), percent);
 }
 
 // The key that says the word again plays the last text said, from its beginning; before any text

@@ -206,7 +206,7 @@ void TestAnswersRecorded::wholeExercise()
         const QString missedWord = back ? QStringLiteral("x") : QStringLiteral("a");
         bool missed = false;
         for (int step = 0; driver.running() && step < 20; ++step) {
-            if (switchInLastPass && f.words->passNumber == 3)
+            if (switchInLastPass && f.words->pass.passNumber() == 3)
                 (back ? f.words->radioForward : f.words->radioBack)->click();
             if (f.current()->word == missedWord && !missed) {
                 missed = true;

@@ -287,7 +287,7 @@ void TestExercises::recallStages()
     QCOMPARE(exercise->lineEditTranslation->text(), QStringLiteral("q"));
     QTest::keyClick(f.dialog.get(), Qt::Key_Enter);
     QCOMPARE(exercise->progressBar->value(), 33);
-    QVERIFY(!f.words->circle.values().contains(f.words->wordsForward.value(1)));
+    QVERIFY(!f.words->pass.circle().values().contains(f.words->wordsForward.value(1)));
 
     // Other keys do nothing; the buttons work like the keys.
     QTest::keyClick(f.dialog.get(), Qt::Key_A);

@@ -1,0 +1,212 @@
+#include "wordpass.h"
+
+#include "myfunctions.h"
+#include "reviewscheduler.h"
+#include "word.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+WordPass::WordPass(QHash<int, Word *> &forward, QHash<QString, int> &forwardByName,
+                   QHash<int, Word *> &back, QHash<QString, int> &backByName)
+    : forward(forward), forwardByName(forwardByName), back(back), backByName(backByName)
+{
+}
+
+AnswerHistory::Direction WordPass::direction() const
+{
+    return current == &back ? AnswerHistory::Back : AnswerHistory::Forward;
+}
+
+void WordPass::setDirection(AnswerHistory::Direction direction)
+{
+    current = direction == AnswerHistory::Back ? &back : &forward;
+}
+
+AnswerHistory::Direction WordPass::passDirection() const
+{
+    return circleTable == &back ? AnswerHistory::Back : AnswerHistory::Forward;
+}
+
+void WordPass::fillOrder(Order sort, const AnswerHistory &history, qsizetype wanted)
+{
+    const int n = int(current->size());
+    order.clear();
+    order.reserve(n);
+    switch (sort) {
+    case Random:
+        for (int i = 0; i < n; ++i)
+            order.emplace_back(MyFunctions::rand(), i);
+        break;
+    case InOrder:
+        for (int i = 0; i < n; ++i)
+            order.emplace_back(i, i);
+        break;
+    case Reversed:
+        for (int i = 0; i < n; ++i)
+            order.emplace_back(n - 1 - i, i);
+        break;
+    case DueFirst:
+        fillOrderDueFirst(history);
+        return;
+    }
+    // By sort key; of equal keys the word added later comes first.
+    const auto earlier = [](const auto &a, const auto &b) {
+        return a.first < b.first || (a.first == b.first && a.second > b.second);
+    };
+    if (wanted < 0)
+        std::sort(order.begin(), order.end(), earlier);
+    else if (wanted > 0 && wanted < qsizetype(order.size()))
+        std::nth_element(order.begin(), order.begin() + wanted, order.end(), earlier);
+}
+
+void WordPass::fillOrderDueFirst(const AnswerHistory &history)
+{
+    const AnswerHistory::Direction side = direction();
+    const qint64 today = AnswerHistory::dayOf(history.now());
+    const ReviewScheduler scheduler = history.scheduler();
+    // The window never waits for the database: until the states are read, every word counts as
+    // new, and the words are chosen again once they are there.
+    const bool known = history.isLoaded();
+    const int n = int(current->size());
+    // (group, recall, key): due words, the one most likely forgotten first, then new words by
+    // key, then the rest as the due ones.
+    std::vector<std::tuple<int, double, int>> ranked;
+    ranked.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const ReviewState state =
+            known ? history.review(current->value(i)->word, side) : ReviewState();
+        if (ReviewScheduler::isDue(state, today))
+            ranked.emplace_back(0, scheduler.recall(state, today), i);
+        else if (state.isNew())
+            ranked.emplace_back(1, 0, i);
+        else
+            ranked.emplace_back(2, scheduler.recall(state, today), i);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    // The rank is the sort key, so no two keys are equal.
+    for (int rank = 0; rank < n; ++rank)
+        order.emplace_back(rank, std::get<2>(ranked[rank]));
+}
+
+void WordPass::select(int size, Order sort, const AnswerHistory &history)
+{
+    int count = size;
+    if (count == 0)
+        count = int(current->size());
+    // Which words come first is all that counts here, not their order among themselves.
+    fillOrder(sort, history, std::max(count, 0));
+    chosenCount = count;
+    const qsizetype chosen = std::clamp<qsizetype>(count, 0, qsizetype(order.size()));
+    // Every word is in the order once: the table is walked as it lies in memory, and only the
+    // words chosen out of a larger table are looked up.
+    for (Word *word : std::as_const(*current))
+        word->selected = chosen == qsizetype(order.size());
+    if (chosen < qsizetype(order.size())) {
+        for (qsizetype i = 0; i < chosen; ++i)
+            current->value(order[size_t(i)].second)->selected = true;
+    }
+    order.clear();
+}
+
+int WordPass::changeDirection(AnswerHistory::Direction direction)
+{
+    const bool toBack = direction == AnswerHistory::Back;
+    QHash<int, Word *> *const table = toBack ? &back : &forward;
+    const QHash<int, Word *> *const other = toBack ? &forward : &back;
+    const QHash<QString, int> *const index = toBack ? &backByName : &forwardByName;
+    current = table;
+    for (Word *word : std::as_const(*table))
+        word->selected = false;
+    for (int key = 0; key < other->size(); ++key) {
+        const Word *word = other->value(key);
+        if (!word->selected)
+            continue;
+        for (const QString &translation : word->translations()) {
+            if (Word *target = table->value(index->value(translation, -1)))
+                target->selected = true;
+        }
+    }
+    int selected = 0;
+    for (const Word *word : std::as_const(*table))
+        selected += word->selected ? 1 : 0;
+    return selected;
+}
+
+void WordPass::start()
+{
+    for (QHash<int, Word *> *table : {&forward, &back}) {
+        for (Word *word : std::as_const(*table)) {
+            word->repeatsLeft = word->selected ? 1 : 0;
+            word->missed = false;
+        }
+    }
+    passCount = 0;
+}
+
+void WordPass::build(Order sort, const AnswerHistory &history)
+{
+    fillOrder(sort, history);
+    circleWords.clear();
+    int m = 0;
+    for (const auto &entry : order) {
+        Word *word = current->value(entry.second);
+        if (word->repeatsLeft > 0)
+            circleWords.insert(m++, word);
+    }
+    at = 0;
+    last = m - 1;
+    circleTable = current;
+    ++passCount;
+}
+
+bool WordPass::wordDone(Word *word, bool missedNow)
+{
+    if (missedNow) {
+        word->repeatsLeft = 2;
+        word->missed = true;
+    } else if (--word->repeatsLeft <= 0) {
+        // Positions are not renumbered: the pass goes on with the next one.
+        circleWords.remove(at);
+    }
+    if (at == last)
+        return true;
+    ++at;
+    return false;
+}
+
+QString WordPass::statistics() const
+{
+    int selected = 0;
+    int firstTime = 0;
+    for (const Word *word : std::as_const(*current)) {
+        if (word->selected) {
+            ++selected;
+            if (!word->missed)
+                ++firstTime;
+        }
+    }
+    // With nothing selected there is no share to show: 0 %.
+    const long percent = selected ? std::lround(firstTime * 100.0 / selected) : 0;
+    return tr("Общее количество изучаемых слов: ") + QString::number(selected) +
+           tr("\nКоличество слов, пройденных с первого раза: ") + QString::number(firstTime) +
+           QStringLiteral(" (") + QString::number(percent) + QStringLiteral(" %)");
+}
+
+int WordPass::progressOf(int learnCount, qsizetype left)
+{
+    // After a change of direction in mid-pass the circle may hold more words than were chosen,
+    // and a negative size chooses none: keep the bar within its range.
+    if (learnCount <= 0)
+        return 0;
+    const long value = std::lround((learnCount - left) * 100.0 / learnCount);
+    return int(qBound(0L, value, 100L));
+}
+
+Word *WordPass::currentWord() const
+{
+    return last < 0 ? nullptr : circleWords.value(at);
+}

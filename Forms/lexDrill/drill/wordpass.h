@@ -1,0 +1,119 @@
+#ifndef MEMORANT_WORDPASS_H
+#define MEMORANT_WORDPASS_H
+
+#include "answerhistory.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class Word;
+
+// The words an exercise asks and the passes over them, without widgets: which words of a table
+// are chosen (how many, in which order, in which direction), the circle of the running pass and
+// where the learner is in it. The vocabulary reads its settings tab and hands the choices here as
+// values; the tables stay the vocabulary's, the pass points into them.
+class WordPass
+{
+    // Its texts are the vocabulary's, as they always were.
+    Q_DECLARE_TR_FUNCTIONS(Words)
+
+public:
+    // The order the words are chosen and asked in, numbered as the settings store it.
+    enum Order {
+        Random = 0,   // by the trainer's generator
+        InOrder = 1,  // as the dictionaries list them
+        Reversed = 2, // the last listed first
+        DueFirst = 3, // due for review first, then new words, then the rest (fillOrderDueFirst())
+    };
+
+    // Where the word on screen is in the running pass.
+    struct Place
+    {
+        int number = 0;   // from 1
+        int passSize = 0; // words in the pass
+        int pass = 0;     // from 1
+    };
+
+    // The vocabulary's tables, both directions with their indexes by word; they must outlive the
+    // pass. The current table is the forward one until setDirection().
+    WordPass(QHash<int, Word *> &forward, QHash<QString, int> &forwardByName,
+             QHash<int, Word *> &back, QHash<QString, int> &backByName);
+
+    // The direction of the current table, the one words are chosen from.
+    AnswerHistory::Direction direction() const;
+    // Makes the table of direction the current one, its selection as it is.
+    void setDirection(AnswerHistory::Direction direction);
+    QHash<int, Word *> &table() const { return *current; }
+
+    // Chooses size words of the current table, those that come first in order (0: all of them,
+    // fewer than 0: none); history gives the memory states for DueFirst and is not read for
+    // the others.
+    void select(int size, Order order, const AnswerHistory &history);
+    // Makes the table of direction the current one and chooses in it the translations of the
+    // words chosen in the other; returns how many words are chosen now.
+    int changeDirection(AnswerHistory::Direction direction);
+    // An exercise starts: every chosen word of both tables is asked once, none has been missed,
+    // no pass is built yet.
+    void start();
+    // Builds the next pass: the circle of the current table's words still to be asked, in order.
+    void build(Order order, const AnswerHistory &history);
+    // The word at position is done: answered after a mistake it needs two more right answers,
+    // otherwise one less (and leaves the circle at none). Moves on to the next position; true
+    // when the pass is over and a new one must be built.
+    bool wordDone(Word *word, bool missedNow);
+    // Forgets the circle, before the tables it points into are emptied.
+    void clearCircle() { circleWords.clear(); }
+
+    // How many words are chosen and how many of them were never missed, as the learner reads it.
+    QString statistics() const;
+    // The share of the chosen words already learned, 0 to 100.
+    int progress() const { return progressOf(learnCount(), circleWords.size()); }
+    // That share with learnCount words chosen and left of them in the circle.
+    static int progressOf(int learnCount, qsizetype left);
+    // The word at position in the circle, the one on screen; null while the circle is empty.
+    Word *currentWord() const;
+    Place place() const { return {position() + 1, lastPosition() + 1, passNumber()}; }
+    // The direction of the running pass: the table its circle was built from, which a change of
+    // direction leaves as it is until the next pass.
+    AnswerHistory::Direction passDirection() const;
+    // The table the running pass was built from (the current one before the first pass).
+    const QHash<int, Word *> &passWords() const { return passCount > 0 ? *circleTable : *current; }
+
+    // The words of the running pass by position; a done word's position stays empty.
+    const QHash<int, Word *> &circle() const { return circleWords; }
+    // The size last chosen, as select() was given it (all of the table for 0).
+    int learnCount() const { return chosenCount; }
+    int position() const { return at; }
+    int lastPosition() const { return last; }
+    // Passes built since the exercise started, the running one included.
+    int passNumber() const { return passCount; }
+
+private:
+    // Fills order with a (sort key, word key) pair for every word, sorted; or, with wanted set,
+    // only so far that its first wanted pairs are those that come first, in any order.
+    void fillOrder(Order sort, const AnswerHistory &history, qsizetype wanted = -1);
+    // Words due for review first (most overdue first), then new words in the forward order, then
+    // the rest by the nearest due day.
+    void fillOrderDueFirst(const AnswerHistory &history);
+
+    QHash<int, Word *> &forward;
+    QHash<QString, int> &forwardByName;
+    QHash<int, Word *> &back;
+    QHash<QString, int> &backByName;
+    QHash<int, Word *> *current = &forward;
+    QHash<int, Word *> *circleTable = &forward;
+    // Scratch for ordering: (sort key, word key), walked by ascending sort key; of equal sort
+    // keys the pair added last comes first.
+    std::vector<std::pair<int, int>> order;
+    QHash<int, Word *> circleWords;
+    int chosenCount = 0;
+    int at = 0;
+    int last = -1;
+    int passCount = 0;
+};
+
+#endif
