@@ -4,6 +4,7 @@
 #include "answerdriver.h"
 #include "dictionarydata.h"
 #include "dictionaryfolder.h"
+#include "exercise.h"
 #include "lexdrill.h"
 #include "procstatus.h"
 #include "temporaryenvironment.h"
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     LexDrill dialog(&home.environmentPointer, &home.tablePointer);
     Words *words = dialog.words;
     AnswerDriver driver(&dialog);
-    QPushButton *starts[] = {dialog.buttonSelect, dialog.buttonRemember, dialog.buttonWrite};
+    const QList<Exercise *> &exercises = dialog.exercises;
     QRandomGenerator random(1);
     QElapsedTimer clock;
     clock.start();
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
             std::fflush(stdout);
         }
         if (answer % 400 == 0 || !driver.running())
-            starts[random.bounded(3)]->click();
+            exercises.at(random.bounded(int(exercises.size())))->buttonStart->click();
         driver.answer(random.bounded(4) != 0);
     }
     return 0;

@@ -7,6 +7,9 @@
 #include "lexdrill.h"
 #include "temporaryenvironment.h"
 #include "words.h"
+#include "wordsremember.h"
+#include "wordsselect.h"
+#include "wordswrite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,9 +59,9 @@ int main(int argc, char *argv[])
                         static_cast<long long>(words->wordsForward.size()));
             std::fflush(stdout);
         };
-        measure("choice", dialog.buttonSelect);
-        measure("recall", dialog.buttonRemember);
-        measure("typing", dialog.buttonWrite);
+        measure("choice", dialog.wordsSelect->buttonStart);
+        measure("recall", dialog.wordsRemember->buttonStart);
+        measure("typing", dialog.wordsWrite->buttonStart);
     }
     return 0;
 }

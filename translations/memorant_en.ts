@@ -333,48 +333,12 @@ The state of the words has been restored from the answers themselves.</translati
         <translation>Learn words</translation>
     </message>
     <message>
-        <source> Выбрать </source>
-        <translation> Choose </translation>
-    </message>
-    <message>
-        <source>Начать упражнение &quot;Выбрать&quot;</source>
-        <translation>Start the &quot;Choose&quot; exercise</translation>
-    </message>
-    <message>
-        <source> Вспомнить </source>
-        <translation> Recall </translation>
-    </message>
-    <message>
-        <source>Начать упражнение &quot;Вспомнить&quot;</source>
-        <translation>Start the &quot;Recall&quot; exercise</translation>
-    </message>
-    <message>
-        <source> Написать </source>
-        <translation> Type </translation>
-    </message>
-    <message>
-        <source>Начать упражнение &quot;Написать&quot;</source>
-        <translation>Start the &quot;Type&quot; exercise</translation>
-    </message>
-    <message>
         <source>Настройки</source>
         <translation>Settings</translation>
     </message>
     <message>
         <source>Упражнения</source>
         <translation>Exercises</translation>
-    </message>
-    <message>
-        <source>Выбрать</source>
-        <translation>Choose</translation>
-    </message>
-    <message>
-        <source>Вспомнить</source>
-        <translation>Recall</translation>
-    </message>
-    <message>
-        <source>Написать</source>
-        <translation>Type</translation>
     </message>
     <message>
         <source> Статистика </source>
@@ -1180,6 +1144,18 @@ Same as the Space key</translation>
         <source>Перевод: %1</source>
         <translation>Translation: %1</translation>
     </message>
+    <message>
+        <source>Вспомнить</source>
+        <translation>Recall</translation>
+    </message>
+    <message>
+        <source> Вспомнить </source>
+        <translation> Recall </translation>
+    </message>
+    <message>
+        <source>Начать упражнение &quot;Вспомнить&quot;</source>
+        <translation>Start the &quot;Recall&quot; exercise</translation>
+    </message>
 </context>
 <context>
     <name>WordsSelect</name>
@@ -1207,6 +1183,18 @@ Same as the Space key</translation>
         <source>Неверно. Правильно: %1, клавиша %2</source>
         <translation>Wrong. Right: %1, key %2</translation>
     </message>
+    <message>
+        <source>Выбрать</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source> Выбрать </source>
+        <translation> Choose </translation>
+    </message>
+    <message>
+        <source>Начать упражнение &quot;Выбрать&quot;</source>
+        <translation>Start the &quot;Choose&quot; exercise</translation>
+    </message>
 </context>
 <context>
     <name>WordsView</name>
@@ -1232,6 +1220,18 @@ Same as the Space key</translation>
     <message>
         <source>Верно</source>
         <translation>Correct</translation>
+    </message>
+    <message>
+        <source>Написать</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source> Написать </source>
+        <translation> Type </translation>
+    </message>
+    <message>
+        <source>Начать упражнение &quot;Написать&quot;</source>
+        <translation>Start the &quot;Type&quot; exercise</translation>
     </message>
 </context>
 </TS>

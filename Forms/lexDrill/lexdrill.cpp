@@ -2,6 +2,7 @@
 
 #include "answerhistory.h"
 #include "environment.h"
+#include "exercise.h"
 #include "exercisestatus.h"
 #include "historystatistics.h"
 #include "interfacelanguage.h"
@@ -27,14 +28,14 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
-enum Tab { SettingsTab = 0, SelectTab = 1, RememberTab = 2, WriteTab = 3 };
+// The exercises' tabs follow it.
+constexpr int settingsTab = 0;
 } // namespace
 
 LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *parent)
@@ -52,13 +53,8 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     wordsSelect = new WordsSelect(environment, table, words, this);
     wordsRemember = new WordsRemember(environment, table, words, this);
     wordsWrite = new WordsWrite(environment, table, words, this);
+    exercises = {wordsSelect, wordsRemember, wordsWrite};
 
-    buttonSelect = new QPushButton(tr(" Выбрать "));
-    buttonSelect->setToolTip(tr("Начать упражнение \"Выбрать\""));
-    buttonRemember = new QPushButton(tr(" Вспомнить "));
-    buttonRemember->setToolTip(tr("Начать упражнение \"Вспомнить\""));
-    buttonWrite = new QPushButton(tr(" Написать "));
-    buttonWrite->setToolTip(tr("Начать упражнение \"Написать\""));
     buttonStatistics = new QPushButton(tr(" Статистика "));
     buttonStatistics->setToolTip(
         tr("Ответы по дням, слова по коробкам\nи слова с наибольшим числом ошибок"));
@@ -75,12 +71,10 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     layoutExercises = new QHBoxLayout(groupBoxExercises);
     layoutExercises->setContentsMargins(0, 0, 0, 3);
     layoutExercises->addStretch();
-    layoutExercises->addWidget(buttonSelect);
-    layoutExercises->addStretch();
-    layoutExercises->addWidget(buttonRemember);
-    layoutExercises->addStretch();
-    layoutExercises->addWidget(buttonWrite);
-    layoutExercises->addStretch();
+    for (Exercise *exercise : std::as_const(exercises)) {
+        layoutExercises->addWidget(exercise->buttonStart);
+        layoutExercises->addStretch();
+    }
     layoutExercises->addWidget(buttonStatistics);
     layoutExercises->addStretch();
 
@@ -92,15 +86,11 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     layoutSettings->addWidget(groupBoxExercises);
     layoutSettings->addStretch();
 
-    pageSelect = new QWidget;
-    pageSelect->setLayout(wordsSelect->mainLayout);
-    addPage(pageSelect, tr("Выбрать"));
-    pageRemember = new QWidget;
-    pageRemember->setLayout(wordsRemember->mainLayout);
-    addPage(pageRemember, tr("Вспомнить"));
-    pageWrite = new QWidget;
-    pageWrite->setLayout(wordsWrite->mainLayout);
-    addPage(pageWrite, tr("Написать"));
+    for (Exercise *exercise : std::as_const(exercises)) {
+        auto *page = new QWidget;
+        page->setLayout(exercise->mainLayout);
+        addPage(page, exercise->tabTitle);
+    }
     // Four tab titles in a large font are wider than the smallest window.
     tabWidget->setUsesScrollButtons(true);
 
@@ -109,19 +99,18 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     mainLayout->addWidget(tabWidget);
     mainLayout->addStretch();
 
-    connect(buttonSelect, &QPushButton::clicked, this, &LexDrill::wordsSelectStart);
-    connect(buttonRemember, &QPushButton::clicked, this, &LexDrill::wordsRememberStart);
-    connect(buttonWrite, &QPushButton::clicked, this, &LexDrill::wordsWriteStart);
     connect(buttonStatistics, &QPushButton::clicked, this, &LexDrill::statisticsShow);
-    connect(words, &Words::reloaded, wordsSelect, &WordsSelect::reset);
-    connect(words, &Words::reloaded, wordsRemember, &WordsRemember::reset);
-    connect(words, &Words::reloaded, wordsWrite, &WordsWrite::reset);
-    connect(wordsSelect, &WordsSelect::started, wordsRemember, &WordsRemember::reset);
-    connect(wordsSelect, &WordsSelect::started, wordsWrite, &WordsWrite::reset);
-    connect(wordsRemember, &WordsRemember::started, wordsSelect, &WordsSelect::reset);
-    connect(wordsRemember, &WordsRemember::started, wordsWrite, &WordsWrite::reset);
-    connect(wordsWrite, &WordsWrite::started, wordsSelect, &WordsSelect::reset);
-    connect(wordsWrite, &WordsWrite::started, wordsRemember, &WordsRemember::reset);
+    for (Exercise *exercise : std::as_const(exercises)) {
+        connect(exercise->buttonStart, &QPushButton::clicked, this,
+                [this, exercise] { start(exercise); });
+        connect(words, &Words::reloaded, exercise, &Exercise::reset);
+        // One exercise runs at a time: the words' pass is theirs in common.
+        connect(exercise, &Exercise::started, this, [this, exercise] {
+            for (Exercise *other : std::as_const(exercises))
+                if (other != exercise)
+                    other->reset();
+        });
+    }
 
     // The tabs change from anywhere in the trainer, as in other tabbed windows. Ctrl+Shift+Tab
     // arrives as Ctrl+Shift+Backtab.
@@ -225,8 +214,14 @@ void LexDrill::switchTab(int step)
     const int count = tabWidget->count();
     tabWidget->setCurrentIndex(((tabWidget->currentIndex() + step) % count + count) % count);
     // Typing goes on where it stopped.
-    if (tabWidget->currentIndex() == WriteTab && !wordsWrite->lineEditAnswer->isReadOnly())
-        wordsWrite->lineEditAnswer->setFocus(Qt::TabFocusReason);
+    if (Exercise *shown = exerciseShown())
+        if (QLineEdit *line = shown->answerLine(); line && !line->isReadOnly())
+            line->setFocus(Qt::TabFocusReason);
+}
+
+Exercise *LexDrill::exerciseShown() const
+{
+    return exercises.value(tabWidget->currentIndex() - settingsTab - 1);
 }
 
 LexDrill::~LexDrill()
@@ -251,55 +246,24 @@ void LexDrill::show()
     Form::show();
 }
 
-void LexDrill::wordsSelectStart()
+void LexDrill::start(Exercise *exercise)
 {
-    if (wordsSelect->init())
-        tabWidget->setCurrentIndex(SelectTab);
-}
-
-void LexDrill::wordsRememberStart()
-{
-    if (wordsRemember->init())
-        tabWidget->setCurrentIndex(RememberTab);
-}
-
-void LexDrill::wordsWriteStart()
-{
-    if (wordsWrite->init())
-        tabWidget->setCurrentIndex(WriteTab);
+    if (exercise->init())
+        tabWidget->setCurrentIndex(settingsTab + 1 + exercises.indexOf(exercise));
 }
 
 QWidget *LexDrill::answeringPage() const
 {
-    return tabWidget->currentIndex() == SettingsTab ? nullptr : tabWidget->currentWidget();
+    return tabWidget->currentIndex() == settingsTab ? nullptr : tabWidget->currentWidget();
 }
 
 bool LexDrill::startOnEnter()
 {
-    // Not begun since the last reset: the exercise has never shown a word or an end.
-    const auto waiting = [](bool active, const QTextBrowser *messages, const QLineEdit *word) {
-        return !active && messages->document()->isEmpty() && word->text().isEmpty();
-    };
-    switch (tabWidget->currentIndex()) {
-    case SelectTab:
-        if (!waiting(wordsSelect->active, wordsSelect->textBrowser, wordsSelect->lineEditWord))
-            return false;
-        wordsSelectStart();
-        return true;
-    case RememberTab:
-        if (!waiting(wordsRemember->active, wordsRemember->textBrowser,
-                     wordsRemember->lineEditWord))
-            return false;
-        wordsRememberStart();
-        return true;
-    case WriteTab:
-        if (!waiting(wordsWrite->active, wordsWrite->textBrowser, wordsWrite->lineEditWord))
-            return false;
-        wordsWriteStart();
-        return true;
-    default:
+    Exercise *shown = exerciseShown();
+    if (!shown || !shown->waiting())
         return false;
-    }
+    start(shown);
+    return true;
 }
 
 void LexDrill::keyPressEvent(QKeyEvent *event)
@@ -311,9 +275,9 @@ void LexDrill::keyPressEvent(QKeyEvent *event)
         return;
     }
     Form::keyPressEvent(event);
-    if (tabWidget->currentIndex() == RememberTab)
-        wordsRemember->keyPressEvent(event);
-    else if (tabWidget->currentIndex() == SelectTab)
-        wordsSelect->keyPressEvent(event);
-    wordsWrite->lineEditAnswer->deselect();
+    if (Exercise *shown = exerciseShown())
+        shown->answerKey(event);
+    for (Exercise *exercise : std::as_const(exercises))
+        if (QLineEdit *line = exercise->answerLine())
+            line->deselect();
 }

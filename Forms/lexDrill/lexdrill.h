@@ -3,7 +3,10 @@
 
 #include "form.h"
 
+#include <QList>
+
 class AnswerHistory;
+class Exercise;
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
@@ -30,18 +33,15 @@ public:
     WordsSelect *wordsSelect;
     WordsRemember *wordsRemember;
     WordsWrite *wordsWrite;
+    // Every exercise, in the order of their tabs after the settings tab and of their start
+    // buttons. Starting one resets the others, and a reload resets them all.
+    QList<Exercise *> exercises;
     QVBoxLayout *mainLayout;
     QTabWidget *tabWidget;
     QWidget *pageSettings;
     QVBoxLayout *layoutSettings;
-    QWidget *pageSelect;
-    QWidget *pageRemember;
-    QWidget *pageWrite;
     QGroupBox *groupBoxExercises;
     QHBoxLayout *layoutExercises;
-    QPushButton *buttonWrite;
-    QPushButton *buttonRemember;
-    QPushButton *buttonSelect;
     QPushButton *buttonStatistics;
     Words *words;
     // The learner's answers across sessions, which the vocabulary opens at its first use.
@@ -54,14 +54,15 @@ public:
     bool openLastFolder();
     // Shows the tab step tabs after the current one (before it when negative), round the ends.
     void switchTab(int step);
+    // The exercise whose tab is shown; none on the settings tab.
+    Exercise *exerciseShown() const;
     int progressDelayMs() const;
     void setProgressDelayMs(int delay);
 
 public Q_SLOTS:
     void show();
-    void wordsWriteStart();
-    void wordsRememberStart();
-    void wordsSelectStart();
+    // Starts exercise and shows its tab, unless no words could be chosen for it.
+    void start(Exercise *exercise);
     // Writes the answers given so far and shows what the history holds.
     void statisticsShow();
 

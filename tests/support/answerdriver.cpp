@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 AnswerDriver::AnswerDriver(LexDrill *dialog) : dialog(dialog) {}
 
 bool AnswerDriver::running() const
 {
-    return dialog->wordsSelect->active || dialog->wordsRemember->active ||
-           dialog->wordsWrite->active;
+    return std::any_of(dialog->exercises.cbegin(), dialog->exercises.cend(),
+                       [](const Exercise *exercise) { return exercise->active; });
 }
 
 void AnswerDriver::answer(bool right)

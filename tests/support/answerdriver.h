@@ -11,7 +11,7 @@ class AnswerDriver
 public:
     explicit AnswerDriver(LexDrill *dialog);
 
-    // True while one of the three exercises runs and takes answers.
+    // True while one of the exercises runs and takes answers.
     bool running() const;
     // Gives a right or a wrong answer to the running exercise; nothing when none runs. The recall
     // exercise has no wrong answers: there "wrong" is the user's own "Надо повторить".

@@ -3,6 +3,7 @@
 
 #include "dictionaryfolder.h"
 #include "environment.h"
+#include "exercise.h"
 #include "lexdrill.h"
 #include "moduletable.h"
 #include "temporaryenvironment.h"
@@ -51,6 +52,9 @@ struct TrainerFixture : TemporaryEnvironment
 
     // The word being asked now.
     Word *current() const { return words->currentWord(); }
+
+    // The exercise on tab, from 1 (the settings tab is 0).
+    Exercise *exerciseOnTab(int tab) const { return dialog->exercises.at(tab - 1); }
 
     ~TrainerFixture() { Words::progressDelayMs = savedDelay; }
 

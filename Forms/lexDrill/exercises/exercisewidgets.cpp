@@ -13,14 +13,13 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-QLineEdit *ExerciseWidgets::addWordLine(QBoxLayout *layout, const QString &name)
+QLineEdit *ExerciseWidgets::wordLine(const QString &name)
 {
     auto *line = new QLineEdit;
     line->setAccessibleName(name.isEmpty() ? tr("Слово") : name);
     line->setReadOnly(true);
     line->setFocusPolicy(Qt::NoFocus);
     line->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(line);
     return line;
 }
 

@@ -13,16 +13,16 @@ class QPushButton;
 class QTextBrowser;
 class Words;
 
-// The widgets that the three exercises build alike, each made without a parent and added at the
-// end of the exercise's layout, and the end of an exercise as they all show it.
+// The widgets that every exercise builds alike, each made without a parent and (but for the word
+// line) added at the end of the exercise's layout, and the end of an exercise as they all show it.
 class ExerciseWidgets
 {
     Q_DECLARE_TR_FUNCTIONS(ExerciseWidgets)
 
 public:
     // A line that shows a word: read-only, centred, never focused; a screen reader reads it as a
-    // text called name, "Слово" unless given.
-    static QLineEdit *addWordLine(QBoxLayout *layout, const QString &name = QString());
+    // text called name, "Слово" unless given. Not placed yet: the exercise places it.
+    static QLineEdit *wordLine(const QString &name = QString());
     // Shows the text of widget half as large again as the application font, so that the word
     // being practised stands out from the answers.
     static void enlarge(QWidget *widget);

@@ -2,28 +2,25 @@
 
 #include "announcer.h"
 #include "exercisewidgets.h"
-#include "quizstep.h"
 #include "word.h"
 #include "words.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 
 WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Words *words,
                              QWidget *parent)
-    : Form(environment, table, parent), words(words)
+    : Exercise(environment, table, words, AnswerHistory::Recall, ExerciseStatus::Recall, parent)
 {
     setWindowTitle(tr("Упражнение \"Вспомнить слово\""));
-    mainLayout = new QVBoxLayout;
-    labelStatus = ExerciseWidgets::addStatusLine(mainLayout);
-    lineEditWord = ExerciseWidgets::addWordLine(mainLayout);
-    ExerciseWidgets::enlarge(lineEditWord);
-    lineEditTranslation = ExerciseWidgets::addWordLine(mainLayout, tr("Перевод"));
+    tabTitle = tr("Вспомнить");
+    buttonStart->setText(tr(" Вспомнить "));
+    buttonStart->setToolTip(tr("Начать упражнение \"Вспомнить\""));
+    lineEditTranslation = ExerciseWidgets::wordLine(tr("Перевод"));
+    addAnswerWidget(lineEditTranslation);
     buttonWords.insert(0, new QPushButton);
     buttonWords.value(0)->setToolTip(
         tr("Кнопка \"Посмотреть/Далее\"\nСоответсвует клавише \"Enter\""));
@@ -32,38 +29,25 @@ WordsRemember::WordsRemember(Environment **environment, ModuleTable **table, Wor
         tr("Кнопка \"Посмотреть/Надо повторить\"\nСоответсвует клавише \"Пробел\""));
     buttonWords.value(0)->setAccessibleDescription(tr("клавиша Enter"));
     buttonWords.value(1)->setAccessibleDescription(tr("клавиша Пробел"));
-    for (QPushButton *button : {buttonWords.value(0), buttonWords.value(1)}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        mainLayout->addWidget(button);
+    for (int key = 0; key < 2; ++key) {
+        buttonWords.value(key)->setFocusPolicy(Qt::NoFocus);
+        addAnswerWidget(buttonWords.value(key));
+        connect(buttonWords.value(key), &QPushButton::clicked, this,
+                [this, key] { wordCheck(key); });
     }
-    textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
     textBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    progressBar = ExerciseWidgets::addProgressBar(mainLayout);
-    buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
-    announcer = new Announcer(mainLayout, this);
-
     setCaptions(QString(), QString());
-
-    connect(buttonRestart, &QPushButton::clicked, this, &WordsRemember::init);
-    connect(buttonWords.value(0), &QPushButton::clicked, this, &WordsRemember::buttonWord1Clicked);
-    connect(buttonWords.value(1), &QPushButton::clicked, this, &WordsRemember::buttonWord2Clicked);
-    connect(this, &WordsRemember::buttonWords2Pushed, this, &WordsRemember::wordCheck);
 }
 
-WordsRemember::~WordsRemember()
-{
-    ExerciseWidgets::deleteUnplaced(mainLayout);
-}
-
-void WordsRemember::keyPressEvent(QKeyEvent *event)
+void WordsRemember::answerKey(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit buttonWords2Pushed(0);
+        wordCheck(0);
         break;
     case Qt::Key_Space:
-        emit buttonWords2Pushed(1);
+        wordCheck(1);
         break;
     default:
         break;
@@ -71,46 +55,18 @@ void WordsRemember::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-bool WordsRemember::init()
+void WordsRemember::prepare()
 {
-    if (!words->wordsInit())
-        return false;
-    active = true;
-    progressBar->setValue(0);
     textBrowser->clear();
-    circleInit();
-    emit started();
-    showStatus();
-    return true;
 }
 
-void WordsRemember::circleInit()
-{
-    words->lexDrillInit();
-    if (words->pass.circle().isEmpty()) {
-        lineEditWord->clear();
-        lineEditTranslation->clear();
-        setCaptions(QString(), QString());
-        ExerciseWidgets::showEnd(textBrowser, words, announcer);
-        active = false;
-    }
-    refreshWord();
-}
-
-void WordsRemember::refreshWord()
+void WordsRemember::showWord(const Word &word)
 {
     lineEditTranslation->clear();
-    const Word *word = words->currentWord();
-    if (!word) {
-        lineEditWord->clear();
-        return;
-    }
     stage = 1;
-    lineEditWord->setText(word->word);
-    announcer->say(word->word);
-    words->wordSay(word->word);
+    announcer->say(word.word);
+    words->wordSay(word.word);
     setCaptions(tr("Посмотреть"), tr("Посмотреть"));
-    words->wrongAnswer = false;
 }
 
 void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
@@ -128,42 +84,17 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
     } else {
         // "Надо повторить" takes the place of a wrong answer; the reveal before is none.
         const bool known = buttonWords2ClickedIndex != 1;
-        words->answerJudged(word, known, AnswerHistory::Recall);
-        if (words->wordDone(word, !known))
-            circleInit();
-        else
-            refreshWord();
+        judge(word, known);
+        nextWord(word, !known);
     }
     progressBar->setValue(words->progress());
-    showStatus();
+    showStatus(false, stage == 2);
 }
 
-void WordsRemember::buttonWord1Clicked()
+void WordsRemember::clearAnswers()
 {
-    emit buttonWords2Pushed(0);
-}
-
-void WordsRemember::buttonWord2Clicked()
-{
-    emit buttonWords2Pushed(1);
-}
-
-void WordsRemember::reset()
-{
-    active = false;
-    lineEditWord->clear();
     lineEditTranslation->clear();
     setCaptions(QString(), QString());
-    textBrowser->clear();
-    progressBar->reset();
-    labelStatus->setText(ExerciseStatus::waiting());
-}
-
-void WordsRemember::showStatus()
-{
-    labelStatus->setText(QuizStep::status(ExerciseStatus::Recall, active && words->currentWord(),
-                                          words->place(), false, stage == 2, NearMiss::None,
-                                          words->takeNotice()));
 }
 
 void WordsRemember::setCaptions(const QString &first, const QString &second)

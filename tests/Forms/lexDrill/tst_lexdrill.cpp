@@ -1,4 +1,5 @@
 #include "answerdriver.h"
+#include "exercisestatus.h"
 #include "historystatistics.h"
 #include "modalanswerer.h"
 #include "myfunctions.h"
@@ -28,8 +29,11 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
+
+#include <algorithm>
 
 class TestLexDrill : public QObject
 {
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void settingsTab_data();
     void settingsTab();
     void startingOneResetsTheOthers();
+    void startingAnyResetsEveryOther();
     void enterStartsAnExercise_data();
     void enterStartsAnExercise();
     void noSoundSaidOnce();
@@ -93,7 +98,8 @@ void answerRight(TrainerFixture &f)
 
 bool anyActive(const LexDrill *d)
 {
-    return d->wordsSelect->active || d->wordsRemember->active || d->wordsWrite->active;
+    return std::any_of(d->exercises.cbegin(), d->exercises.cend(),
+                       [](const Exercise *exercise) { return exercise->active; });
 }
 } // namespace
 
@@ -106,17 +112,24 @@ void TestLexDrill::structure()
     for (int i = 0; i < d->tabWidget->count(); ++i)
         tabs << d->tabWidget->tabText(i);
     QCOMPARE(tabs, (QStringList{"Настройки", "Выбрать", "Вспомнить", "Написать"}));
-    QCOMPARE(d->buttonSelect->text(), QStringLiteral(" Выбрать "));
-    QCOMPARE(d->buttonRemember->text(), QStringLiteral(" Вспомнить "));
-    QCOMPARE(d->buttonWrite->text(), QStringLiteral(" Написать "));
-    QCOMPARE(d->buttonWrite->toolTip(), QStringLiteral("Начать упражнение \"Написать\""));
+    QCOMPARE(d->wordsSelect->buttonStart->text(), QStringLiteral(" Выбрать "));
+    QCOMPARE(d->wordsRemember->buttonStart->text(), QStringLiteral(" Вспомнить "));
+    QCOMPARE(d->wordsWrite->buttonStart->text(), QStringLiteral(" Написать "));
+    QCOMPARE(d->wordsWrite->buttonStart->toolTip(),
+             QStringLiteral("Начать упражнение \"Написать\""));
     QCOMPARE(d->groupBoxExercises->title(), QStringLiteral("Упражнения"));
     QCOMPARE(d->wordsSelect->windowTitle(), QStringLiteral("Упражнение \"Выбор слова\""));
     QCOMPARE(d->wordsWrite->windowTitle(), QStringLiteral("Упражнение \"Написание слова\""));
-    // The exercise widgets live on the pages; the exercise objects are never shown.
-    QCOMPARE(d->wordsSelect->lineEditWord->parentWidget(), d->pageSelect);
-    QCOMPARE(d->wordsRemember->lineEditWord->parentWidget(), d->pageRemember);
-    QCOMPARE(d->wordsWrite->lineEditAnswer->parentWidget(), d->pageWrite);
+    // The exercise widgets live on the pages, each on its tab; the exercise objects are never
+    // shown.
+    for (int tab = 1; tab < d->tabWidget->count(); ++tab) {
+        QWidget *page = f.exerciseOnTab(tab)->mainLayout->parentWidget();
+        QVERIFY(page);
+        QVERIFY(d->tabWidget->widget(tab)->isAncestorOf(page));
+        QCOMPARE(f.exerciseOnTab(tab)->lineEditWord->parentWidget(), page);
+    }
+    QCOMPARE(d->wordsWrite->lineEditAnswer->parentWidget(),
+             d->wordsWrite->mainLayout->parentWidget());
     QCOMPARE(f.words->buttonDir->window(), d);
     QVERIFY(!d->wordsSelect->isVisible());
     // show() starts at the folder button.
@@ -258,9 +271,9 @@ void TestLexDrill::settingsTab()
         {"radioSortForward", w->radioSortForward},
         {"radioSortBack", w->radioSortBack},
         {"groupBoxExercises", d.groupBoxExercises},
-        {"buttonSelect", d.buttonSelect},
-        {"buttonRemember", d.buttonRemember},
-        {"buttonWrite", d.buttonWrite},
+        {"buttonSelect", d.wordsSelect->buttonStart},
+        {"buttonRemember", d.wordsRemember->buttonStart},
+        {"buttonWrite", d.wordsWrite->buttonStart},
         {"tabWidget", d.tabWidget},
         {"dialog", &d},
     };
@@ -281,11 +294,11 @@ void TestLexDrill::startingOneResetsTheOthers()
     TrainerFixture f;
     f.load("a\tx\nb\ty\nc\tz\n");
     LexDrill *d = f.dialog.get();
-    d->buttonSelect->click();
+    d->wordsSelect->buttonStart->click();
     d->wordsSelect->buttonWords.value(d->wordsSelect->rightIndex)->click();
     QCOMPARE(d->wordsSelect->progressBar->value(), 33);
 
-    d->buttonRemember->click();
+    d->wordsRemember->buttonStart->click();
     QCOMPARE(d->tabWidget->currentIndex(), 2);
     QVERIFY(d->wordsRemember->active);
     QVERIFY(!d->wordsSelect->active);
@@ -298,7 +311,7 @@ void TestLexDrill::startingOneResetsTheOthers()
     QCOMPARE(d->wordsRemember->lineEditWord->text(), QStringLiteral("a"));
     d->wordsRemember->buttonWords.value(0)->click(); // revealed
 
-    d->buttonWrite->click();
+    d->wordsWrite->buttonStart->click();
     QCOMPARE(d->tabWidget->currentIndex(), 3);
     QVERIFY(!d->wordsRemember->active);
     QVERIFY(d->wordsRemember->lineEditTranslation->text().isEmpty());
@@ -341,7 +354,7 @@ void TestLexDrill::typingRulesFromTheSettings()
     TrainerFixture f;
     f.load("hedgehog\tёж\n");
     LexDrill *d = f.dialog.get();
-    d->buttonWrite->click();
+    d->wordsWrite->buttonStart->click();
     QVERIFY(d->wordsWrite->active);
     if (!key.isEmpty())
         f.environment.settings->setValue(key, true);
@@ -367,7 +380,7 @@ void TestLexDrill::noSoundSaidOnce()
     TrainerFixture f;
     f.load("a\tx\nb\ty\nc\tz\n");
     LexDrill *d = f.dialog.get();
-    d->buttonSelect->click();
+    d->wordsSelect->buttonStart->click();
     const QString notice = QStringLiteral("Звук недоступен: нет устройства вывода");
     QCOMPARE(d->wordsSelect->labelStatus->text(),
              notice + QStringLiteral(" · Слово 1 из 3 · круг 1 · 1–5 — выбрать ответ, "
@@ -375,7 +388,7 @@ void TestLexDrill::noSoundSaidOnce()
     answerRight(f);
     QVERIFY(!d->wordsSelect->labelStatus->text().contains(notice));
     QTest::keyClick(d, Qt::Key_P, Qt::ControlModifier);
-    d->buttonWrite->click();
+    d->wordsWrite->buttonStart->click();
     QVERIFY(!d->wordsWrite->labelStatus->text().contains(notice));
     qputenv("MEMORANT_AUDIO_OUTPUT", before);
 }
@@ -392,7 +405,7 @@ void TestLexDrill::sayAgainByKey()
     file.close();
     f.load("a\tx\n");
     LexDrill *d = f.dialog.get();
-    d->buttonSelect->click();
+    d->wordsSelect->buttonStart->click();
     QSoundEffect *sound = f.words->pronunciation->sound;
     QVERIFY(sound);
     QCOMPARE(sound->source(), QUrl::fromLocalFile(file.fileName()));
@@ -401,6 +414,43 @@ void TestLexDrill::sayAgainByKey()
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_P,
                     Qt::ControlModifier);
     QCOMPARE(sound->source(), QUrl::fromLocalFile(file.fileName()));
+}
+
+// Whichever exercise starts, every other one waits for a start again, from the middle of a pass
+// as from its end.
+void TestLexDrill::startingAnyResetsEveryOther()
+{
+    TrainerFixture f;
+    f.load("a\tx\nb\ty\n");
+    LexDrill *d = f.dialog.get();
+    QVERIFY(d->exercises.size() > 1);
+    for (Exercise *left : std::as_const(d->exercises)) {
+        for (Exercise *started : std::as_const(d->exercises)) {
+            for (const bool ended : {false, true}) {
+                if (started == left)
+                    continue;
+                const QByteArray pair = (left->tabTitle + (ended ? " ended, " : " begun, ") +
+                                         started->tabTitle + " started")
+                                            .toUtf8();
+                left->buttonStart->click();
+                answerRight(f);
+                for (int i = 0; ended && left->active && i < 20; ++i)
+                    answerRight(f);
+                QVERIFY2(left->active != ended && !left->waiting(), pair.constData());
+                started->buttonStart->click();
+                QVERIFY2(started->active, pair.constData());
+                for (Exercise *other : std::as_const(d->exercises)) {
+                    if (other == started)
+                        continue;
+                    QVERIFY2(other->waiting(), pair.constData());
+                    QVERIFY2(other->labelStatus->text() == ExerciseStatus::waiting(),
+                             pair.constData());
+                    QVERIFY2(other->progressBar->value() == other->progressBar->minimum() - 1,
+                             pair.constData());
+                }
+            }
+        }
+    }
 }
 
 void TestLexDrill::enterStartsAnExercise_data()
@@ -425,11 +475,7 @@ void TestLexDrill::enterStartsAnExercise()
     d->tabWidget->setCurrentIndex(tab);
     QWidget *page = d->tabWidget->widget(tab);
     const auto status = [page] { return page->findChild<QLabel *>("labelStatus")->text(); };
-    const auto isActive = [d, tab] {
-        return tab == 1   ? d->wordsSelect->active
-               : tab == 2 ? d->wordsRemember->active
-                          : d->wordsWrite->active;
-    };
+    const auto isActive = [&f, tab] { return f.exerciseOnTab(tab)->active; };
     QCOMPARE(status(), QStringLiteral("Enter — начать"));
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : d;
     QTest::keyClick(target, Qt::Key_Return);
@@ -460,10 +506,7 @@ void TestLexDrill::cancelledFolderKeepsTheTab()
     ModalAnswerer answerer;
     answerer.pressButton("OK");
     answerer.cancel();
-    QPushButton *start = exercise == 1   ? d->buttonSelect
-                         : exercise == 2 ? d->buttonRemember
-                                         : d->buttonWrite;
-    start->click();
+    f.exerciseOnTab(exercise)->buttonStart->click();
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Выберите папку со словарями"));
     QCOMPARE(d->tabWidget->currentIndex(), 0);
@@ -475,8 +518,8 @@ void TestLexDrill::reloadInTheMiddleOfAPass()
     TrainerFixture f;
     f.load("a\tx\nb\ty\nc\tz\n");
     LexDrill *d = f.dialog.get();
-    for (QPushButton *start : {d->buttonSelect, d->buttonRemember, d->buttonWrite}) {
-        start->click();
+    for (Exercise *exercise : std::as_const(d->exercises)) {
+        exercise->buttonStart->click();
         answerRight(f);
         QVERIFY(anyActive(d));
         f.words->loadFolder(f.folder.path()); // every Word of the pass is gone now
@@ -499,7 +542,7 @@ void TestLexDrill::reloadInTheMiddleOfAPass()
         QVERIFY(d->wordsWrite->textBrowser->toPlainText().isEmpty());
     }
     // And a new start works on the new words.
-    d->buttonSelect->click();
+    d->wordsSelect->buttonStart->click();
     QCOMPARE(d->wordsSelect->lineEditWord->text(), QStringLiteral("a"));
 }
 
@@ -517,11 +560,9 @@ void TestLexDrill::directionChangeInTheMiddleOfAPass()
     TrainerFixture f;
     f.load("a;b\tx\nc\ty;z\nd\tw\ne\tv\n");
     LexDrill *d = f.dialog.get();
-    (exercise == 1 ? d->buttonSelect : exercise == 2 ? d->buttonRemember : d->buttonWrite)->click();
+    f.exerciseOnTab(exercise)->buttonStart->click();
     answerRight(f);
-    const QProgressBar *bar = exercise == 1   ? d->wordsSelect->progressBar
-                              : exercise == 2 ? d->wordsRemember->progressBar
-                                              : d->wordsWrite->progressBar;
+    const QProgressBar *bar = f.exerciseOnTab(exercise)->progressBar;
     f.words->radioBack->click();
     int steps = 0;
     while (anyActive(d) && steps < 200) {
@@ -532,9 +573,7 @@ void TestLexDrill::directionChangeInTheMiddleOfAPass()
         ++steps;
     }
     QVERIFY(!anyActive(d));
-    QTextBrowser *browser = exercise == 1   ? d->wordsSelect->textBrowser
-                            : exercise == 2 ? d->wordsRemember->textBrowser
-                                            : d->wordsWrite->textBrowser;
+    QTextBrowser *browser = f.exerciseOnTab(exercise)->textBrowser;
     QVERIFY(browser->toPlainText().startsWith(ended));
     QCOMPARE(bar->value(), 100);
 
@@ -546,7 +585,7 @@ void TestLexDrill::directionChangeInTheMiddleOfAPass()
     f.setSize("1");              // b
     f.words->radioBack->click(); // y and z
     QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("2"));
-    (exercise == 1 ? d->buttonSelect : exercise == 2 ? d->buttonRemember : d->buttonWrite)->click();
+    f.exerciseOnTab(exercise)->buttonStart->click();
     QCOMPARE(f.words->pass.circle().size(), 2);
     QCOMPARE(f.words->pass.learnCount(), 1);
     if (exercise == 1)
@@ -578,17 +617,15 @@ void TestLexDrill::nothingChosen()
     f.load("a\tx\nb\ty\n");
     f.setSize(size);
     LexDrill *d = f.dialog.get();
-    (exercise == 1 ? d->buttonSelect : exercise == 2 ? d->buttonRemember : d->buttonWrite)->click();
+    f.exerciseOnTab(exercise)->buttonStart->click();
     QCOMPARE(d->tabWidget->currentIndex(), exercise);
     QVERIFY(!anyActive(d));
     const QString stat = QStringLiteral("Общее количество изучаемых слов: 0\n"
                                         "Количество слов, пройденных с первого раза: 0 (0 %)");
-    QTextBrowser *browser = exercise == 1   ? d->wordsSelect->textBrowser
-                            : exercise == 2 ? d->wordsRemember->textBrowser
-                                            : d->wordsWrite->textBrowser;
+    QTextBrowser *browser = f.exerciseOnTab(exercise)->textBrowser;
     QCOMPARE(browser->toPlainText(), ended + stat);
-    if (exercise == 3)
-        QVERIFY(d->wordsWrite->lineEditAnswer->isReadOnly());
+    if (QLineEdit *line = f.exerciseOnTab(exercise)->answerLine())
+        QVERIFY(line->isReadOnly());
     QTest::keyClick(d, Qt::Key_Return);
     QTest::keyClick(d, Qt::Key_2);
     QCOMPARE(browser->toPlainText(), ended + stat);
@@ -626,15 +663,12 @@ void TestLexDrill::anythingInAnyOrder()
     QRandomGenerator random(7);
     const QStringList sizes{"", "2", "-5", "0", "100", "x"};
     for (int step = 0; step < 3000; ++step) {
-        switch (random.bounded(14)) {
+        const int choice = random.bounded(14);
+        switch (choice) {
         case 0:
-            d->buttonSelect->click();
-            break;
         case 1:
-            d->buttonRemember->click();
-            break;
         case 2:
-            d->buttonWrite->click();
+            d->exercises.at(choice)->buttonStart->click();
             break;
         case 3:
             d->wordsSelect->buttonWords.value(random.bounded(5))->click();
@@ -665,13 +699,9 @@ void TestLexDrill::anythingInAnyOrder()
         case 10:
             f.setSize(sizes.at(random.bounded(int(sizes.size()))));
             break;
-        case 11: {
-            QPushButton *restart[] = {d->wordsSelect->buttonRestart,
-                                      d->wordsRemember->buttonRestart,
-                                      d->wordsWrite->buttonRestart};
-            restart[random.bounded(3)]->click();
+        case 11:
+            d->exercises.at(random.bounded(int(d->exercises.size())))->buttonRestart->click();
             break;
-        }
         case 12:
             f.words->buttonRefresh->click();
             break;
@@ -680,9 +710,8 @@ void TestLexDrill::anythingInAnyOrder()
         }
         if (anyActive(d))
             QVERIFY2(f.current(), qPrintable(QString::number(step)));
-        QVERIFY(!(d->wordsSelect->active && d->wordsRemember->active));
-        QVERIFY(!(d->wordsSelect->active && d->wordsWrite->active));
-        QVERIFY(!(d->wordsRemember->active && d->wordsWrite->active));
+        QVERIFY(std::count_if(d->exercises.cbegin(), d->exercises.cend(),
+                              [](const Exercise *exercise) { return exercise->active; }) <= 1);
     }
 }
 
@@ -755,8 +784,8 @@ void TestLexDrill::nothingStartsDuringALoad()
         if (boxShown)
             QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
         click(f.words->buttonDir);
-        click(d->buttonSelect);
-        click(d->buttonWrite);
+        click(d->wordsSelect->buttonStart);
+        click(d->wordsWrite->buttonStart);
         f.words->lineEditKolvo->setFocus();
         QTest::keyClick(window, Qt::Key_7);
         d->wordsRemember->buttonRestart->click();
@@ -776,7 +805,7 @@ void TestLexDrill::nothingStartsDuringALoad()
     const int oldInterval = Words::eventIntervalMs;
     Words::progressDelayMs = delay;
     Words::eventIntervalMs = 0;
-    click(fromStartButton ? d->buttonSelect : f.words->buttonDir);
+    click(fromStartButton ? d->wordsSelect->buttonStart : f.words->buttonDir);
     Words::progressDelayMs = oldDelay;
     Words::eventIntervalMs = oldInterval;
     tick.stop();
@@ -883,7 +912,7 @@ void TestLexDrill::arrowsMoveTheFocusAndThePageFollows()
         QCOMPARE(QApplication::focusWidget(), f.words->buttonLearnShow);
         QVERIFY(shown(f.words->buttonLearnShow));
 
-        d->buttonSelect->click();
+        d->wordsSelect->buttonStart->click();
         d->wordsSelect->buttonWords.value(0)->setFocus();
         for (int key = 1; key < 5; ++key) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -905,7 +934,7 @@ void TestLexDrill::statisticsCountTheAnswersOfThePassUnderWay()
     QTemporaryDir data;
     f.words->openHistory(data.filePath(QStringLiteral("history.sqlite")));
     f.load("a\tx\nb\ty\nc\tz\n");
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
     AnswerDriver driver(f.dialog.get());
     driver.answer(false);
     driver.answer(true); // a: missed, then right: two answers
@@ -951,7 +980,7 @@ void TestLexDrill::statisticsWhileAnotherProgramWrites()
     history->setBusyTimeout(50);
     f.words->openHistory(path);
     f.load("a\tx\nb\ty\nc\tz\n");
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
     AnswerDriver driver(f.dialog.get());
     driver.answer(false);
     driver.answer(true); // a: missed, then right
@@ -1001,7 +1030,7 @@ void TestLexDrill::closingWritesThePassUnderWay()
     QVERIFY(f.active);
     f.words->openHistory(path);
     f.load("a\tx\nb\ty\nc\tz\n");
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
     AnswerDriver driver(f.dialog.get());
     driver.answer(true);
     driver.answer(true);

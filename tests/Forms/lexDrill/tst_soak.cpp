@@ -40,7 +40,8 @@ void TestSoak::fiveThousandAnswers()
     f.setSize("300");
     LexDrill *d = f.dialog.get();
     AnswerDriver driver(d);
-    QPushButton *starts[] = {d->buttonSelect, d->buttonRemember, d->buttonWrite};
+    const QList<Exercise *> &exercises = d->exercises;
+    const int count = int(exercises.size());
     QRandomGenerator random(2026);
     QList<size_t> heap;
     for (int answers = 0; answers < 5000; ++answers) {
@@ -51,12 +52,12 @@ void TestSoak::fiveThousandAnswers()
             heap << heapInUse();
         }
         if (answers % 250 == 0)
-            starts[(answers / 250) % 3]->click();
+            exercises.at((answers / 250) % count)->buttonStart->click();
         driver.answer(random.bounded(4) != 0);
         if (driver.running())
             QVERIFY(f.current());
         else
-            starts[random.bounded(3)]->click();
+            exercises.at(random.bounded(count))->buttonStart->click();
     }
     f.words->loadFolder(f.folder.path());
     heap << heapInUse();

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // The exercises as a screen reader user follows them: what each step says without the focus
@@ -32,17 +33,12 @@ enum Page { Choice = 1, Recall = 2, Typing = 3 };
 
 Announcer *announcerOf(LexDrill *d, int page)
 {
-    return page == Choice   ? d->wordsSelect->announcer
-           : page == Recall ? d->wordsRemember->announcer
-                            : d->wordsWrite->announcer;
+    return d->exercises.at(page - 1)->announcer;
 }
 
 void start(LexDrill *d, int page)
 {
-    (page == Choice   ? d->buttonSelect
-     : page == Recall ? d->buttonRemember
-                      : d->buttonWrite)
-        ->click();
+    d->exercises.at(page - 1)->buttonStart->click();
 }
 
 QWidget *focused(LexDrill *d)
@@ -243,7 +239,7 @@ void TestSpokenExercises::readAsANotification()
     QVERIFY(!notice()->state().invisible);
     QAccessible::Id first = QAccessible::uniqueId(notice());
     // On the page of the exercise, drawn as nothing.
-    QCOMPARE(announcer->parentWidget(), d->pageRemember);
+    QCOMPARE(announcer->parentWidget(), d->wordsRemember->mainLayout->parentWidget());
     QVERIFY(announcer->width() <= 1 && announcer->height() <= 1);
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
 

@@ -116,9 +116,8 @@ void TestAnswersRecorded::keptWhenGiven()
     TrainerFixture f;
     f.words->openHistory(path);
     f.load("a\tx\nb\ty\n");
-    QPushButton *start[] = {f.dialog->buttonSelect, f.dialog->buttonRemember,
-                            f.dialog->buttonWrite};
-    start[exercise]->click();
+    // The exercises are listed in the order of their kinds in the history.
+    f.dialog->exercises.at(exercise)->buttonStart->click();
     AnswerDriver driver(f.dialog.get());
     QVERIFY(driver.running());
     QCOMPARE(f.current()->word, QStringLiteral("a"));
@@ -198,9 +197,7 @@ void TestAnswersRecorded::wholeExercise()
         if (back)
             f.words->radioBack->click();
         f.setSize("2");
-        QPushButton *start[] = {f.dialog->buttonSelect, f.dialog->buttonRemember,
-                                f.dialog->buttonWrite};
-        start[exercise]->click();
+        f.dialog->exercises.at(exercise)->buttonStart->click();
         AnswerDriver driver(f.dialog.get());
         QVERIFY(driver.running());
         const QString missedWord = back ? QStringLiteral("x") : QStringLiteral("a");

@@ -98,7 +98,7 @@ void TestExercises::choiceRunToTheEnd()
     TrainerFixture f;
     f.load("a\tx\nb\ty\nc\tz\n");
     WordsSelect *exercise = f.dialog->wordsSelect;
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
     QCOMPARE(f.dialog->tabWidget->currentIndex(), 1);
     QVERIFY(exercise->active);
     QCOMPARE(exercise->progressBar->value(), 0);
@@ -130,7 +130,7 @@ void TestExercises::choiceWrongAnswersBringTheWordBack()
     f.load("a\tx\nb\ty\nc\tz\nd\tw\n");
     f.setSize("2");
     WordsSelect *exercise = f.dialog->wordsSelect;
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
 
     QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("a"));
     Word *a = f.current();
@@ -218,7 +218,7 @@ void TestExercises::choiceDigitKeys()
     TrainerFixture f;
     f.load("a\tx\nb\ty\nc\tz\nd\tw\ne\tv\nf\tu\n");
     WordsSelect *exercise = f.dialog->wordsSelect;
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
     QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("a"));
     // A letter and a digit out of range do nothing.
     QTest::keyClick(f.dialog.get(), Qt::Key_X);
@@ -238,7 +238,7 @@ void TestExercises::choiceRestart()
     TrainerFixture f;
     f.load("a\tx\nb\ty\n");
     WordsSelect *exercise = f.dialog->wordsSelect;
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
     pressWrong(exercise);
     pressRight(exercise);
     while (exercise->active)
@@ -260,7 +260,7 @@ void TestExercises::recallStages()
     TrainerFixture f;
     f.load("a\tx;y;z\nb\tq\nc\tr\n");
     WordsRemember *exercise = f.dialog->wordsRemember;
-    f.dialog->buttonRemember->click();
+    f.dialog->wordsRemember->buttonStart->click();
     QCOMPARE(f.dialog->tabWidget->currentIndex(), 2);
     QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("a"));
     QVERIFY(exercise->lineEditTranslation->text().isEmpty());
@@ -303,7 +303,7 @@ void TestExercises::recallRunToTheEnd()
     TrainerFixture f;
     f.load("a\tx\nb\ty\n");
     WordsRemember *exercise = f.dialog->wordsRemember;
-    f.dialog->buttonRemember->click();
+    f.dialog->wordsRemember->buttonStart->click();
     // a: reveal, repeat; b: reveal, known; then a twice more.
     const QList<int> presses{1, 1, 0, 0, 0, 0, 0, 0};
     for (const int key : presses)
@@ -323,7 +323,7 @@ void TestExercises::recallKeysOnlyOnItsTab()
     TrainerFixture f;
     f.load("a\tx\nb\ty\n");
     WordsRemember *exercise = f.dialog->wordsRemember;
-    f.dialog->buttonRemember->click();
+    f.dialog->wordsRemember->buttonStart->click();
     f.dialog->tabWidget->setCurrentIndex(1);
     QTest::keyClick(f.dialog.get(), Qt::Key_Space);
     QCOMPARE(exercise->stage, 1);
@@ -339,7 +339,7 @@ void TestExercises::typingMessages()
     TrainerFixture f;
     f.load("w\tA;B\nv\tC\n");
     WordsWrite *exercise = f.dialog->wordsWrite;
-    f.dialog->buttonWrite->click();
+    f.dialog->wordsWrite->buttonStart->click();
     QCOMPARE(f.dialog->tabWidget->currentIndex(), 3);
     QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Введите перевод слова"));
     Word *w = f.current();
@@ -381,7 +381,7 @@ void TestExercises::typingRunToTheEnd()
     TrainerFixture f;
     f.load("one\tодин\ntwo\tдва\n");
     WordsWrite *exercise = f.dialog->wordsWrite;
-    f.dialog->buttonWrite->click();
+    f.dialog->wordsWrite->buttonStart->click();
     QVERIFY(!exercise->lineEditAnswer->isReadOnly());
     type(exercise, QStringLiteral("один"));
     // A single translation typed right: straight to the next word.
@@ -412,7 +412,7 @@ void TestExercises::typingKeepsTheFocus()
     TrainerFixture f;
     f.load("w\tA;B\nv\tZ\nu\tY\n");
     WordsWrite *exercise = f.dialog->wordsWrite;
-    f.dialog->buttonWrite->click();
+    f.dialog->wordsWrite->buttonStart->click();
     QCOMPARE(QApplication::focusWidget(), exercise->lineEditAnswer);
     if (entry == QLatin1String("Z")) {
         type(exercise, QStringLiteral("A"));
@@ -440,7 +440,7 @@ void TestExercises::choiceShowsTextAsItIs()
     TrainerFixture f;
     f.load(text.toUtf8() + "\tone\nu\t" + text.toUtf8() + "\nv\ttwo\n");
     WordsSelect *exercise = f.dialog->wordsSelect;
-    f.dialog->buttonSelect->click();
+    f.dialog->wordsSelect->buttonStart->click();
     // What Alt with the letter after an "&" would do if the text were taken for a caption.
     const QKeySequence mnemonic = QKeySequence::mnemonic(text);
 
@@ -485,7 +485,7 @@ void TestExercises::recallShowsTextAsItIs()
     TrainerFixture f;
     f.load(text.toUtf8() + "\tone\nu\t" + text.toUtf8() + ";x\n");
     WordsRemember *exercise = f.dialog->wordsRemember;
-    f.dialog->buttonRemember->click();
+    f.dialog->wordsRemember->buttonStart->click();
     QCOMPARE(exercise->lineEditWord->text(), text);
     exercise->buttonWords.value(0)->click();
     QCOMPARE(exercise->lineEditTranslation->text(), QStringLiteral("one"));
@@ -512,7 +512,7 @@ void TestExercises::typingShowsTextAsItIs()
     TrainerFixture f;
     f.load(text.toUtf8() + "\tone\nu\t" + text.toUtf8() + "\nw\t" + text.toUtf8() + ";two\n");
     WordsWrite *exercise = f.dialog->wordsWrite;
-    f.dialog->buttonWrite->click();
+    f.dialog->wordsWrite->buttonStart->click();
     const QString more =
         QStringLiteral("Правильно, но для этого слова имеется еще вариант перевода, введите его");
     const QString again =

@@ -1,0 +1,129 @@
+#include "exercise.h"
+
+#include "announcer.h"
+#include "exercisewidgets.h"
+#include "quizstep.h"
+#include "word.h"
+#include "words.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+Exercise::Exercise(Environment **environment, ModuleTable **table, Words *words,
+                   AnswerHistory::Exercise historyKind, ExerciseStatus::Page statusPage,
+                   QWidget *parent)
+    : Form(environment, table, parent), words(words), historyKind(historyKind),
+      statusPage(statusPage), buttonStart(new QPushButton)
+{
+    mainLayout = new QVBoxLayout;
+    labelStatus = ExerciseWidgets::addStatusLine(mainLayout);
+    lineEditWord = ExerciseWidgets::wordLine();
+    ExerciseWidgets::enlarge(lineEditWord);
+    mainLayout->addWidget(lineEditWord);
+    textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
+    progressBar = ExerciseWidgets::addProgressBar(mainLayout);
+    buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
+    announcer = new Announcer(mainLayout, this);
+
+    connect(buttonRestart, &QPushButton::clicked, this, &Exercise::init);
+}
+
+Exercise::~Exercise()
+{
+    ExerciseWidgets::deleteUnplaced(mainLayout);
+    if (!buttonStart->parent())
+        delete buttonStart;
+}
+
+void Exercise::addAnswerWidget(QWidget *widget)
+{
+    mainLayout->insertWidget(mainLayout->indexOf(textBrowser), widget);
+}
+
+bool Exercise::waiting() const
+{
+    return !active && textBrowser->document()->isEmpty() && lineEditWord->text().isEmpty();
+}
+
+void Exercise::answerKey(QKeyEvent *) {}
+
+QLineEdit *Exercise::answerLine() const
+{
+    return nullptr;
+}
+
+void Exercise::prepare() {}
+
+bool Exercise::init()
+{
+    if (!words->wordsInit())
+        return false;
+    active = true;
+    progressBar->setValue(0);
+    prepare();
+    circleInit();
+    emit started();
+    showStatus();
+    if (QLineEdit *line = answerLine())
+        line->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void Exercise::circleInit()
+{
+    words->lexDrillInit();
+    if (words->pass.circle().isEmpty()) {
+        lineEditWord->clear();
+        clearAnswers();
+        ExerciseWidgets::showEnd(textBrowser, words, announcer);
+        active = false;
+    }
+    refreshWord();
+}
+
+void Exercise::refreshWord()
+{
+    const Word *word = words->currentWord();
+    if (!word) {
+        lineEditWord->clear();
+        return;
+    }
+    lineEditWord->setText(word->word);
+    showWord(*word);
+    words->wrongAnswer = false;
+}
+
+void Exercise::reset()
+{
+    active = false;
+    lineEditWord->clear();
+    clearAnswers();
+    textBrowser->clear();
+    progressBar->reset();
+    labelStatus->setText(ExerciseStatus::waiting());
+}
+
+void Exercise::judge(Word *word, bool right)
+{
+    words->answerJudged(word, right, historyKind);
+}
+
+void Exercise::nextWord(Word *word, bool missed)
+{
+    if (words->wordDone(word, missed))
+        circleInit();
+    else
+        refreshWord();
+}
+
+void Exercise::showStatus(bool right, bool revealed, NearMiss::Kind nearMiss)
+{
+    labelStatus->setText(QuizStep::status(statusPage, active && words->currentWord(),
+                                          words->place(), right, revealed, nearMiss,
+                                          words->takeNotice()));
+}
