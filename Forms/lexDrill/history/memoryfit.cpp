@@ -180,6 +180,136 @@ bool finite(const Number &x)
     return true;
 }
 
+// Each card is fitted on its answers up to its last review before `split`, where the held-out
+// reviews begin; the answers after that would only carry its state further. Cards without such a
+// review are left out. reviews receives the number of reviews of all pieces.
+std::vector<Piece> piecesOf(const std::vector<Card> &cards, const Parameters &w, qint64 split,
+                            int &reviews)
+{
+    std::vector<Piece> pieces;
+    for (size_t c = 0; c < cards.size(); ++c) {
+        Piece piece{c, 0, 0};
+        walk(w, cards[c], cards[c].size(), [&](const MemoryFit::Review &review, double) {
+            if (review.order < split) {
+                ++piece.reviews;
+                piece.end = size_t(&review - cards[c].data()) + 1;
+            }
+        });
+        if (piece.reviews > 0)
+            pieces.push_back(piece);
+        reviews += piece.reviews;
+    }
+    return pieces;
+}
+
+struct Batch
+{
+    std::vector<size_t> chosen;
+    // Where the half of the reviews that a second thread takes begins.
+    size_t half;
+    int reviews;
+};
+
+// How many passes over the reviews the fit makes: settings.passes, or more for a small history
+// so that it takes settings.minimumSteps steps. Passes beyond a thousand would only hold the
+// batches in memory longer for nothing.
+int passesOf(const MemoryFit::Settings &settings, int reviews, int batchSize)
+{
+    const qint64 perPass = (qint64(reviews) + batchSize - 1) / batchSize;
+    const qint64 forSteps = (qint64(std::max(settings.minimumSteps, 0)) + perPass - 1) / perPass;
+    return int(std::clamp<qint64>(std::max<qint64>(settings.passes, forSteps), 1, 1000));
+}
+
+// The batches of every pass, made beforehand so that the learning rate knows the number of steps.
+// A batch is whole cards, about batchSize reviews, in an order shuffled anew each pass.
+std::vector<Batch> batchesOf(const std::vector<Piece> &pieces, int batchSize, int passes)
+{
+    std::vector<Batch> batches;
+    Shuffler shuffler(shuffleSeed);
+    std::vector<size_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    for (int pass = 0; pass < passes; ++pass) {
+        shuffler.shuffle(order);
+        Batch batch{{}, 0, 0};
+        for (size_t i = 0; i < order.size(); ++i) {
+            batch.chosen.push_back(order[i]);
+            batch.reviews += pieces[order[i]].reviews;
+            if (batch.reviews >= batchSize || i + 1 == order.size()) {
+                int half = 0;
+                batch.half = 0;
+                while (batch.half < batch.chosen.size() && 2 * half < batch.reviews)
+                    half += pieces[batch.chosen[batch.half++]].reviews;
+                batches.push_back(std::move(batch));
+                batch = Batch{{}, 0, 0};
+            }
+        }
+    }
+    return batches;
+}
+
+// The loss of a batch's reviews under the parameters w, with its gradient by the used ones.
+Number lossOfBatch(const std::vector<Card> &cards, const std::vector<Piece> &pieces,
+                   const Batch &batch, const Parameters &w)
+{
+    MemoryModel::Weights<Number> weights;
+    for (int i = 0; i < count; ++i)
+        weights[size_t(i)] =
+            isUsed(i) ? Number::seed(w[size_t(i)], slots[size_t(i)]) : Number(w[size_t(i)]);
+    return lossOfBatch(cards, pieces, batch.chosen, batch.half, batch.reviews, weights);
+}
+
+// The gradient of a batch's loss with the pull towards the start added. The pull grows with the
+// share of all reviews the batch holds, so that over a pass it weighs as much as `pull` times the
+// squared distances, and counts the less, the more reviews there are. Unused parameters get 0.
+Parameters gradientOf(const Number &loss, const Parameters &w, const Parameters &origin,
+                      double pull, double share)
+{
+    Parameters gradient{};
+    for (int i = 0; i < count; ++i) {
+        if (!isUsed(i))
+            continue;
+        const size_t k = size_t(i);
+        gradient[k] =
+            loss.gradient()[size_t(slots[k])] +
+            2 * pull * share * (w[k] - origin[k]) / (MemoryFit::spread[k] * MemoryFit::spread[k]);
+    }
+    return gradient;
+}
+
+// The learning rate of step `step` of `steps`: from `start` along half a cosine down to nothing.
+double cosineRate(double start, size_t step, double steps)
+{
+    return start * 0.5 * (1 + std::cos(pi * double(step) / steps));
+}
+
+// Adam: a moving mean of each parameter's gradient and of its square, both corrected for their
+// start at zero by the number of steps taken.
+class Adam
+{
+public:
+    // Moves the used parameters of w one step against gradient at the learning rate `rate`.
+    void step(Parameters &w, const Parameters &gradient, double rate)
+    {
+        ++taken;
+        for (int i = 0; i < count; ++i) {
+            if (!isUsed(i))
+                continue;
+            const size_t k = size_t(i);
+            moment[k] = beta1 * moment[k] + (1 - beta1) * gradient[k];
+            square[k] = beta2 * square[k] + (1 - beta2) * gradient[k] * gradient[k];
+            const double m = moment[k] / (1 - std::pow(beta1, taken));
+            const double v = square[k] / (1 - std::pow(beta2, taken));
+            w[k] -= rate * m / (std::sqrt(v) + epsilon);
+        }
+    }
+
+private:
+    Parameters moment{};
+    Parameters square{};
+    int taken = 0;
+};
+
 } // namespace
 
 // The spread of each parameter between the learners whose reviews the model's authors fitted.
@@ -306,21 +436,7 @@ MemoryFit::Result MemoryFit::fit(const std::vector<Card> &cards,
     result.startRmse = result.fittedRmse = before.rmse;
     result.heldOutReviews = before.count;
 
-    // Each card is fitted on its answers up to its last review before the held-out fifth; the
-    // answers after that would only carry its state further.
-    std::vector<Piece> pieces;
-    for (size_t c = 0; c < cards.size(); ++c) {
-        Piece piece{c, 0, 0};
-        walk(origin, cards[c], cards[c].size(), [&](const Review &review, double) {
-            if (review.order < split) {
-                ++piece.reviews;
-                piece.end = size_t(&review - cards[c].data()) + 1;
-            }
-        });
-        if (piece.reviews > 0)
-            pieces.push_back(piece);
-        result.fitReviews += piece.reviews;
-    }
+    const std::vector<Piece> pieces = piecesOf(cards, origin, split, result.fitReviews);
     if (stop()) {
         result.stopped = true;
         return result;
@@ -328,46 +444,10 @@ MemoryFit::Result MemoryFit::fit(const std::vector<Card> &cards,
     if (predictedReviews(cards) < minimumReviews || result.fitReviews == 0)
         return result;
 
-    // The batches of every pass, made beforehand so that the learning rate knows the number of
-    // steps. A batch is whole cards, about batchSize reviews, in an order shuffled anew each pass.
-    // Passes beyond a thousand would only hold the batches in memory longer for nothing.
-    const qint64 perPass = (qint64(result.fitReviews) + batchSize - 1) / batchSize;
-    const qint64 forSteps = (qint64(std::max(settings.minimumSteps, 0)) + perPass - 1) / perPass;
-    const int passes =
-        int(std::clamp<qint64>(std::max<qint64>(settings.passes, forSteps), 1, 1000));
-    struct Batch
-    {
-        std::vector<size_t> chosen;
-        // Where the half of the reviews that a second thread takes begins.
-        size_t half;
-        int reviews;
-    };
-    std::vector<Batch> batches;
-    Shuffler shuffler(shuffleSeed);
-    std::vector<size_t> order(pieces.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    for (int pass = 0; pass < passes; ++pass) {
-        shuffler.shuffle(order);
-        Batch batch{{}, 0, 0};
-        for (size_t i = 0; i < order.size(); ++i) {
-            batch.chosen.push_back(order[i]);
-            batch.reviews += pieces[order[i]].reviews;
-            if (batch.reviews >= batchSize || i + 1 == order.size()) {
-                int half = 0;
-                batch.half = 0;
-                while (batch.half < batch.chosen.size() && 2 * half < batch.reviews)
-                    half += pieces[batch.chosen[batch.half++]].reviews;
-                batches.push_back(std::move(batch));
-                batch = Batch{{}, 0, 0};
-            }
-        }
-    }
-
+    const std::vector<Batch> batches =
+        batchesOf(pieces, batchSize, passesOf(settings, result.fitReviews, batchSize));
     Parameters w = origin;
-    Parameters moment{};
-    Parameters square{};
-    int taken = 0;
+    Adam adam;
     const double steps = double(batches.size());
     for (size_t step = 0; step < batches.size(); ++step) {
         if (stop()) {
@@ -375,34 +455,13 @@ MemoryFit::Result MemoryFit::fit(const std::vector<Card> &cards,
             return result;
         }
         const Batch &batch = batches[step];
-        MemoryModel::Weights<Number> weights;
-        for (int i = 0; i < count; ++i)
-            weights[size_t(i)] =
-                isUsed(i) ? Number::seed(w[size_t(i)], slots[size_t(i)]) : Number(w[size_t(i)]);
-        const Number loss =
-            lossOfBatch(cards, pieces, batch.chosen, batch.half, batch.reviews, weights);
-
-        const double rate = learningRate * 0.5 * (1 + std::cos(pi * double(step) / steps));
+        const Number loss = lossOfBatch(cards, pieces, batch, w);
+        const double rate = cosineRate(learningRate, step, steps);
         // A step whose loss is no number would carry the parameters off: it is skipped.
         if (!finite(loss))
             continue;
-        ++taken;
-        // The pull towards the start grows with the share of all reviews the batch holds, so
-        // that over a pass it weighs as much as `pull` times the squared distances, and
-        // counts the less, the more reviews there are.
         const double share = double(batch.reviews) / result.fitReviews;
-        for (int i = 0; i < count; ++i) {
-            if (!isUsed(i))
-                continue;
-            const size_t k = size_t(i);
-            const double gradient = loss.gradient()[size_t(slots[k])] +
-                                    2 * pull * share * (w[k] - origin[k]) / (spread[k] * spread[k]);
-            moment[k] = beta1 * moment[k] + (1 - beta1) * gradient;
-            square[k] = beta2 * square[k] + (1 - beta2) * gradient * gradient;
-            const double m = moment[k] / (1 - std::pow(beta1, taken));
-            const double v = square[k] / (1 - std::pow(beta2, taken));
-            w[k] -= rate * m / (std::sqrt(v) + epsilon);
-        }
+        adam.step(w, gradientOf(loss, w, origin, pull, share), rate);
         MemoryModel::bound(w);
     }
 

@@ -5,22 +5,16 @@
 #include "csvreader.h"
 #include "dictionarychunk.h"
 #include "dictionaryformat.h"
+#include "dictionarypipeline.h"
 #include "dictionaryreader.h"
 #include "kvtmlreader.h"
 #include "word.h"
 #include "wordpairs.h"
 
 #include <QBuffer>
-#include <QSet>
-#include <QThread>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 DictionaryLoader::DictionaryLoader(QHash<int, Word *> &forward, QHash<QString, int> &forwardByName,
@@ -166,15 +160,6 @@ qsizetype characterBoundary(const QByteArray &bytes, Encoding encoding)
     return cut;
 }
 
-struct Piece
-{
-    int file = 0;
-    Encoding encoding = DictionaryReader::Utf8;
-    QByteArray bytes;
-    DictionaryChunk chunk;
-    bool parsed = false;
-    int users = 2; // the two tables
-};
 } // namespace
 
 struct DictionaryLoader::Source
@@ -196,213 +181,23 @@ struct DictionaryLoader::Outcome
     QString leftOut;
 };
 
-// The pieces between the reading thread, which cuts them or has another program's file read into
-// them, the parser threads and the two table threads, with everything they wait for. The calling
-// thread only reports progress meanwhile.
-class DictionaryLoader::Pipeline
+// What load() learns of the files before it reads them.
+struct DictionaryLoader::Survey
 {
-public:
-    Pipeline(const QString &separator, const std::atomic<bool> &cancelled)
-        : separator(separator), cancelled(cancelled)
+    explicit Survey(const QList<Source> &sources)
+        : unread(sources.size()), probes(sources.size()), kinds(sources.size())
     {
+        for (qsizetype i = 0; i < sources.size(); ++i)
+            kinds[i] = sources.at(i).kind;
     }
 
-    // Parser thread: decodes and parses pieces in any order.
-    void parse()
-    {
-        for (;;) {
-            Piece *piece;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(
-                    lock, [this] { return nextToParse < pieces.size() || inputDone || cancelled; });
-                if (nextToParse == pieces.size() || cancelled)
-                    return;
-                piece = pieces[nextToParse++].get();
-            }
-            // The pairs of another program's file come parsed.
-            if (piece->parsed)
-                continue;
-            const QString text = DictionaryReader::decode(piece->encoding, piece->bytes);
-            piece->bytes = QByteArray();
-            piece->chunk.parse(text, separator);
-            std::lock_guard lock(mutex);
-            piece->parsed = true;
-            changed.notify_all();
-        }
-    }
-
-    // Table thread: adds the words of every piece in order, until the broken line of a file.
-    void build(int side, QHash<int, Word *> &words, QHash<QString, int> &wordsByName)
-    {
-        const bool backward = side == 1;
-        int stoppedFile = -1;
-        Lookups lookups;
-        for (size_t i = 0;; ++i) {
-            Piece *piece;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [this, i] {
-                    return (i < pieces.size() && pieces[i]->parsed) ||
-                           (inputDone && i == pieces.size()) || cancelled;
-                });
-                if (i == pieces.size() || cancelled) {
-                    done[side] = true;
-                    changed.notify_all();
-                    return;
-                }
-                piece = pieces[i].get();
-            }
-            if (piece->file != stoppedFile) {
-                if (add(piece->chunk, backward, words, wordsByName, lookups))
-                    added[side][piece->file] = true;
-                if (piece->chunk.broken)
-                    stoppedFile = piece->file;
-            }
-            QList<QString> variants;
-            std::vector<unsigned char> counts;
-            {
-                std::lock_guard lock(mutex);
-                if (--piece->users == 0) {
-                    variants.swap(piece->chunk.variants);
-                    counts.swap(piece->chunk.counts);
-                    --inFlight;
-                }
-                consumed[side] = i + 1;
-                changed.notify_all();
-            }
-            // The words keep their own references to the strings; the rest goes now.
-        }
-    }
-
-    // Words with many translations get a lookup of their own while the load lasts, so that a
-    // word met in thousands of lines does not search its whole list for every one.
-    using Lookups = std::unordered_map<Word *, QSet<QString>>;
-
-    static bool addTranslation(Word *word, const QString &translation, Lookups &lookups)
-    {
-        constexpr qsizetype searchLimit = 8;
-        const Word::Translations translations = word->translations();
-        if (translations.size() < searchLimit)
-            return word->addTranslation(translation);
-        QSet<QString> &known = lookups[word];
-        if (known.isEmpty())
-            known = QSet<QString>(translations.begin(), translations.end());
-        if (known.contains(translation))
-            return false;
-        known.insert(translation);
-        word->appendTranslation(translation);
-        return true;
-    }
-
-    static bool add(const DictionaryChunk &chunk, bool backward, QHash<int, Word *> &words,
-                    QHash<QString, int> &wordsByName, Lookups &lookups)
-    {
-        bool addedAny = false;
-        const QString *variant = chunk.variants.constData();
-        for (size_t line = 0; line + 1 < chunk.counts.size(); line += 2) {
-            int count1 = chunk.counts[line];
-            int count2 = chunk.counts[line + 1];
-            const QString *from = variant;
-            const QString *to = variant + count1;
-            variant += count1 + count2;
-            if (backward) {
-                std::swap(from, to);
-                std::swap(count1, count2);
-            }
-            for (int a = 0; a < count1; ++a) {
-                const qsizetype before = wordsByName.size();
-                int &key = wordsByName[from[a]];
-                if (wordsByName.size() != before) {
-                    // A new word: every variant of the other column is a translation of it.
-                    key = int(words.size());
-                    auto *word = new Word(from[a]);
-                    for (int b = 0; b < count2; ++b)
-                        word->addTranslation(to[b]);
-                    words.insert(key, word);
-                    addedAny = true;
-                } else {
-                    Word *word = words.value(key);
-                    for (int b = 0; b < count2; ++b)
-                        addedAny = addTranslation(word, to[b], lookups) || addedAny;
-                }
-            }
-        }
-        return addedAny;
-    }
-
-    // Reading thread: hands a piece over, waiting while too many are on their way. It never
-    // calls the progress callback, which belongs to the calling thread.
-    void push(std::unique_ptr<Piece> piece)
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return inFlight < maxInFlight || cancelled; });
-        pieces.push_back(std::move(piece));
-        ++inFlight;
-        changed.notify_all();
-    }
-
-    void fileCut(int file)
-    {
-        std::lock_guard lock(mutex);
-        filesCut = file + 1;
-    }
-
-    void finishInput()
-    {
-        std::lock_guard lock(mutex);
-        inputDone = true;
-        changed.notify_all();
-    }
-
-    // Wakes every thread to look at the cancel flag.
-    void wake()
-    {
-        std::lock_guard lock(mutex);
-        changed.notify_all();
-    }
-
-    // Calling thread: waits for the reading thread and the tables, reporting progress.
-    void waitForTables(const Progress &progress)
-    {
-        std::unique_lock lock(mutex);
-        while (!done[0] || !done[1] || !inputDone) {
-            // A cancel comes without the lock: the others may have waited past it.
-            if (cancelled)
-                changed.notify_all();
-            changed.wait_for(lock, waitStep);
-            report(lock, progress);
-        }
-    }
-
-    // Calls progress with the number of files whose pieces both tables are done with; the
-    // lock is let go for the call.
-    void report(std::unique_lock<std::mutex> &lock, const Progress &progress)
-    {
-        if (!progress)
-            return;
-        const size_t done = std::min(consumed[0], consumed[1]);
-        const int filesDone = done < pieces.size() ? pieces[done]->file : filesCut;
-        lock.unlock();
-        progress(filesDone);
-        lock.lock();
-    }
-
-    const QString separator;
-    const std::atomic<bool> &cancelled;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::unique_ptr<Piece>> pieces;
-    size_t nextToParse = 0;
-    size_t consumed[2] = {0, 0};
-    int inFlight = 0;
-    int filesCut = 0;
-    bool inputDone = false;
-    bool done[2] = {false, false};
-    std::vector<char> added[2];
-
-    static constexpr int maxInFlight = 16;
-    static constexpr std::chrono::milliseconds waitStep{10};
+    // Why a file was not read at all, by its place in the list.
+    QList<QString> unread;
+    QList<DictionaryReader::Probe> probes;
+    QList<DictionaryFormat::Kind> kinds;
+    // How many words the tables are made room for.
+    qint64 forwardEstimate = 0;
+    qint64 backEstimate = 0;
 };
 
 qsizetype DictionaryLoader::pieceBytes = 256 * 1024;
@@ -439,115 +234,113 @@ int DictionaryLoader::loadContents(const QList<QByteArray> &contents)
 int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &progress)
 {
     const int fileCount = int(sources.size());
-    // Why a file was not read at all, by its place in the list.
-    QList<QString> unread(fileCount);
-    const auto open = [&unread, &sources](int i) -> std::unique_ptr<QIODevice> {
-        const Source &source = sources.at(i);
-        if (source.path.isEmpty()) {
-            auto buffer = std::make_unique<QBuffer>(const_cast<QByteArray *>(&source.content));
-            buffer->open(QIODevice::ReadOnly);
-            return buffer;
-        }
-        auto file = std::make_unique<QFile>();
-        const DictionaryReader::OpenResult opened =
-            DictionaryReader::openRegular(*file, source.path);
-        if (opened == DictionaryReader::Opened)
-            return file;
-        // A file that cannot be opened reads as empty, as it always did.
-        if (opened == DictionaryReader::NotRegular)
-            unread[i] = tr("не обычный файл");
-        return nullptr;
-    };
-
-    // First how each file is encoded and roughly how many words it holds, so that the tables
-    // grow once. The probe reads no more than the encoding needs, and a stop ends it between
-    // files and between the pieces of one file. A ".txt" that starts as Anki's export does is
-    // one.
     const QString separator = tr(";");
-    QList<DictionaryReader::Probe> probes(fileCount);
-    QList<DictionaryFormat::Kind> kinds(fileCount);
-    for (int i = 0; i < fileCount; ++i)
-        kinds[i] = sources.at(i).kind;
+    Survey survey(sources);
+    surveySources(sources, separator, survey, progress);
+    if (cancelRequested)
+        return 0;
+
+    DictionaryPipeline pipeline(separator, cancelRequested, fileCount);
+    std::vector<Outcome> outcomes(static_cast<size_t>(fileCount));
+    pipeline.run(
+        {forward, forwardByName, survey.forwardEstimate}, {back, backByName, survey.backEstimate},
+        [&] { readSources(sources, survey, pipeline, outcomes); }, progress);
+    if (cancelRequested)
+        return 0;
+    fitTables(survey.forwardEstimate, survey.backEstimate);
+    reportStops(sources, survey.unread, pipeline, outcomes);
+    if (progress)
+        progress(fileCount);
+    return pipeline.dictionaries();
+}
+
+std::unique_ptr<QIODevice> DictionaryLoader::open(const Source &source, QString &unread)
+{
+    if (source.path.isEmpty()) {
+        auto buffer = std::make_unique<QBuffer>(const_cast<QByteArray *>(&source.content));
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    auto file = std::make_unique<QFile>();
+    const DictionaryReader::OpenResult opened = DictionaryReader::openRegular(*file, source.path);
+    if (opened == DictionaryReader::Opened)
+        return file;
+    // A file that cannot be opened reads as empty, as it always did.
+    if (opened == DictionaryReader::NotRegular)
+        unread = tr("не обычный файл");
+    return nullptr;
+}
+
+// First how each file is encoded and roughly how many words it holds, so that the tables grow
+// once. The probe reads no more than the encoding needs, and a stop ends it between files and
+// between the pieces of one file. A ".txt" that starts as Anki's export does is one.
+void DictionaryLoader::surveySources(const QList<Source> &sources, const QString &separator,
+                                     Survey &survey, const Progress &progress)
+{
     double estimates[2] = {0, 0}; // forward, back
     const auto goOn = [&] {
         if (progress)
             progress(0);
         return !cancelRequested;
     };
-    for (int i = 0; i < fileCount; ++i) {
-        if (const auto device = open(i)) {
-            if (kinds.at(i) == DictionaryFormat::Tab) {
-                probes[i] = DictionaryReader::probe(*device, goOn);
+    for (int i = 0; i < int(sources.size()); ++i) {
+        if (const auto device = open(sources.at(i), survey.unread[i])) {
+            DictionaryReader::Probe &probe = survey.probes[i];
+            if (survey.kinds.at(i) == DictionaryFormat::Tab) {
+                probe = DictionaryReader::probe(*device, goOn);
                 constexpr qint64 firstLineBytes = 1024;
-                if (!sources.at(i).path.isEmpty() && device->seek(probes[i].textStart))
-                    kinds[i] = DictionaryFormat::ofText(
-                        DictionaryReader::decode(probes[i].encoding, device->read(firstLineBytes)));
+                if (!sources.at(i).path.isEmpty() && device->seek(probe.textStart))
+                    survey.kinds[i] = DictionaryFormat::ofText(
+                        DictionaryReader::decode(probe.encoding, device->read(firstLineBytes)));
             }
-            if (kinds.at(i) == DictionaryFormat::Tab && !cancelRequested) {
-                const auto [forwardDensity, backDensity] =
-                    wordsPerByte(*device, probes[i].textStart, probes[i].encoding, separator);
-                estimates[0] += double(device->size()) * forwardDensity + 1;
-                estimates[1] += double(device->size()) * backDensity + 1;
-            } else {
-                const DictionaryFormat::Kind kind = kinds.at(i);
-                const double entries =
-                    kind == DictionaryFormat::Csv || kind == DictionaryFormat::AnkiText
-                        ? double(device->size()) * linesPerByte(*device, kind)
-                        : double(device->size() / DictionaryFormat::bytesPerEntry(kind));
-                estimates[0] += entries + 1;
-                estimates[1] += entries + 1;
-            }
+            const auto [forwardWords, backWords] =
+                estimateWords(*device, survey.kinds.at(i), probe, separator);
+            estimates[0] += forwardWords + 1;
+            estimates[1] += backWords + 1;
         }
         if (cancelRequested || !goOn())
             break;
     }
-    if (cancelRequested)
-        return 0;
-    const qint64 forwardEstimate = qint64(std::min(estimates[0], double(reserveLimit)));
-    const qint64 backEstimate = qint64(std::min(estimates[1], double(reserveLimit)));
+    survey.forwardEstimate = qint64(std::min(estimates[0], double(reserveLimit)));
+    survey.backEstimate = qint64(std::min(estimates[1], double(reserveLimit)));
+}
 
-    Pipeline pipeline(separator, cancelRequested);
-    pipeline.added[0].assign(size_t(fileCount), false);
-    pipeline.added[1].assign(size_t(fileCount), false);
-    std::vector<Outcome> outcomes(static_cast<size_t>(fileCount));
-    std::vector<std::thread> threads;
-    // Each table is made room for on its own thread: for millions of words that takes a while.
-    threads.emplace_back([&pipeline, this, forwardEstimate] {
-        forward.reserve(forward.size() + forwardEstimate);
-        forwardByName.reserve(forwardByName.size() + forwardEstimate);
-        pipeline.build(0, forward, forwardByName);
-    });
-    threads.emplace_back([&pipeline, this, backEstimate] {
-        back.reserve(back.size() + backEstimate);
-        backByName.reserve(backByName.size() + backEstimate);
-        pipeline.build(1, back, backByName);
-    });
-    // The tables take their words one after another; more parsers than this only wait on them.
-    const int parsers = std::clamp(QThread::idealThreadCount(), 1, 4);
-    for (int i = 0; i < parsers; ++i)
-        threads.emplace_back([&pipeline] { pipeline.parse(); });
+// The words a file gives the forward and the back table, roughly, from lines read across it.
+std::pair<double, double> DictionaryLoader::estimateWords(QIODevice &device,
+                                                          DictionaryFormat::Kind kind,
+                                                          const DictionaryReader::Probe &probe,
+                                                          const QString &separator) const
+{
+    if (kind == DictionaryFormat::Tab && !cancelRequested) {
+        const auto [forwardDensity, backDensity] =
+            wordsPerByte(device, probe.textStart, probe.encoding, separator);
+        return {double(device.size()) * forwardDensity, double(device.size()) * backDensity};
+    }
+    const double entries = kind == DictionaryFormat::Csv || kind == DictionaryFormat::AnkiText
+                               ? double(device.size()) * linesPerByte(device, kind)
+                               : double(device.size() / DictionaryFormat::bytesPerEntry(kind));
+    return {entries, entries};
+}
 
-    // The files are read on a thread of their own, in list order, also those that other
-    // programs' readers take, so that the calling thread is free to report progress.
-    threads.emplace_back([&] {
-        for (int i = 0; i < fileCount && !cancelRequested; ++i) {
-            const auto device = unread.at(i).isEmpty() ? open(i) : nullptr;
-            if (device && kinds.at(i) != DictionaryFormat::Tab) {
-                readOtherKind(i, *device, kinds.at(i), pipeline, outcomes[size_t(i)]);
-            } else if (device && device->seek(probes.at(i).textStart)) {
-                cutFile(i, *device, probes.at(i).encoding, pipeline);
-            }
-            pipeline.fileCut(i);
+// The reading thread: the files in list order, also those that other programs' readers take.
+void DictionaryLoader::readSources(const QList<Source> &sources, Survey &survey,
+                                   DictionaryPipeline &pipeline, std::vector<Outcome> &outcomes)
+{
+    for (int i = 0; i < int(sources.size()) && !cancelRequested; ++i) {
+        const auto device =
+            survey.unread.at(i).isEmpty() ? open(sources.at(i), survey.unread[i]) : nullptr;
+        if (device && survey.kinds.at(i) != DictionaryFormat::Tab) {
+            readOtherKind(i, *device, survey.kinds.at(i), pipeline, outcomes[size_t(i)]);
+        } else if (device && device->seek(survey.probes.at(i).textStart)) {
+            cutFile(i, *device, survey.probes.at(i).encoding, pipeline);
         }
-        pipeline.finishInput();
-    });
-    pipeline.waitForTables(progress);
-    pipeline.wake();
-    for (std::thread &thread : threads)
-        thread.join();
-    if (cancelRequested)
-        return 0;
-    // A file of empty lines promises many words and gives none: no room kept for them.
+        pipeline.fileCut(i);
+    }
+}
+
+// A file of empty lines promises many words and gives none: no room kept for them.
+void DictionaryLoader::fitTables(qint64 forwardEstimate, qint64 backEstimate)
+{
     const auto fit = [](auto &table, qint64 estimate) {
         if (table.size() < estimate / 4)
             table.squeeze();
@@ -556,35 +349,17 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     fit(forwardByName, forwardEstimate);
     fit(back, backEstimate);
     fit(backByName, backEstimate);
+}
 
-    // The broken lines, as read() tells them: a file that goes on with nothing but white space
-    // after its last good line has none.
-    int dictsCount = 0;
-    for (int i = 0; i < fileCount; ++i)
-        dictsCount += pipeline.added[0][size_t(i)] || pipeline.added[1][size_t(i)];
+// The files' broken lines, those not read and what other programs' readers found, in list order.
+void DictionaryLoader::reportStops(const QList<Source> &sources, const QList<QString> &unread,
+                                   const DictionaryPipeline &pipeline,
+                                   const std::vector<Outcome> &outcomes)
+{
     QList<std::pair<int, Stop>> found;
-    int lines = 0;
-    int stoppedFile = -1;
-    const auto &pieces = pipeline.pieces;
-    for (size_t p = 0; p < pieces.size(); ++p) {
-        const Piece &piece = *pieces[p];
-        if (p == 0 || pieces[p - 1]->file != piece.file)
-            lines = 0;
-        if (piece.file == stoppedFile)
-            continue;
-        if (piece.chunk.broken) {
-            stoppedFile = piece.file;
-            bool blank = piece.chunk.blankToTheEnd;
-            for (size_t q = p + 1; blank && q < pieces.size() && pieces[q]->file == piece.file; ++q)
-                blank = pieces[q]->chunk.allSpace;
-            if (!blank)
-                found.append(
-                    {piece.file, Stop{sources.at(piece.file).name,
-                                      lines + piece.chunk.goodLines + 1, piece.chunk.message}});
-        }
-        lines += piece.chunk.goodLines;
-    }
-    for (int i = 0; i < fileCount; ++i) {
+    for (const DictionaryPipeline::Broken &line : pipeline.brokenLines())
+        found.append({line.file, Stop{sources.at(line.file).name, line.line, line.message}});
+    for (int i = 0; i < int(sources.size()); ++i) {
         if (!unread.at(i).isEmpty())
             found.append({i, Stop{sources.at(i).name, 0, unread.at(i)}});
         const Outcome &outcome = outcomes[size_t(i)];
@@ -601,16 +376,13 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &stop : found)
         stopped.append(stop.second);
-    if (progress)
-        progress(fileCount);
-    return dictsCount;
 }
 
 void DictionaryLoader::cutFile(int file, QIODevice &device, DictionaryReader::Encoding encoding,
-                               Pipeline &pipeline)
+                               DictionaryPipeline &pipeline)
 {
     const auto send = [&](QByteArray bytes) {
-        auto piece = std::make_unique<Piece>();
+        auto piece = std::make_unique<DictionaryPipeline::Piece>();
         piece->file = file;
         piece->encoding = encoding;
         piece->bytes = std::move(bytes);
@@ -636,13 +408,13 @@ void DictionaryLoader::cutFile(int file, QIODevice &device, DictionaryReader::En
 }
 
 void DictionaryLoader::readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind,
-                                     Pipeline &pipeline, Outcome &outcome)
+                                     DictionaryPipeline &pipeline, Outcome &outcome)
 {
     if (readingHook)
         readingHook();
     // The pairs go to the tables in batches while the file is still being read.
     const auto batch = [&](DictionaryChunk &pairs) {
-        auto piece = std::make_unique<Piece>();
+        auto piece = std::make_unique<DictionaryPipeline::Piece>();
         piece->file = file;
         piece->chunk = std::move(pairs);
         piece->parsed = true;

@@ -13,7 +13,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
+class DictionaryPipeline;
 class QIODevice;
 class WordPairs;
 class Word;
@@ -22,11 +26,12 @@ class Word;
 // forward (the word of column 1 with the translations of column 2) and once backward. No widget
 // and no event loop: the caller decides what to show and when to let events through.
 //
-// load() spreads the work over threads: a reading thread reads the files in line-aligned pieces
-// (or has another program's file read by its reader into pieces of pairs), worker threads decode
-// and parse the pieces, and one thread for each table adds their words in reading order, so that
-// the keys and everything else come out exactly as read() gives them one file after another. The
-// calling thread only looks at the files' first bytes and then reports progress until the end.
+// load() spreads the work over the threads of a DictionaryPipeline: a reading thread reads the
+// files in line-aligned pieces (or has another program's file read by its reader into pieces of
+// pairs), worker threads decode and parse the pieces, and one thread for each table adds their
+// words in reading order, so that the keys and everything else come out exactly as read() gives
+// them one file after another. The calling thread only looks at the files' first bytes and then
+// reports progress until the end.
 class DictionaryLoader
 {
     Q_DECLARE_TR_FUNCTIONS(DictionaryLoader)
@@ -97,13 +102,25 @@ public:
 
 private:
     struct Source;
+    struct Survey;
     struct Outcome;
-    class Pipeline;
     int loadSources(const QList<Source> &sources, const Progress &progress);
+    // The steps of loadSources(), in their order.
+    static std::unique_ptr<QIODevice> open(const Source &source, QString &unread);
+    void surveySources(const QList<Source> &sources, const QString &separator, Survey &survey,
+                       const Progress &progress);
+    std::pair<double, double> estimateWords(QIODevice &device, DictionaryFormat::Kind kind,
+                                            const DictionaryReader::Probe &probe,
+                                            const QString &separator) const;
+    void readSources(const QList<Source> &sources, Survey &survey, DictionaryPipeline &pipeline,
+                     std::vector<Outcome> &outcomes);
     void cutFile(int file, QIODevice &device, DictionaryReader::Encoding encoding,
-                 Pipeline &pipeline);
-    void readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind, Pipeline &pipeline,
-                       Outcome &outcome);
+                 DictionaryPipeline &pipeline);
+    void readOtherKind(int file, QIODevice &device, DictionaryFormat::Kind kind,
+                       DictionaryPipeline &pipeline, Outcome &outcome);
+    void fitTables(qint64 forwardEstimate, qint64 backEstimate);
+    void reportStops(const QList<Source> &sources, const QList<QString> &unread,
+                     const DictionaryPipeline &pipeline, const std::vector<Outcome> &outcomes);
     bool readFile(DictionaryReader &reader, const QString &path);
     static bool onlySpaceLeft(DictionaryReader &reader);
 

@@ -1,10 +1,9 @@
 #include "dictionaryreader.h"
 
 #include "regularfile.h"
+#include "utf8.h"
 
 #include <QBuffer>
-
-#include <cstring>
 
 namespace {
 constexpr qint64 chunkSize = 256 * 1024;
@@ -33,63 +32,6 @@ QString decode1251(const QByteArray &bytes)
     }
     return text;
 }
-
-// Checks UTF-8 a piece at a time: `need` carries the continuation bytes still expected and
-// `low`/`high` the allowed range of the next one (which rules out overlong forms, surrogates and
-// code points above U+10FFFF).
-struct Utf8Validator
-{
-    int need = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-
-    bool feed(const char *data, qsizetype size)
-    {
-        for (qsizetype i = 0; i < size; ++i) {
-            // Plain ASCII, most of most dictionaries, eight bytes at a time.
-            if (!need) {
-                while (i + 8 <= size) {
-                    quint64 eight;
-                    std::memcpy(&eight, data + i, 8);
-                    if (eight & 0x8080808080808080ULL)
-                        break;
-                    i += 8;
-                }
-                if (i >= size)
-                    break;
-            }
-            const auto b = static_cast<unsigned char>(data[i]);
-            if (need) {
-                if (b < low || b > high)
-                    return false;
-                low = 0x80;
-                high = 0xBF;
-                --need;
-                continue;
-            }
-            if (b < 0x80)
-                continue;
-            if (b >= 0xC2 && b <= 0xDF) {
-                need = 1;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                need = 2;
-                if (b == 0xE0)
-                    low = 0xA0;
-                else if (b == 0xED)
-                    high = 0x9F;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                need = 3;
-                if (b == 0xF0)
-                    low = 0x90;
-                else if (b == 0xF4)
-                    high = 0x8F;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-};
 } // namespace
 
 DictionaryReader::Probe DictionaryReader::probe(QIODevice &device,
@@ -111,18 +53,24 @@ DictionaryReader::Probe DictionaryReader::probe(QIODevice &device,
         result.textStart = 2;
         return result;
     }
-    // UTF-8 only when the file is valid UTF-8 as a whole; the first bad byte decides.
-    Utf8Validator validator;
+    // UTF-8 only when the file is valid UTF-8 as a whole; the first bad byte decides. The start
+    // of a character that the end of a block cut off goes before the next block.
+    QByteArray cutOff;
     while (!block.isEmpty()) {
-        if (!validator.feed(block.constData(), block.size())) {
+        if (!cutOff.isEmpty())
+            block.prepend(cutOff);
+        bool unfinished = false;
+        const qsizetype good = Utf8::validLength(block, unfinished);
+        if (good < block.size() && !unfinished) {
             result.encoding = Windows1251;
             return result;
         }
+        cutOff = block.sliced(good);
         block = device.read(chunkSize);
         if (!block.isEmpty() && goOn && !goOn())
             return result;
     }
-    if (validator.need != 0)
+    if (!cutOff.isEmpty())
         result.encoding = Windows1251;
     return result;
 }
@@ -179,12 +127,6 @@ DictionaryReader::DictionaryReader(QIODevice &device) : device(&device)
         return;
     }
     start();
-}
-
-bool DictionaryReader::isValidUtf8(const QByteArray &bytes)
-{
-    Utf8Validator validator;
-    return validator.feed(bytes.constData(), bytes.size()) && validator.need == 0;
 }
 
 QByteArray DictionaryReader::nextChunk()

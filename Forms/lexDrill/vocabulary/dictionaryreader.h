@@ -67,8 +67,6 @@ public:
     QStringView peek(qsizetype n);
     void skip(qsizetype n) { pos = qMin(pos + n, buffer.size()); }
 
-    static bool isValidUtf8(const QByteArray &bytes);
-
 private:
     void start();
     Encoding detect();

@@ -1,11 +1,10 @@
 #include "kvtmlreader.h"
 
 #include "dictionaryline.h"
+#include "utf8.h"
 #include "wordpairs.h"
 
 #include <QXmlStreamReader>
-
-#include <cstring>
 
 qint64 KvtmlReader::maxFileSize = 64 * 1024 * 1024;
 
@@ -291,66 +290,6 @@ bool isUtf8(QByteArrayView start)
     return close > 0 && value.sliced(1, close - 1).compare("UTF-8", Qt::CaseInsensitive) == 0;
 }
 
-// The length of the longest start of bytes that is well-formed UTF-8; unfinished tells whether
-// what follows it is merely the start of a character cut off by the end of bytes.
-qsizetype utf8Length(QByteArrayView bytes, bool &unfinished)
-{
-    unfinished = false;
-    const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    while (at < size) {
-        // Most of a document is ASCII (the markup, its indentation): eight bytes at a time.
-        if (size - at >= 8) {
-            quint64 eight;
-            std::memcpy(&eight, bytes.data() + at, sizeof eight);
-            if ((eight & 0x8080808080808080) == 0) {
-                at += 8;
-                continue;
-            }
-        }
-        const uchar lead = uchar(bytes[at]);
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        // The number of bytes that follow the lead, and the range of the first of them, which
-        // rules out overlong forms, surrogates and characters beyond U+10FFFF.
-        int more = 0;
-        uchar low = 0x80;
-        uchar high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            more = 1;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            more = 2;
-            if (lead == 0xe0)
-                low = 0xa0;
-            else if (lead == 0xed)
-                high = 0x9f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            more = 3;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f;
-        } else {
-            return at;
-        }
-        for (int i = 1; i <= more; ++i) {
-            if (at + i == size) {
-                unfinished = true;
-                return at;
-            }
-            const uchar next = uchar(bytes[at + i]);
-            if (next < low || next > high)
-                return at;
-            low = 0x80;
-            high = 0xbf;
-        }
-        at += 1 + more;
-    }
-    return at;
-}
-
 // Hands the bytes of the device to the XML reader, a block at a time, so that it never holds
 // more of the file than the limit allows, even for one text.
 //
@@ -379,7 +318,7 @@ public:
             if (utf8) {
                 block.prepend(unfinished);
                 bool cut = false;
-                const qsizetype good = utf8Length(block, cut);
+                const qsizetype good = Utf8::validLength(block, cut);
                 wrongByte = good < block.size() && (!cut || ended);
                 unfinished = block.sliced(good);
                 block.truncate(good);

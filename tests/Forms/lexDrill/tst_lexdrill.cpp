@@ -1,4 +1,5 @@
 #include "answerdriver.h"
+#include "databaseholder.h"
 #include "exercisestatus.h"
 #include "historystatistics.h"
 #include "modalanswerer.h"
@@ -25,8 +26,6 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSoundEffect>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -989,12 +988,8 @@ void TestLexDrill::statisticsWhileAnotherProgramWrites()
     const qint64 today = AnswerHistory::dayOf(history->now());
     QTRY_COMPARE_WITH_TIMEOUT(HistoryStatistics::read(path, today).answers, 4, windowTimeoutMs);
 
-    QSqlDatabase other =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
-    other.setDatabaseName(path);
-    QVERIFY(other.open());
-    QSqlQuery lock(other);
-    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    DatabaseHolder other(path);
+    QVERIFY(other.held());
     driver.answer(true); // a again, waiting to be written
     const int waits = history->waits();
     f.dialog->buttonStatistics->click();
@@ -1009,11 +1004,7 @@ void TestLexDrill::statisticsWhileAnotherProgramWrites()
     QCOMPARE(answers->text(), QStringLiteral("4"));
     QVERIFY(driver.running());
 
-    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
-    lock.finish();
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+    QVERIFY(other.release());
     f.dialog->buttonStatistics->click();
     QTRY_COMPARE_WITH_TIMEOUT(answers->text(), QStringLiteral("5"), windowTimeoutMs);
     QCOMPARE(history->waits(), waits);

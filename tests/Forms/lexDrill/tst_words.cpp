@@ -1,3 +1,4 @@
+#include "databaseholder.h"
 #include "modalanswerer.h"
 #include "pronunciation.h"
 #include "settingkeys.h"
@@ -27,8 +28,6 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSoundEffect>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QThread>
 #include <QtTest>
@@ -1107,12 +1106,8 @@ void TestWords::dueFirstWhileAnotherProgramWrites()
         before.record(QStringLiteral("w7"), AnswerHistory::Forward, AnswerHistory::Choice, true,
                       true);
     }
-    QSqlDatabase other =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
-    other.setDatabaseName(path);
-    QVERIFY(other.open());
-    QSqlQuery lock(other);
-    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    DatabaseHolder other(path);
+    QVERIFY(other.held());
     {
         WordsFixture f;
         AnswerHistory *history = f.words->history;
@@ -1129,11 +1124,7 @@ void TestWords::dueFirstWhileAnotherProgramWrites()
         // Reading the boxes took no write lock.
         QCOMPARE(history->busyWaits(), 0);
     }
-    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
-    lock.finish();
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+    QVERIFY(other.release());
 }
 
 // The desired retention of the settings reaches the history when it opens, and again whenever the

@@ -1,4 +1,5 @@
 #include "answerhistory.h"
+#include "databaseholder.h"
 #include "reviewscheduler.h"
 #include "testmain.h"
 
@@ -604,8 +605,8 @@ void TestAnswerHistory::busyDatabase()
     history.open(path);
     QVERIFY(!history.isReadOnly());
 
-    const QString other = openConnection(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-    QVERIFY(execute(other, {QStringLiteral("BEGIN IMMEDIATE")}));
+    DatabaseHolder other(path);
+    QVERIFY(other.held());
     history.record(QStringLiteral("one"), AnswerHistory::Forward, AnswerHistory::Choice, false,
                    true);
     history.endPass();
@@ -613,9 +614,8 @@ void TestAnswerHistory::busyDatabase()
                    true);
     history.flush();
     history.flush();
-    QCOMPARE(rowsOn(other, QStringLiteral("SELECT count(*) FROM answers")), QStringList{"0"});
-    QVERIFY(execute(other, {QStringLiteral("ROLLBACK")}));
-    closeConnection(other);
+    QCOMPARE(other.rows(QStringLiteral("SELECT count(*) FROM answers")), QStringList{"0"});
+    QVERIFY(other.release());
 
     history.record(QStringLiteral("three"), AnswerHistory::Back, AnswerHistory::Choice, true, true);
     history.flush();
@@ -646,8 +646,8 @@ void TestAnswerHistory::heldByAnotherProgram()
         before.record(QStringLiteral("old"), AnswerHistory::Forward, AnswerHistory::Choice, false,
                       true);
     }
-    const QString other = openConnection(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-    QVERIFY(execute(other, {QStringLiteral("BEGIN IMMEDIATE")}));
+    DatabaseHolder other(path);
+    QVERIFY(other.held());
     {
         AnswerHistory history;
         history.setBusyTimeout(50);
@@ -673,8 +673,7 @@ void TestAnswerHistory::heldByAnotherProgram()
         QCOMPARE(history.waits(), 1);
         QCOMPARE(history.busyWaits(), 1);
     }
-    QVERIFY(execute(other, {QStringLiteral("ROLLBACK")}));
-    closeConnection(other);
+    QVERIFY(other.release());
     QCOMPARE(rows(path, QStringLiteral("SELECT word FROM answers")), QStringList{"old"});
 }
 

@@ -1,3 +1,4 @@
+#include "databaseholder.h"
 #include "historydata.h"
 #include "historystatistics.h"
 #include "memorymodel.h"
@@ -498,22 +499,16 @@ void TestStatistics::fileLockedByAWriter()
     QTemporaryDir locked;
     const QString path = locked.filePath(QStringLiteral("history.sqlite"));
     QVERIFY(QFile::copy(smallPath, path));
-    {
-        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
-        writer.setDatabaseName(path);
-        QVERIFY(writer.open());
-        QSqlQuery query(writer);
-        QVERIFY(query.exec("BEGIN EXCLUSIVE"));
-        const HistoryStatistics statistics = HistoryStatistics::read(path, today);
-        QCOMPARE(statistics.errors, QStringList{"файл занят другой программой"});
-        QCOMPARE(statistics.answers, qint64(0));
-        QVERIFY(query.exec("ROLLBACK"));
-        // Once the writer lets go, all of it is there again.
-        const HistoryStatistics again = HistoryStatistics::read(path, today);
-        QCOMPARE(again.errors, QStringList());
-        QCOMPARE(again.answers, qint64(15));
-    }
-    QSqlDatabase::removeDatabase("writer");
+    DatabaseHolder writer(path, DatabaseHolder::Exclusive);
+    QVERIFY(writer.held());
+    const HistoryStatistics statistics = HistoryStatistics::read(path, today);
+    QCOMPARE(statistics.errors, QStringList{"файл занят другой программой"});
+    QCOMPARE(statistics.answers, qint64(0));
+    QVERIFY(writer.release());
+    // Once the writer lets go, all of it is there again.
+    const HistoryStatistics again = HistoryStatistics::read(path, today);
+    QCOMPARE(again.errors, QStringList());
+    QCOMPARE(again.answers, qint64(15));
 }
 
 void TestStatistics::readOnlyFolder_data()

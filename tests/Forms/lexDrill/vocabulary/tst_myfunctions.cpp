@@ -197,6 +197,9 @@ void TestMyFunctions::encodings_data()
     QTest::addRow("characters across chunks")
         << (repeated("a", 256 * 1024 - 1) + "\xD0\xB4") << int(DictionaryReader::Utf8)
         << (QString(256 * 1024 - 1, QLatin1Char('a')) + QChar(0x434));
+    QTest::addRow("broken character across chunks")
+        << (repeated("a", 256 * 1024 - 1) + "\xD0" + "a") << int(DictionaryReader::Windows1251)
+        << (QString(256 * 1024 - 1, QLatin1Char('a')) + QStringLiteral("Рa"));
     QTest::addRow("overlong form is not UTF-8")
         << QByteArray("\xC0\xAF") << int(DictionaryReader::Windows1251) << QStringLiteral("АЇ");
     QTest::addRow("surrogate is not UTF-8")
