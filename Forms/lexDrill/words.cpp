@@ -3,6 +3,7 @@
 #include "dictionaryformat.h"
 #include "dictionaryloader.h"
 #include "environment.h"
+#include "folderdialog.h"
 #include "form.h"
 #include "inputblocker.h"
 #include "loadprogressdialog.h"
@@ -17,7 +18,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -333,8 +333,7 @@ bool Words::loadWords()
         else
             start.truncate(slash);
     }
-    const QString folder = QFileDialog::getExistingDirectory(
-        dialog, tr("Выберите папку со словарями"), start, QFileDialog::ShowDirsOnly);
+    const QString folder = FolderDialog::choose(dialog, tr("Выберите папку со словарями"), start);
     if (folder.trimmed().isEmpty())
         return false;
     return loadFolder(folder);

@@ -77,10 +77,9 @@ int storedBox(sqlite3_stmt *statement, int column)
     }
 }
 
-// The model the history was scheduled with. Parameters that are not 21 numbers leave the
-// defaults; numbers out of their bounds, or no number at all, are mended by the model. A table
-// the statistics cannot read here is no reason for alarm: the defaults stand in.
-MemoryModel storedModel(const QSqlDatabase &database)
+} // namespace
+
+MemoryModel HistoryStatistics::storedModel(const QSqlDatabase &database)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
@@ -100,8 +99,6 @@ MemoryModel storedModel(const QSqlDatabase &database)
     }
     return MemoryModel(parameters);
 }
-
-} // namespace
 
 void HistoryStatistics::addError(const QString &text)
 {

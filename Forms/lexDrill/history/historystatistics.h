@@ -75,6 +75,10 @@ public:
 
     // The history at path as of the day today. A file that does not exist is an empty history.
     static HistoryStatistics read(const QString &path, qint64 today);
+    // The model the history on database was scheduled with. Parameters that are not 21 numbers
+    // leave the defaults; numbers out of their bounds, or no number at all, are mended by the
+    // model. A table that cannot be read here is no reason for alarm: the defaults stand in.
+    static MemoryModel storedModel(const QSqlDatabase &database);
 
 private:
     // Reads the database at path; false, with nothing read, when it cannot be opened where it
