@@ -13,7 +13,6 @@ RetentionPreview::RetentionPreview(QWidget *parent)
       saved(SettingKeys::desiredRetention.fallback), chosen(SettingKeys::desiredRetention.fallback)
 {
     setTextFormat(Qt::PlainText);
-    setWordWrap(true);
     hide();
 }
 
