@@ -797,8 +797,8 @@ other scripts the voice for that script, if installed</translation>
         <translation>Answers</translation>
     </message>
     <message>
-        <source>С первого раза, %</source>
-        <translation>Right the first time, %</translation>
+        <source>Слова, верные с первого ответа за день, %</source>
+        <translation>Words right at their first answer of the day, %</translation>
     </message>
     <message>
         <source>%</source>

@@ -27,11 +27,15 @@ public:
     static constexpr int missedCount = 20;
     static constexpr int forecastDays = 30;
 
+    // A day's answers, and the words answered that day (a word in each direction apart) with
+    // those of them whose first answer of the day was right: the share of words the learner knew
+    // at once, which the repeats of a missed word do not dilute.
     struct Day
     {
         qint64 day; // Julian day number
         int answers;
         int firstRight;
+        int words = 0;
     };
     struct Missed
     {

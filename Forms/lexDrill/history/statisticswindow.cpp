@@ -282,9 +282,11 @@ void StatisticsWindow::showCount(QLabel *number, qint64 count)
 QString StatisticsWindow::answersSummary(const HistoryStatistics &statistics, const QLocale &locale)
 {
     qint64 answers = 0;
+    qint64 words = 0;
     qint64 firstRight = 0;
     for (const HistoryStatistics::Day &day : statistics.days) {
         answers += day.answers;
+        words += day.words;
         firstRight += day.firstRight;
     }
     if (answers == 0)
@@ -294,7 +296,7 @@ QString StatisticsWindow::answersSummary(const HistoryStatistics &statistics, co
     return tr("За %1 дней: ответов %2, с первого раза %3 %", nullptr, pluralCount(answers))
         .arg(HistoryStatistics::dayCount)
         .arg(locale.toString(answers))
-        .arg(std::lround(100.0 * double(firstRight) / double(answers)));
+        .arg(words > 0 ? std::lround(100.0 * double(firstRight) / double(words)) : 0);
 }
 
 QString StatisticsWindow::forecastSummary(const HistoryStatistics &statistics,
@@ -343,7 +345,9 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
 
     auto *answers = new QBarSet(tr("Ответы"));
     auto *firstRight = new QLineSeries;
-    firstRight->setName(tr("С первого раза, %"));
+    // The share of the words of the day right at their first answer that day, as the end of an
+    // exercise counts it.
+    firstRight->setName(tr("Слова, верные с первого ответа за день, %"));
     // A day without answers has no share at all: the line joins the days around it instead of
     // falling to zero, and the points show which days it stands on.
     firstRight->setPointsVisible(true);
@@ -353,8 +357,8 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
         const HistoryStatistics::Day &day = statistics.days.at(i);
         answers->append(day.answers);
         most = std::max(most, day.answers);
-        if (day.answers > 0)
-            firstRight->append(i, 100.0 * day.firstRight / day.answers);
+        if (day.words > 0)
+            firstRight->append(i, 100.0 * day.firstRight / day.words);
         days << day.day;
     }
     auto *bars = new QBarSeries;

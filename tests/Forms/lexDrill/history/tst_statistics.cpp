@@ -249,11 +249,13 @@ void TestStatistics::days()
             answers = 4, firstRight = 3;
         else if (i == 29)
             answers = 5, firstRight = 2;
-        QVERIFY2(day.answers == answers && day.firstRight == firstRight,
-                 qPrintable(QStringLiteral("day %1: %2 answers, %3 first right")
+        // Each word once a day: as many words as answers.
+        QVERIFY2(day.answers == answers && day.firstRight == firstRight && day.words == answers,
+                 qPrintable(QStringLiteral("day %1: %2 answers, %3 first right, %4 words")
                                 .arg(i)
                                 .arg(day.answers)
-                                .arg(day.firstRight)));
+                                .arg(day.firstRight)
+                                .arg(day.words)));
     }
     // The days outside the window count among all the answers all the same.
     QCOMPARE(small.answers, qint64(15));
@@ -619,14 +621,16 @@ void TestStatistics::generatedHistory()
         boxed += count;
     QCOMPARE(boxed, statistics.words);
     // The answers are spread evenly, oldest first: the last thirty days hold the second half.
-    int recent = 0, firstRight = 0;
+    int recent = 0, practised = 0, firstRight = 0;
     for (const HistoryStatistics::Day &day : statistics.days) {
         QVERIFY(day.answers >= answers / days && day.answers <= answers / days + 1);
+        QVERIFY(day.words > 0 && day.words <= day.answers);
         recent += day.answers;
+        practised += day.words;
         firstRight += day.firstRight;
     }
     QCOMPARE(recent, int(answers / 2));
-    QVERIFY2(firstRight > recent / 2 && firstRight < recent * 9 / 10,
+    QVERIFY2(firstRight > practised / 2 && firstRight < practised * 9 / 10,
              qPrintable(QString::number(firstRight)));
     QCOMPARE(statistics.mostMissed.size(), 20);
     for (int i = 1; i < statistics.mostMissed.size(); ++i)
@@ -1008,7 +1012,7 @@ void TestStatistics::windowChart()
         QCOMPARE(set->at(i), qreal(small.days.at(i).answers));
 
     // Days without answers have no share at all.
-    QCOMPARE(line->name(), QStringLiteral("С первого раза, %"));
+    QCOMPARE(line->name(), QStringLiteral("Слова, верные с первого ответа за день, %"));
     const QList<QPointF> expected{{0, 50}, {19, 75}, {29, 40}};
     QCOMPARE(line->points(), expected);
 
@@ -1390,9 +1394,9 @@ void TestStatistics::windowInWords()
     QFETCH(QString, forecast);
     HistoryStatistics statistics;
     for (int i = 0; i < HistoryStatistics::dayCount; ++i)
-        statistics.days << HistoryStatistics::Day{today - HistoryStatistics::dayCount + 1 + i,
-                                                  i < answers.size() ? answers.at(i) : 0,
-                                                  i < firstRight.size() ? firstRight.at(i) : 0};
+        statistics.days << HistoryStatistics::Day{
+            today - HistoryStatistics::dayCount + 1 + i, i < answers.size() ? answers.at(i) : 0,
+            i < firstRight.size() ? firstRight.at(i) : 0, i < answers.size() ? answers.at(i) : 0};
     for (int i = 0; i < HistoryStatistics::forecastDays; ++i)
         statistics.forecast << HistoryStatistics::Due{today + 1 + i,
                                                       i < due.size() ? due.at(i) : 0};
@@ -1471,7 +1475,7 @@ void TestStatistics::sentencesCountInEnglish()
     QVERIFY(english.load(QStringLiteral(MEMORANT_STAGE_DIR "/translations/memorant_en.qm")));
     QCoreApplication::installTranslator(&english);
     HistoryStatistics statistics;
-    statistics.days << HistoryStatistics::Day{today, count, count};
+    statistics.days << HistoryStatistics::Day{today, count, count, count};
     statistics.forecast << HistoryStatistics::Due{today + 1, count};
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const QString answers = StatisticsWindow::answersSummary(statistics, locale);

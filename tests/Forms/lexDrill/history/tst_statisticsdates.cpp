@@ -69,6 +69,7 @@ void TestStatisticsDates::datesReadable()
     for (int i = 0; i < statistics.days.size(); ++i) {
         statistics.days[i].answers = 100 + i;
         statistics.days[i].firstRight = 80;
+        statistics.days[i].words = 90;
     }
     for (int i = 0; i < statistics.forecast.size(); ++i)
         statistics.forecast[i].words = 30 - i;
