@@ -547,6 +547,29 @@ This word has another translation: type it</translation>
     </message>
 </context>
 <context>
+    <name>RetentionPreview</name>
+    <message>
+        <source>Повторений за %1 дней: считается...</source>
+        <translation>Reviews in %1 days: counting...</translation>
+    </message>
+    <message>
+        <source>Повторений за %1 дней: ответов ещё нет</source>
+        <translation>Reviews in %1 days: no answers yet</translation>
+    </message>
+    <message>
+        <source>Повторений за %1 дней: историю ответов не удалось прочитать</source>
+        <translation>Reviews in %1 days: the answer history could not be read</translation>
+    </message>
+    <message>
+        <source>Повторений за %1 дней: %2</source>
+        <translation>Reviews in %1 days: %2</translation>
+    </message>
+    <message>
+        <source>Повторений за %1 дней: %2 → %3</source>
+        <translation>Reviews in %1 days: %2 → %3</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialog</name>
     <message>
         <source>Настройки</source>
@@ -738,8 +761,8 @@ other scripts the voice for that script, if installed</translation>
         <translation>Answers</translation>
     </message>
     <message>
-        <source>С первого раза, %</source>
-        <translation>Right the first time, %</translation>
+        <source>Слова, верные с первого ответа за день, %</source>
+        <translation>Words right at their first answer of the day, %</translation>
     </message>
     <message>
         <source>%</source>
@@ -770,8 +793,8 @@ other scripts the voice for that script, if installed</translation>
         <translation>Boxes by the stability of memory: under 2 days, 2–4, 4–8, 8–16, 16 days or more</translation>
     </message>
     <message>
-        <source>Средняя вероятность вспомнить выученные слова сегодня: %1</source>
-        <translation>Average chance of recalling the words learnt today: %1</translation>
+        <source>Средняя вероятность вспомнить сегодня слова, выученные за всё время: %1</source>
+        <translation>Average chance of recalling today the words learnt so far: %1</translation>
     </message>
     <message>
         <source>—</source>

@@ -1,8 +1,10 @@
 #include "settingsdialog.h"
 
+#include "answerhistory.h"
 #include "environment.h"
 #include "interfacelanguage.h"
 #include "messagebox.h"
+#include "retentionpreview.h"
 #include "settingkeys.h"
 #include "speechengine.h"
 #include "stylefactory.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -115,6 +118,11 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     auto *reviewForm = new QFormLayout(groupBoxReview);
     reviewForm->addRow(tr("Желаемая доля вспоминаемых слов"), spinRetention);
     spinRetention->setAccessibleName(tr("Желаемая доля вспоминаемых слов"));
+    // What the value chosen would do, from the learner's own words, before it is saved.
+    retentionPreview = new RetentionPreview;
+    retentionPreview->setObjectName(QStringLiteral("retentionPreview"));
+    reviewForm->addRow(retentionPreview);
+    connect(spinRetention, &QSpinBox::valueChanged, retentionPreview, &RetentionPreview::setChosen);
     reviewForm->addRow(retentionNote);
 
     // The host and the trainer read these settings once, at start-up.
@@ -214,6 +222,11 @@ void SettingsDialog::load()
     checkTrimSpaces->setChecked(SettingKeys::typingTrimSpaces.read(*store));
     // A stored value out of the range shows, and is saved, as its nearest end.
     spinRetention->setValue(SettingKeys::desiredRetention.read(*store));
+    retentionPreview->setSaved(spinRetention->value());
+    retentionPreview->setChosen(spinRetention->value());
+    retentionPreview->read(AnswerHistory::dataFolder() + QLatin1Char('/') +
+                               AnswerHistory::fileName((*environment)->userName),
+                           AnswerHistory::dayOf(QDateTime::currentDateTime()));
 }
 
 void SettingsDialog::accept()

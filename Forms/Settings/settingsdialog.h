@@ -8,6 +8,7 @@ class QComboBox;
 class QGroupBox;
 class QSettings;
 class QSpinBox;
+class RetentionPreview;
 struct Environment;
 
 // Edits the appearance, language and news settings of the host; they take effect at the next start.
@@ -38,6 +39,7 @@ public:
     QCheckBox *checkTrimSpaces;
     QGroupBox *groupBoxReview;
     QSpinBox *spinRetention;
+    RetentionPreview *retentionPreview;
 
 public Q_SLOTS:
     void accept() override;

@@ -2,6 +2,7 @@
 
 #include "dictionaryloader.h"
 #include "environment.h"
+#include "folderdialog.h"
 #include "folderreader.h"
 #include "form.h"
 #include "messagebox.h"
@@ -11,7 +12,6 @@
 #include "wordsview.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,8 +114,7 @@ bool Words::loadWords()
         else
             start.truncate(slash);
     }
-    const QString folder = QFileDialog::getExistingDirectory(
-        dialog, tr("Выберите папку со словарями"), start, QFileDialog::ShowDirsOnly);
+    const QString folder = FolderDialog::choose(dialog, tr("Выберите папку со словарями"), start);
     if (folder.trimmed().isEmpty())
         return false;
     return loadFolder(folder);

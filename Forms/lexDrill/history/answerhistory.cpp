@@ -63,7 +63,7 @@ AnswerHistory::~AnswerHistory()
     writer.stop();
 }
 
-QString AnswerHistory::defaultPath(const QString &userName)
+QString AnswerHistory::fileName(const QString &userName)
 {
     QString name;
     for (const QChar c : userName.left(longestName)) {
@@ -73,7 +73,12 @@ QString AnswerHistory::defaultPath(const QString &userName)
     }
     if (name.isEmpty())
         name = QStringLiteral("user");
-    const QString file = QStringLiteral("/history-") + name + QStringLiteral(".sqlite");
+    return QStringLiteral("history-") + name + QStringLiteral(".sqlite");
+}
+
+QString AnswerHistory::defaultPath(const QString &userName)
+{
+    const QString file = QLatin1Char('/') + fileName(userName);
     const QString folder = dataFolder();
     QDir().mkpath(folder);
     // Earlier versions kept the history in a folder named after the program's file, beside the

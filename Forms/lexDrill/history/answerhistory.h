@@ -48,6 +48,8 @@ public:
     // The database of userName in the per-user data folder; the name keeps only characters that
     // are safe in a file name.
     static QString defaultPath(const QString &userName);
+    // The name of that database in the data folder, for those who only read it.
+    static QString fileName(const QString &userName);
     // The program's per-user data folder, the one the launcher keeps its working folder in.
     static QString dataFolder();
     // Moves the history at from, with its log, to to when to holds none yet; a link, or anything

@@ -77,10 +77,9 @@ int storedBox(sqlite3_stmt *statement, int column)
     }
 }
 
-// The model the history was scheduled with. Parameters that are not 21 numbers leave the
-// defaults; numbers out of their bounds, or no number at all, are mended by the model. A table
-// the statistics cannot read here is no reason for alarm: the defaults stand in.
-MemoryModel storedModel(const QSqlDatabase &database)
+} // namespace
+
+MemoryModel HistoryStatistics::storedModel(const QSqlDatabase &database)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
@@ -101,8 +100,6 @@ MemoryModel storedModel(const QSqlDatabase &database)
     return MemoryModel(parameters);
 }
 
-} // namespace
-
 void HistoryStatistics::addError(const QString &text)
 {
     if (!errors.contains(text))
@@ -115,7 +112,7 @@ HistoryStatistics HistoryStatistics::read(const QString &path, qint64 today)
     const qint64 firstDay = today - dayCount + 1;
     result.days.reserve(dayCount);
     for (int i = 0; i < dayCount; ++i)
-        result.days.append({firstDay + i, 0, 0});
+        result.days.append({firstDay + i, 0, 0, 0});
     result.forecast.reserve(forecastDays);
     for (int i = 1; i <= forecastDays; ++i)
         result.forecast.append({today + i, 0});
@@ -222,16 +219,14 @@ bool HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
         addError(tr("в файле нет коробок слов"));
 
     if (hasAnswers) {
-        // Two counts a day, each a search of the index on (day, first) that never touches the
-        // answers themselves. With a million answers this takes half the time of one pass over
-        // the days grouped, which evaluates an expression for every answer.
+        // A count a day, a search of the index on (day, first) that never touches the answers
+        // themselves. With a million answers this takes half the time of one pass over the days
+        // grouped, which evaluates an expression for every answer.
         if (run(query,
                 QStringLiteral(
                     "WITH RECURSIVE recent(day) AS "
                     "(SELECT ? UNION ALL SELECT day + 1 FROM recent WHERE day < ?) "
-                    "SELECT day, (SELECT count(*) FROM answers WHERE answers.day = recent.day), "
-                    "(SELECT count(*) FROM answers "
-                    "WHERE answers.day = recent.day AND answers.\"first\" = 1) "
+                    "SELECT day, (SELECT count(*) FROM answers WHERE answers.day = recent.day) "
                     "FROM recent"),
                 {days.first().day, days.last().day})) {
             while (query.next()) {
@@ -239,6 +234,21 @@ bool HistoryStatistics::readFrom(const QSqlDatabase &database, qint64 today)
                 if (index < 0 || index >= days.size())
                     continue;
                 days[index].answers = query.value(1).toInt();
+            }
+        }
+        // The first answer of the day to each word, as SQLite gives the other columns of the row
+        // of the smallest id in a group: a reading of the last days' answers alone.
+        if (run(query,
+                QStringLiteral("SELECT day, count(*), total(firstRight) FROM "
+                               "(SELECT day, \"right\" = 1 AS firstRight, min(id) FROM answers "
+                               "WHERE day BETWEEN ? AND ? GROUP BY day, word, direction) "
+                               "GROUP BY day"),
+                {days.first().day, days.last().day})) {
+            while (query.next()) {
+                const qint64 index = query.value(0).toLongLong() - days.first().day;
+                if (index < 0 || index >= days.size())
+                    continue;
+                days[index].words = query.value(1).toInt();
                 days[index].firstRight = query.value(2).toInt();
             }
         }

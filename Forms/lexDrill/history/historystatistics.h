@@ -27,11 +27,15 @@ public:
     static constexpr int missedCount = 20;
     static constexpr int forecastDays = 30;
 
+    // A day's answers, and the words answered that day (a word in each direction apart) with
+    // those of them whose first answer of the day was right: the share of words the learner knew
+    // at once, which the repeats of a missed word do not dilute.
     struct Day
     {
         qint64 day; // Julian day number
         int answers;
         int firstRight;
+        int words = 0;
     };
     struct Missed
     {
@@ -75,6 +79,10 @@ public:
 
     // The history at path as of the day today. A file that does not exist is an empty history.
     static HistoryStatistics read(const QString &path, qint64 today);
+    // The model the history on database was scheduled with. Parameters that are not 21 numbers
+    // leave the defaults; numbers out of their bounds, or no number at all, are mended by the
+    // model. A table that cannot be read here is no reason for alarm: the defaults stand in.
+    static MemoryModel storedModel(const QSqlDatabase &database);
 
 private:
     // Reads the database at path; false, with nothing read, when it cannot be opened where it

@@ -2,10 +2,10 @@
 
 #include "answerhistory.h"
 #include "countcaption.h"
+#include "dayaxis.h"
 #include "historystatistics.h"
 #include "settingkeys.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -83,6 +83,15 @@ void describeChart(QChartView *view, const QString &name, const QString &descrip
     }
 }
 
+// The dates under a chart, as many as its plot has room for now.
+void fitDays(QChart *chart, const QRectF &plot)
+{
+    const auto axes = chart->axes(Qt::Horizontal);
+    for (QAbstractAxis *axis : axes)
+        if (auto *days = qobject_cast<DayAxis *>(axis))
+            days->fitTo(plot.width());
+}
+
 void clearChart(QChart *chart)
 {
     chart->removeAllSeries();
@@ -115,9 +124,13 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
     chart->setTitle(tr("Ответы за последние 30 дней"));
     viewChart = chartView(chart, QStringLiteral("chart"));
     describeChart(viewChart, chart->title(), QString());
+    connect(chart, &QChart::plotAreaChanged, this,
+            [this](const QRectF &plot) { fitDays(chart, plot); });
     chartForecast = new QChart;
     chartForecast->setTitle(tr("Прогноз повторений на 30 дней"));
     viewForecast = chartView(chartForecast, QStringLiteral("forecast"));
+    connect(chartForecast, &QChart::plotAreaChanged, this,
+            [this](const QRectF &plot) { fitDays(chartForecast, plot); });
     describeChart(viewForecast, chartForecast->title(), QString());
 
     auto *counts = new QGridLayout;
@@ -252,7 +265,7 @@ void StatisticsWindow::showHistory(const HistoryStatistics &statistics)
     describeChart(viewChart, chart->title(), answersSummary(statistics, locale()));
     describeChart(viewForecast, chartForecast->title(), forecastSummary(statistics, locale()));
     labelRecall->setText(
-        tr("Средняя вероятность вспомнить выученные слова сегодня: %1")
+        tr("Средняя вероятность вспомнить сегодня слова, выученные за всё время: %1")
             .arg(statistics.learntWords > 0 ? percentText(statistics.averageRecall) : tr("—")));
     scheduledAnswers = statistics.scheduledAnswers;
     scheduledRight = statistics.scheduledRight;
@@ -269,9 +282,11 @@ void StatisticsWindow::showCount(QLabel *number, qint64 count)
 QString StatisticsWindow::answersSummary(const HistoryStatistics &statistics, const QLocale &locale)
 {
     qint64 answers = 0;
+    qint64 words = 0;
     qint64 firstRight = 0;
     for (const HistoryStatistics::Day &day : statistics.days) {
         answers += day.answers;
+        words += day.words;
         firstRight += day.firstRight;
     }
     if (answers == 0)
@@ -281,7 +296,7 @@ QString StatisticsWindow::answersSummary(const HistoryStatistics &statistics, co
     return tr("За %1 дней: ответов %2, с первого раза %3 %", nullptr, pluralCount(answers))
         .arg(HistoryStatistics::dayCount)
         .arg(locale.toString(answers))
-        .arg(std::lround(100.0 * double(firstRight) / double(answers)));
+        .arg(words > 0 ? std::lround(100.0 * double(firstRight) / double(words)) : 0);
 }
 
 QString StatisticsWindow::forecastSummary(const HistoryStatistics &statistics,
@@ -318,19 +333,6 @@ QString StatisticsWindow::percentText(double share) const
     return tr("%1 %").arg(std::lround(share * 100));
 }
 
-QStringList StatisticsWindow::dayCategories(const QList<qint64> &days) const
-{
-    // An empty place on either side: the chart leaves out the label of a category at the edge
-    // of the plot that is narrower than the label is high, which the first day and the last
-    // would be in a window of ordinary width.
-    QStringList categories{QStringLiteral(" ")};
-    const QString format = dayFormat(locale());
-    for (const qint64 day : days)
-        categories << locale().toString(QDate::fromJulianDay(day), format);
-    categories << QStringLiteral("  ");
-    return categories;
-}
-
 void StatisticsWindow::showReading()
 {
     labelMessage->setText(tr("Чтение истории ответов..."));
@@ -343,34 +345,30 @@ void StatisticsWindow::showChart(const HistoryStatistics &statistics)
 
     auto *answers = new QBarSet(tr("Ответы"));
     auto *firstRight = new QLineSeries;
-    firstRight->setName(tr("С первого раза, %"));
+    // The share of the words of the day right at their first answer that day, as the end of an
+    // exercise counts it.
+    firstRight->setName(tr("Слова, верные с первого ответа за день, %"));
     // A day without answers has no share at all: the line joins the days around it instead of
     // falling to zero, and the points show which days it stands on.
     firstRight->setPointsVisible(true);
     QList<qint64> days;
-    answers->append(0);
     int most = 0;
     for (int i = 0; i < statistics.days.size(); ++i) {
         const HistoryStatistics::Day &day = statistics.days.at(i);
         answers->append(day.answers);
         most = std::max(most, day.answers);
-        if (day.answers > 0)
-            firstRight->append(i + 1, 100.0 * day.firstRight / day.answers);
+        if (day.words > 0)
+            firstRight->append(i, 100.0 * day.firstRight / day.words);
         days << day.day;
     }
-    answers->append(0);
     auto *bars = new QBarSeries;
     bars->append(answers);
     chart->addSeries(bars);
     chart->addSeries(firstRight);
 
-    auto *dayAxis = new QBarCategoryAxis;
-    dayAxis->append(dayCategories(days));
-    // Thirty dates side by side do not fit a window of ordinary width; upright they do, once
-    // the chart stops shortening them to dots.
-    dayAxis->setLabelsAngle(-90);
-    dayAxis->setTruncateLabels(false);
+    auto *dayAxis = new DayAxis(days, dayFormat(locale()), locale(), DayAxis::FromLast);
     chart->addAxis(dayAxis, Qt::AlignBottom);
+    dayAxis->fitTo(chart->plotArea().width());
     bars->attachAxis(dayAxis);
     firstRight->attachAxis(dayAxis);
 
@@ -393,23 +391,19 @@ void StatisticsWindow::showForecast(const HistoryStatistics &statistics)
 
     auto *due = new QBarSet(tr("Слова к повторению"));
     QList<qint64> days;
-    due->append(0);
     int most = 0;
     for (const HistoryStatistics::Due &day : statistics.forecast) {
         due->append(day.words);
         most = std::max(most, day.words);
         days << day.day;
     }
-    due->append(0);
     auto *bars = new QBarSeries;
     bars->append(due);
     chartForecast->addSeries(bars);
 
-    auto *dayAxis = new QBarCategoryAxis;
-    dayAxis->append(dayCategories(days));
-    dayAxis->setLabelsAngle(-90);
-    dayAxis->setTruncateLabels(false);
+    auto *dayAxis = new DayAxis(days, dayFormat(locale()), locale(), DayAxis::FromFirst);
     chartForecast->addAxis(dayAxis, Qt::AlignBottom);
+    dayAxis->fitTo(chartForecast->plotArea().width());
     bars->attachAxis(dayAxis);
 
     QValueAxis *counts = countAxis(most, tr("Слова"));

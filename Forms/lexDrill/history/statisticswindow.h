@@ -49,8 +49,6 @@ private:
     void showForecast(const HistoryStatistics &statistics);
     void showRetention();
     void showMostMissed(const HistoryStatistics &statistics);
-    // The days as the axis of a chart shows them, between two empty places.
-    QStringList dayCategories(const QList<qint64> &days) const;
     QString percentText(double share) const;
 
     QLabel *labelMessage;

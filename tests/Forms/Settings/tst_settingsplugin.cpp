@@ -1,13 +1,19 @@
+#include "answerhistory.h"
 #include "environment.h"
+#include "historydata.h"
 #include "hosttree.h"
 #include "memorant.h"
 #include "modalanswerer.h"
 #include "news.h"
+#include "retentionforecast.h"
 #include "stylefactory.h"
 #include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,6 +39,8 @@ private Q_SLOTS:
     void whenChangesCount();
     void desiredRetention_data();
     void desiredRetention();
+    void retentionPreview_data();
+    void retentionPreview();
     void saveTakesEffectAtNextStart();
     void cancelKeepsTheStore();
     void languageShown_data();
@@ -254,6 +262,89 @@ void TestSettingsPlugin::desiredRetention()
     buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(stored("Words/desiredRetention").toInt(), shown == 99 ? 95 : 99);
+}
+
+void TestSettingsPlugin::retentionPreview_data()
+{
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("shown");
+
+    const QString counted = QStringLiteral("counted");
+    QTest::addRow("the learner's words") << "words" << counted;
+    QTest::addRow("no history") << "none"
+                                << "Повторений за 30 дней: ответов ещё нет";
+    QTest::addRow("a history without words") << "empty"
+                                             << "Повторений за 30 дней: ответов ещё нет";
+    QTest::addRow("a history that is no database")
+        << "garbage"
+        << "Повторений за 30 дней: историю ответов не удалось прочитать";
+}
+
+// What a desired retention would do, from the learner's own words, as the spin box moves and
+// before anything is saved.
+void TestSettingsPlugin::retentionPreview()
+{
+    QFETCH(QString, history);
+    QFETCH(QString, shown);
+    const qint64 today = AnswerHistory::dayOf(QDateTime::currentDateTime());
+    const QString path = AnswerHistory::dataFolder() + QLatin1Char('/') +
+                         AnswerHistory::fileName(QStringLiteral("tester"));
+    QVERIFY(QDir().mkpath(AnswerHistory::dataFolder()));
+    QFile::remove(path);
+    if (history == QLatin1String("words")) {
+        // Words answered on the days before, remembered for a day to two months.
+        QList<HistoryData::Review> reviews;
+        for (int i = 0; i < 40; ++i) {
+            HistoryData::Review review;
+            review.word = QStringLiteral("word%1").arg(i);
+            review.direction = i % 2;
+            review.stability = 0.5 * (i + 1) * (i % 3 + 1);
+            review.difficulty = 5;
+            review.last = today - i % 9;
+            review.box = MemoryModel::boxOf(review.stability);
+            review.due = review.last + 1;
+            reviews << review;
+        }
+        QCOMPARE(HistoryData::write(path, {}, reviews), QString());
+    } else if (history == QLatin1String("empty")) {
+        QCOMPARE(HistoryData::write(path, {}, {}), QString());
+    } else if (history == QLatin1String("garbage")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    store(QStringLiteral("Words/desiredRetention"), 85);
+
+    Memorant window;
+    open(window);
+    auto *preview = dialog->findChild<QLabel *>(QStringLiteral("retentionPreview"));
+    auto *spin = dialog->findChild<QSpinBox *>(QStringLiteral("spinRetention"));
+    QVERIFY(preview && spin);
+    const auto text = [&preview] { return preview->text(); };
+    if (shown != QLatin1String("counted")) {
+        QTRY_COMPARE(text(), shown);
+        spin->setValue(95);
+        QCOMPARE(text(), shown);
+        QVERIFY(preview->isVisible());
+        return;
+    }
+    const RetentionForecast forecast = RetentionForecast::read(path, today);
+    QCOMPARE(forecast.words(), 40);
+    const auto at = [&forecast](int percent) {
+        return QString::number(forecast.reviews(percent / 100.0));
+    };
+    QVERIFY(forecast.reviews(0.80) < forecast.reviews(0.95));
+    QTRY_COMPARE(text(), QStringLiteral("Повторений за 30 дней: ") + at(85));
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->textFormat(), Qt::PlainText);
+    spin->setValue(80);
+    QCOMPARE(text(), QStringLiteral("Повторений за 30 дней: %1 → %2").arg(at(85), at(80)));
+    spin->setValue(95);
+    QCOMPARE(text(), QStringLiteral("Повторений за 30 дней: %1 → %2").arg(at(85), at(95)));
+    spin->setValue(85);
+    QCOMPARE(text(), QStringLiteral("Повторений за 30 дней: ") + at(85));
+    // Nothing is saved until the learner saves.
+    QCOMPARE(stored(QStringLiteral("Words/desiredRetention")).toInt(), 85);
 }
 
 void TestSettingsPlugin::saveTakesEffectAtNextStart()

@@ -1,4 +1,5 @@
 #include "databaseholder.h"
+#include "dayaxis.h"
 #include "historydata.h"
 #include "historystatistics.h"
 #include "memorymodel.h"
@@ -8,7 +9,6 @@
 #include "trickytext.h"
 
 #include <QAccessible>
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -250,11 +250,13 @@ void TestStatistics::days()
             answers = 4, firstRight = 3;
         else if (i == 29)
             answers = 5, firstRight = 2;
-        QVERIFY2(day.answers == answers && day.firstRight == firstRight,
-                 qPrintable(QStringLiteral("day %1: %2 answers, %3 first right")
+        // Each word once a day: as many words as answers.
+        QVERIFY2(day.answers == answers && day.firstRight == firstRight && day.words == answers,
+                 qPrintable(QStringLiteral("day %1: %2 answers, %3 first right, %4 words")
                                 .arg(i)
                                 .arg(day.answers)
-                                .arg(day.firstRight)));
+                                .arg(day.firstRight)
+                                .arg(day.words)));
     }
     // The days outside the window count among all the answers all the same.
     QCOMPARE(small.answers, qint64(15));
@@ -614,14 +616,16 @@ void TestStatistics::generatedHistory()
         boxed += count;
     QCOMPARE(boxed, statistics.words);
     // The answers are spread evenly, oldest first: the last thirty days hold the second half.
-    int recent = 0, firstRight = 0;
+    int recent = 0, practised = 0, firstRight = 0;
     for (const HistoryStatistics::Day &day : statistics.days) {
         QVERIFY(day.answers >= answers / days && day.answers <= answers / days + 1);
+        QVERIFY(day.words > 0 && day.words <= day.answers);
         recent += day.answers;
+        practised += day.words;
         firstRight += day.firstRight;
     }
     QCOMPARE(recent, int(answers / 2));
-    QVERIFY2(firstRight > recent / 2 && firstRight < recent * 9 / 10,
+    QVERIFY2(firstRight > practised / 2 && firstRight < practised * 9 / 10,
              qPrintable(QString::number(firstRight)));
     QCOMPARE(statistics.mostMissed.size(), 20);
     for (int i = 1; i < statistics.mostMissed.size(); ++i)
@@ -995,33 +999,29 @@ void TestStatistics::windowChart()
     }
     QVERIFY(bars && line);
     QCOMPARE(bars->count(), 1);
-    // The thirty days between two empty places.
+    // A bar a day, the last day today.
     const QBarSet *set = bars->barSets().first();
     QCOMPARE(set->label(), QStringLiteral("Ответы"));
-    QCOMPARE(set->count(), 32);
-    QCOMPARE(set->at(0), 0.0);
-    QCOMPARE(set->at(31), 0.0);
+    QCOMPARE(set->count(), 30);
     for (int i = 0; i < 30; ++i)
-        QCOMPARE(set->at(i + 1), qreal(small.days.at(i).answers));
+        QCOMPARE(set->at(i), qreal(small.days.at(i).answers));
 
     // Days without answers have no share at all.
-    QCOMPARE(line->name(), QStringLiteral("С первого раза, %"));
-    const QList<QPointF> expected{{1, 50}, {20, 75}, {30, 40}};
+    QCOMPARE(line->name(), QStringLiteral("Слова, верные с первого ответа за день, %"));
+    const QList<QPointF> expected{{0, 50}, {19, 75}, {29, 40}};
     QCOMPARE(line->points(), expected);
 
     const auto axes = chart->axes(Qt::Horizontal);
     QCOMPARE(axes.size(), 1);
-    auto *dayAxis = qobject_cast<QBarCategoryAxis *>(axes.first());
+    auto *dayAxis = qobject_cast<DayAxis *>(axes.first());
     QVERIFY(dayAxis);
-    QCOMPARE(dayAxis->count(), 32);
-    QCOMPARE(dayAxis->at(1), QStringLiteral("17.11"));
-    QCOMPARE(dayAxis->at(30), QStringLiteral("16.12"));
-    QVERIFY(dayAxis->at(0).trimmed().isEmpty() && dayAxis->at(31).trimmed().isEmpty());
+    QCOMPARE(dayAxis->dates().size(), 30);
+    QCOMPARE(dayAxis->dates().first(), QStringLiteral("17.11"));
+    QCOMPARE(dayAxis->dates().last(), QStringLiteral("16.12"));
     QCOMPARE(chart->legend()->alignment(), Qt::AlignBottom);
     QVERIFY(view->renderHints().testFlag(QPainter::Antialiasing));
 
-    // Every day's date is drawn, the first and today's too, also in labels higher than a day is
-    // wide.
+    // Today's date is drawn, and dates a step before it, also in labels wider than a day.
     dayAxis->setLabelsFont(QFont(QStringLiteral("DejaVu Sans"), 20));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
@@ -1030,10 +1030,13 @@ void TestStatistics::windowChart()
         if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item))
             if (text->isVisible())
                 drawn << text->toPlainText();
-    for (const QString &day :
-         {QStringLiteral("17.11"), QStringLiteral("01.12"), QStringLiteral("16.12")})
+    const int step = dayAxis->step();
+    QVERIFY(step > 1);
+    for (const QString &day : {dayAxis->dates().at(29), dayAxis->dates().at(29 - step),
+                               dayAxis->dates().at(29 - 2 * step)})
         QVERIFY2(drawn.contains(day),
                  qPrintable(day + QStringLiteral(" not among ") + drawn.join(QLatin1Char(' '))));
+    QVERIFY(!drawn.contains(dayAxis->dates().at(28)));
 }
 
 void TestStatistics::windowForecast()
@@ -1049,14 +1052,12 @@ void TestStatistics::windowForecast()
     auto *bars = qobject_cast<QBarSeries *>(chart->series().first());
     QVERIFY(bars);
     QCOMPARE(bars->count(), 1);
-    // The thirty days between two empty places.
+    // A bar a day, tomorrow first.
     const QBarSet *set = bars->barSets().first();
     QCOMPARE(set->label(), QStringLiteral("Слова к повторению"));
-    QCOMPARE(set->count(), 32);
-    QCOMPARE(set->at(0), 0.0);
-    QCOMPARE(set->at(31), 0.0);
+    QCOMPARE(set->count(), 30);
     QList<qreal> shown;
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 0; i < 30; ++i)
         shown << set->at(i);
     QList<qreal> expected(30, 0.0);
     expected[0] = 6;
@@ -1068,12 +1069,11 @@ void TestStatistics::windowForecast()
 
     const auto days = chart->axes(Qt::Horizontal);
     QCOMPARE(days.size(), 1);
-    auto *dayAxis = qobject_cast<QBarCategoryAxis *>(days.first());
+    auto *dayAxis = qobject_cast<DayAxis *>(days.first());
     QVERIFY(dayAxis);
-    QCOMPARE(dayAxis->count(), 32);
-    QCOMPARE(dayAxis->at(1), QStringLiteral("17.12"));
-    QCOMPARE(dayAxis->at(30), QStringLiteral("15.01"));
-    QVERIFY(dayAxis->at(0).trimmed().isEmpty() && dayAxis->at(31).trimmed().isEmpty());
+    QCOMPARE(dayAxis->dates().size(), 30);
+    QCOMPARE(dayAxis->dates().first(), QStringLiteral("17.12"));
+    QCOMPARE(dayAxis->dates().last(), QStringLiteral("15.01"));
     const auto counts = chart->axes(Qt::Vertical);
     QCOMPARE(counts.size(), 1);
     auto *countAxis = qobject_cast<QValueAxis *>(counts.first());
@@ -1108,7 +1108,7 @@ void TestStatistics::windowMemory_data()
     QTest::addColumn<QString>("retention");
 
     const QString recall =
-        QStringLiteral("Средняя вероятность вспомнить выученные слова сегодня: ");
+        QStringLiteral("Средняя вероятность вспомнить сегодня слова, выученные за всё время: ");
     const QString retention =
         QStringLiteral("Доля верных ответов на слова к повторению за 30 дней: ");
     QTest::addRow("nothing known")
@@ -1343,20 +1343,21 @@ void TestStatistics::windowShowsAgain()
     QCOMPARE(chart->series().size(), 2);
     QCOMPARE(chart->axes().size(), 3);
     const QBarSet *set = qobject_cast<QBarSeries *>(chart->series().first())->barSets().first();
-    QCOMPARE(set->count(), 32);
-    QCOMPARE(set->at(30), 7.0);
-    QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).first())->at(30),
+    QCOMPARE(set->count(), 30);
+    QCOMPARE(set->at(29), 7.0);
+    QCOMPARE(qobject_cast<DayAxis *>(chart->axes(Qt::Horizontal).first())->dates().last(),
              QStringLiteral("17.12"));
     QChart *forecast = window.findChild<QChartView *>(QStringLiteral("forecast"))->chart();
     QCOMPARE(forecast->series().size(), 1);
     QCOMPARE(forecast->axes().size(), 2);
     const QBarSet *due = qobject_cast<QBarSeries *>(forecast->series().first())->barSets().first();
-    QCOMPARE(due->at(1), 4.0);
-    QCOMPARE(due->at(2), 0.0);
-    QCOMPARE(qobject_cast<QBarCategoryAxis *>(forecast->axes(Qt::Horizontal).first())->at(1),
+    QCOMPARE(due->at(0), 4.0);
+    QCOMPARE(due->at(1), 0.0);
+    QCOMPARE(qobject_cast<DayAxis *>(forecast->axes(Qt::Horizontal).first())->dates().first(),
              QStringLiteral("18.12"));
-    QCOMPARE(labelText(window, "averageRecall"),
-             QStringLiteral("Средняя вероятность вспомнить выученные слова сегодня: —"));
+    QCOMPARE(
+        labelText(window, "averageRecall"),
+        QStringLiteral("Средняя вероятность вспомнить сегодня слова, выученные за всё время: —"));
 }
 
 void TestStatistics::windowInWords_data()
@@ -1388,9 +1389,9 @@ void TestStatistics::windowInWords()
     QFETCH(QString, forecast);
     HistoryStatistics statistics;
     for (int i = 0; i < HistoryStatistics::dayCount; ++i)
-        statistics.days << HistoryStatistics::Day{today - HistoryStatistics::dayCount + 1 + i,
-                                                  i < answers.size() ? answers.at(i) : 0,
-                                                  i < firstRight.size() ? firstRight.at(i) : 0};
+        statistics.days << HistoryStatistics::Day{
+            today - HistoryStatistics::dayCount + 1 + i, i < answers.size() ? answers.at(i) : 0,
+            i < firstRight.size() ? firstRight.at(i) : 0, i < answers.size() ? answers.at(i) : 0};
     for (int i = 0; i < HistoryStatistics::forecastDays; ++i)
         statistics.forecast << HistoryStatistics::Due{today + 1 + i,
                                                       i < due.size() ? due.at(i) : 0};
@@ -1469,7 +1470,7 @@ void TestStatistics::sentencesCountInEnglish()
     QVERIFY(english.load(QStringLiteral(MEMORANT_STAGE_DIR "/translations/memorant_en.qm")));
     QCoreApplication::installTranslator(&english);
     HistoryStatistics statistics;
-    statistics.days << HistoryStatistics::Day{today, count, count};
+    statistics.days << HistoryStatistics::Day{today, count, count, count};
     statistics.forecast << HistoryStatistics::Due{today + 1, count};
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const QString answers = StatisticsWindow::answersSummary(statistics, locale);
