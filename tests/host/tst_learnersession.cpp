@@ -182,7 +182,7 @@ void TestLearnerSession::focusAtStart()
     answerer.cancel();
     QTest::keyClick(focus, Qt::Key_Space);
     QTRY_COMPARE(answerer.seen.size(), 1);
-    QCOMPARE(answerer.seen.at(0).className, QStringLiteral("QFileDialog"));
+    QCOMPARE(answerer.seen.at(0).className, QStringLiteral("FolderDialog"));
 }
 
 void TestLearnerSession::statusLine_data()

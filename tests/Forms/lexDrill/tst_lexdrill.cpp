@@ -831,7 +831,7 @@ void TestLexDrill::nothingStartsDuringALoad()
     int folderDialogs = 0;
     int questions = 0;
     for (const ModalAnswerer::Seen &seen : std::as_const(answerer.seen)) {
-        folderDialogs += seen.className == QLatin1String("QFileDialog") ? 1 : 0;
+        folderDialogs += seen.className == QLatin1String("FolderDialog") ? 1 : 0;
         questions += seen.title == QStringLiteral("Информация") ? 1 : 0;
     }
     QCOMPARE(folderDialogs, 1);
