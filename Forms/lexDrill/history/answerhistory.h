@@ -1,7 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORY_H
 #define MEMORANT_ANSWERHISTORY_H
 
-#include "answerhistorywriter.h"
+#include "historyfile.h"
 #include "historyschema.h"
 #include "historystatistics.h"
 #include "reviewscheduler.h"
@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+
+class AnswerHistoryWriter;
 
 // The learner's answers across sessions, kept in an SQLite database of the user's own, and the
 // memory of every (word, direction) answered so far, with the day it is due again.
@@ -121,7 +123,7 @@ Q_SIGNALS:
     void fitFinished(bool used);
 
 private:
-    void report(AnswerHistoryWriter::Problem kind, const QString &detail);
+    void report(HistoryFile::Problem kind, const QString &detail);
     // Runs task on the writer's thread and waits for it.
     void waitForWriter(const std::function<void()> &task);
 
@@ -132,7 +134,7 @@ private:
     int writerWaits = 0;
     QAtomicInt fits;
     bool finished = false;
-    QSet<AnswerHistoryWriter::Problem> told;
+    QSet<HistoryFile::Problem> told;
     WorkerThread<AnswerHistoryWriter> writer;
     // Declared after the writer, so that it stops first: a fit's end goes to the writer.
     WorkerThread<QObject> fitter;
