@@ -580,9 +580,6 @@ void Words::showDueCount()
 
 void Words::lexDrillSelect()
 {
-    // The settings dialog may have changed it since.
-    if (historyOpened)
-        applyDesiredRetention();
     showDueCount();
     int count = lineEditKolvo->text().toInt();
     if (count == 0)
@@ -744,13 +741,15 @@ void Words::openHistory(const QString &path)
     history->open(path);
 }
 
-int Words::applyDesiredRetention()
+void Words::applyDesiredRetention()
 {
+    // The settings' range in per cent is the model's: the history brings any value within it.
+    static_assert(SettingKeys::desiredRetentionLowest / 100.0 == MemoryModel::lowestRetention &&
+                  SettingKeys::desiredRetentionHighest / 100.0 == MemoryModel::highestRetention);
     QSettings *settings = environment ? environment->settings : nullptr;
     const int percent = settings ? SettingKeys::desiredRetention.read(*settings)
                                  : SettingKeys::desiredRetention.fallback;
-    history->setDesiredRetention(ReviewScheduler::retentionOf(percent));
-    return percent;
+    history->setDesiredRetention(percent / 100.0);
 }
 
 AnswerHistory::Direction Words::direction() const

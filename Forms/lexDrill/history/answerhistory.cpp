@@ -139,7 +139,7 @@ void AnswerHistory::open(const QString &path)
 
 void AnswerHistory::setDesiredRetention(double wanted)
 {
-    wanted = ReviewScheduler(MemoryModel(), wanted).retention();
+    wanted = ReviewScheduler::boundedRetention(wanted);
     if (wanted == retention)
         return;
     retention = wanted;

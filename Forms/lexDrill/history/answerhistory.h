@@ -35,6 +35,8 @@ class AnswerHistoryWriter;
 class AnswerHistory : public QObject
 {
     Q_OBJECT
+    // For those who see the history only as an object: the plug-in's host and its tests.
+    Q_PROPERTY(double desiredRetention READ desiredRetention)
 
 public:
     enum Direction { Forward = 0, Back = 1 };
@@ -59,8 +61,10 @@ public:
     // Opens (creating, migrating, or moving a damaged file aside) on the writer thread, and reads
     // the review boxes. Returns at once; reviewsLoaded() tells when the boxes are there.
     void open(const QString &path);
-    // The share of words the learner wants to still know when they come back (0.70 to 0.99): the
-    // due days follow it. Before or after open().
+    // The share of words the learner wants to still know when they come back, brought within
+    // MemoryModel's range (0.70 to 0.99): the due days follow it. Before or after open(). The
+    // history is the one owner of this value; the trainer hands it over when the settings are
+    // saved, and the statistics window shows it.
     void setDesiredRetention(double retention);
     double desiredRetention() const;
     // The scheduler in use: the model's parameters and the desired retention.

@@ -3,7 +3,6 @@
 #include "answerhistory.h"
 #include "countcaption.h"
 #include "historystatistics.h"
-#include "settingkeys.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -102,7 +101,7 @@ int pluralCount(qint64 count)
 } // namespace
 
 StatisticsWindow::StatisticsWindow(QWidget *parent)
-    : QDialog(parent), desiredRetention(SettingKeys::desiredRetention.fallback)
+    : QDialog(parent), desiredRetention(MemoryModel::defaultRetention)
 {
     setWindowTitle(tr("Статистика"));
 
@@ -206,10 +205,9 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
     showRetention();
 }
 
-void StatisticsWindow::setDesiredRetention(int percent)
+void StatisticsWindow::setDesiredRetention(double share)
 {
-    desiredRetention = std::clamp(percent, SettingKeys::desiredRetentionLowest,
-                                  SettingKeys::desiredRetentionHighest);
+    desiredRetention = share;
     showRetention();
 }
 
@@ -310,7 +308,7 @@ void StatisticsWindow::showRetention()
         tr("Доля верных ответов на слова к повторению за 30 дней: %1 (желаемая %2)")
             .arg(scheduledAnswers > 0 ? percentText(double(scheduledRight) / scheduledAnswers)
                                       : tr("—"),
-                 percentText(desiredRetention / 100.0)));
+                 percentText(desiredRetention)));
 }
 
 QString StatisticsWindow::percentText(double share) const
