@@ -73,13 +73,14 @@ sanitize: bootstrap
 	  ctest --output-on-failure -j $(JOBS)
 
 # The answer history's and the loader's tests with ThreadSanitizer: the threads they run beside the
-# window. Qt itself is not built for it; tools/tsan.supp names what it hides.
+# window. Qt itself is not built for it; tools/tsan.supp names what it hides. The loader's tests
+# start a child program (fork, then exec), which die_after_fork=0 lets ThreadSanitizer follow.
 TSAN_TESTS = tst_answerhistory tst_historyreopen tst_historyfit tst_dictionaryloader tst_deckloading
 sanitize-thread: bootstrap
 	cmake -S . -B $(TSAN_DIR) -DMEMORANT_SANITIZE_THREAD=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0 \
 	  ctest --output-on-failure -j $(JOBS) -R '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
 
 # Each fuzz target for FUZZ_SECONDS seconds, starting from the committed seeds.
