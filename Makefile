@@ -7,9 +7,10 @@ CTEST_FLAGS ?=
 
 FUZZ_SECONDS ?= 60
 SANITIZE_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all bootstrap build run test test-busy bench soak screenshots translations package sanitize fuzz format \
+.PHONY: all bootstrap build run test test-busy bench soak screenshots translations package sanitize sanitize-thread fuzz format \
   format-check clean
 
 all: build
@@ -71,6 +72,17 @@ sanitize: bootstrap
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The answer history's and the loader's tests with ThreadSanitizer: the threads they run beside the
+# window. Qt itself is not built for it; tools/tsan.supp names what it hides. The loader's tests
+# start a child program (fork, then exec), which die_after_fork=0 lets ThreadSanitizer follow.
+TSAN_TESTS = tst_answerhistory tst_historyreopen tst_historyfit tst_dictionaryloader tst_deckloading
+sanitize-thread: bootstrap
+	cmake -S . -B $(TSAN_DIR) -DMEMORANT_SANITIZE_THREAD=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0 \
+	  ctest --output-on-failure -j $(JOBS) -R '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
+
 # Each fuzz target for FUZZ_SECONDS seconds, starting from the committed seeds.
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DMEMORANT_FUZZ=ON -DMEMORANT_BUILD_TESTS=OFF \
@@ -90,4 +102,4 @@ format-check:
 	@clang-format --dry-run --Werror $(SOURCES) && echo "All sources are formatted"
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)

@@ -17,9 +17,13 @@ public:
     virtual bool createWindow(QWidget **window, Environment **environment, ModuleTable **table) = 0;
     // Restores the window when minimised, otherwise shows and activates it.
     virtual bool showWindow() = 0;
+    // The settings dialog has saved the settings store: the plug-in takes up now the values it
+    // follows. (A plug-in window with a signal settingsSaved() tells the host so; the host then
+    // calls this of every plug-in it has loaded.)
+    virtual void settingsSaved() = 0;
 };
 
-#define ModuleLoadInterface_iid "org.memorant.ModuleLoadInterface/1.0"
+#define ModuleLoadInterface_iid "org.memorant.ModuleLoadInterface/2.0"
 Q_DECLARE_INTERFACE(ModuleLoadInterface, ModuleLoadInterface_iid)
 
 #endif

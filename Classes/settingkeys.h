@@ -89,7 +89,9 @@ inline const Setting<int> direction{"Words/direction", 0};
 inline const Setting<int> order{"Words/order", 0};
 
 // The share of words the learner wants to still know when they come back, in per cent; the review
-// days follow from it. Values outside the range count as its nearest end.
+// days follow from it. Values outside the range count as its nearest end, which the trainer's
+// history brings them to. The range is the memory model's (lowestRetention, highestRetention) in
+// per cent: a static_assert in the trainer ties the two.
 inline const Setting<int> desiredRetention{"Words/desiredRetention", 90};
 constexpr int desiredRetentionLowest = 70;
 constexpr int desiredRetentionHighest = 99;

@@ -64,6 +64,10 @@ bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleT
         // A plug-in that deletes its own window must not leave a dangling field behind.
         connect(createdWindow, &QObject::destroyed, this,
                 [this, createdWindow, window] { forgetWindow(createdWindow, window); });
+        // The plug-ins know nothing of each other: the one whose window saves the settings says
+        // so by a signal of that name, and the host passes it on.
+        if (createdWindow->metaObject()->indexOfSignal("settingsSaved()") >= 0)
+            connect(createdWindow, SIGNAL(settingsSaved()), this, SLOT(relaySettingsSaved()));
 
         // The frame wraps the window at the size the plug-in gave it, or at its preferred size.
         const bool sized = createdWindow->testAttribute(Qt::WA_Resized);
@@ -93,6 +97,13 @@ bool MainWindow::openModule(QWidget **window, Environment **environment, ModuleT
     if (frame)
         workspace->setActiveSubWindow(frame);
     return true;
+}
+
+void MainWindow::relaySettingsSaved()
+{
+    for (const auto &handle : handles)
+        if (handle->moduleInterface)
+            handle->moduleInterface->settingsSaved();
 }
 
 bool MainWindow::loadModule(ModuleHandle *handle, QWidget **window, Environment **environment,

@@ -42,6 +42,10 @@ protected:
     // back as it was.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private Q_SLOTS:
+    // A plug-in window has saved the settings: every plug-in loaded takes them up.
+    void relaySettingsSaved();
+
 private:
     void forgetWindow(QWidget *destroyed, QWidget **window);
 

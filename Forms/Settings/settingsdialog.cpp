@@ -255,6 +255,7 @@ void SettingsDialog::accept()
             box.showError(tr("Не удалось сохранить настройки в %1").arg(store->fileName()));
             return;
         }
+        emit settingsSaved();
     }
     MessageBox box(this);
     box.showInformation(

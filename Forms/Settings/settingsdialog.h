@@ -44,6 +44,10 @@ public:
 public Q_SLOTS:
     void accept() override;
 
+Q_SIGNALS:
+    // The store holds what the dialog shows now; the host tells every plug-in.
+    void settingsSaved();
+
 private:
     QSettings *settings() const;
     static void selectText(QComboBox *combo, const QString &text);

@@ -18,6 +18,8 @@ class SettingsModule : public QObject, public ModuleLoadInterface
 public:
     bool createWindow(QWidget **window, Environment **environment, ModuleTable **table) override;
     bool showWindow() override;
+    // The settings follow nothing they save.
+    void settingsSaved() override {}
 
 private:
     // The host's workspace owns the dialog.

@@ -168,9 +168,8 @@ void LexDrill::statisticsShow()
         connect(history, &AnswerHistory::statisticsRead, statisticsWindow,
                 &StatisticsWindow::showHistory);
     }
-    // The desired retention as the settings have it now: the due days follow it before they are
-    // counted, and the measured retention is shown beside it.
-    statisticsWindow->setDesiredRetention(words->applyDesiredRetention());
+    // The measured retention is shown beside the desired one, which the history holds.
+    statisticsWindow->setDesiredRetention(history->desiredRetention());
     // Read off the window's thread, after the answers that wait: the window never waits for a
     // database that another program holds.
     statisticsWindow->showReading();
@@ -178,6 +177,13 @@ void LexDrill::statisticsShow()
     statisticsWindow->show();
     statisticsWindow->raise();
     statisticsWindow->activateWindow();
+}
+
+void LexDrill::settingsSaved()
+{
+    words->applyDesiredRetention();
+    if (statisticsWindow)
+        statisticsWindow->setDesiredRetention(history->desiredRetention());
 }
 
 void LexDrill::showEvent(QShowEvent *event)

@@ -65,6 +65,8 @@ public Q_SLOTS:
     void start(Exercise *exercise);
     // Writes the answers given so far and shows what the history holds.
     void statisticsShow();
+    // The settings dialog has saved the store: the desired retention goes to the history.
+    void settingsSaved();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

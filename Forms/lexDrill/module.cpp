@@ -9,6 +9,12 @@ bool Module::createWindow(QWidget **window, Environment **environment, ModuleTab
     return true;
 }
 
+void Module::settingsSaved()
+{
+    if (window)
+        window->settingsSaved();
+}
+
 bool Module::showWindow()
 {
     if (!window)

@@ -18,6 +18,7 @@ class Module : public QObject, public ModuleLoadInterface
 public:
     bool createWindow(QWidget **window, Environment **environment, ModuleTable **table) override;
     bool showWindow() override;
+    void settingsSaved() override;
 
     // Not owned: the host's workspace owns the dialog.
     QPointer<LexDrill> window;

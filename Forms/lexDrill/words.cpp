@@ -239,9 +239,6 @@ void Words::showDueCount()
 
 void Words::lexDrillSelect()
 {
-    // The settings dialog may have changed it since.
-    if (historyOpened)
-        applyDesiredRetention();
     showDueCount();
     if (const std::optional<WordPass::Order> order = passOrder())
         pass.select(lineEditKolvo->text().toInt(), *order, statesFor(*order));
@@ -335,13 +332,15 @@ void Words::openHistory(const QString &path)
     history->open(path);
 }
 
-int Words::applyDesiredRetention()
+void Words::applyDesiredRetention()
 {
+    // The settings' range in per cent is the model's: the history brings any value within it.
+    static_assert(SettingKeys::desiredRetentionLowest / 100.0 == MemoryModel::lowestRetention &&
+                  SettingKeys::desiredRetentionHighest / 100.0 == MemoryModel::highestRetention);
     QSettings *settings = environment ? environment->settings : nullptr;
     const int percent = settings ? SettingKeys::desiredRetention.read(*settings)
                                  : SettingKeys::desiredRetention.fallback;
-    history->setDesiredRetention(ReviewScheduler::retentionOf(percent));
-    return percent;
+    history->setDesiredRetention(percent / 100.0);
 }
 
 void Words::reviewsLoaded()

@@ -61,8 +61,9 @@ public:
     // unless openHistory() gave another file before.
     AnswerHistory *answerHistory();
     void openHistory(const QString &path);
-    // Hands the history the desired retention of the settings, in per cent, and returns it.
-    int applyDesiredRetention();
+    // Hands the history the desired retention of the settings: when it opens, and when the
+    // settings dialog has saved them.
+    void applyDesiredRetention();
     // The direction of the table chosen on the settings tab.
     AnswerHistory::Direction direction() const { return pass.direction(); }
     // The direction of the running pass: the table its circle was built from, which a change of

@@ -48,7 +48,7 @@ AnswerHistory::AnswerHistory(QObject *parent)
     });
     connect(
         writer.get(), &AnswerHistoryWriter::problem, this,
-        [this](AnswerHistoryWriter::Problem kind, const QString &detail) { report(kind, detail); },
+        [this](HistoryFile::Problem kind, const QString &detail) { report(kind, detail); },
         Qt::QueuedConnection);
     connect(writer.get(), &AnswerHistoryWriter::loadFinished, this, &AnswerHistory::reviewsLoaded,
             Qt::QueuedConnection);
@@ -135,15 +135,16 @@ void AnswerHistory::open(const QString &path)
     AnswerHistoryWriter *w = writer.get();
     const QDateTime at = now();
     const int timeout = busyTimeout;
+    const qint64 today = dayOf(at);
     const double wanted = retention;
     QMetaObject::invokeMethod(
-        w, [w, path, at, timeout, wanted] { w->open(path, at, timeout, wanted); },
+        w, [w, path, at, today, timeout, wanted] { w->open(path, at, today, timeout, wanted); },
         Qt::QueuedConnection);
 }
 
 void AnswerHistory::setDesiredRetention(double wanted)
 {
-    wanted = ReviewScheduler(MemoryModel(), wanted).retention();
+    wanted = ReviewScheduler::boundedRetention(wanted);
     if (wanted == retention)
         return;
     retention = wanted;
@@ -282,31 +283,31 @@ void AnswerHistory::setBusyTimeout(int milliseconds)
     busyTimeout = milliseconds;
 }
 
-void AnswerHistory::report(AnswerHistoryWriter::Problem kind, const QString &detail)
+void AnswerHistory::report(HistoryFile::Problem kind, const QString &detail)
 {
     if (told.contains(kind))
         return;
     told.insert(kind);
     switch (kind) {
-    case AnswerHistoryWriter::Damaged:
+    case HistoryFile::Damaged:
         emit problem(
             tr("Файл истории ответов повреждён.\nОн сохранён как %1, начата новая история.")
                 .arg(QDir::toNativeSeparators(detail)));
         break;
-    case AnswerHistoryWriter::Newer:
+    case HistoryFile::Newer:
         emit problem(tr("История ответов записана более новой версией программы.\nОна открыта "
                         "только для чтения, новые ответы не сохраняются."));
         break;
-    case AnswerHistoryWriter::NotOurs:
+    case HistoryFile::NotOurs:
         emit problem(tr("Файл истории ответов %1 — ссылка или файл другой программы.\nОн "
                         "оставлен без изменений, новые ответы не сохраняются.")
                          .arg(QDir::toNativeSeparators(detail)));
         break;
-    case AnswerHistoryWriter::Repaired:
+    case HistoryFile::Repaired:
         emit problem(tr("В истории ответов были невозможные значения.\nСостояние слов "
                         "восстановлено по самим ответам."));
         break;
-    case AnswerHistoryWriter::CannotSave:
+    case HistoryFile::CannotSave:
         emit problem(tr("Историю ответов не удаётся сохранить:\n%1\nУпражнения можно продолжать.")
                          .arg(detail));
         break;

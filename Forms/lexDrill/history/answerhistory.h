@@ -1,7 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORY_H
 #define MEMORANT_ANSWERHISTORY_H
 
-#include "answerhistorywriter.h"
+#include "historyfile.h"
 #include "historyschema.h"
 #include "historystatistics.h"
 #include "reviewscheduler.h"
@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class AnswerHistoryWriter;
+
 // The learner's answers across sessions, kept in an SQLite database of the user's own, and the
 // memory of every (word, direction) answered so far, with the day it is due again.
 //
@@ -33,6 +35,8 @@
 class AnswerHistory : public QObject
 {
     Q_OBJECT
+    // For those who see the history only as an object: the plug-in's host and its tests.
+    Q_PROPERTY(double desiredRetention READ desiredRetention)
 
 public:
     enum Direction { Forward = 0, Back = 1 };
@@ -59,8 +63,10 @@ public:
     // Opens (creating, migrating, or moving a damaged file aside) on the writer thread, and reads
     // the review boxes. Returns at once; reviewsLoaded() tells when the boxes are there.
     void open(const QString &path);
-    // The share of words the learner wants to still know when they come back (0.70 to 0.99): the
-    // due days follow it. Before or after open().
+    // The share of words the learner wants to still know when they come back, brought within
+    // MemoryModel's range (0.70 to 0.99): the due days follow it. Before or after open(). The
+    // history is the one owner of this value; the trainer hands it over when the settings are
+    // saved, and the statistics window shows it.
     void setDesiredRetention(double retention);
     double desiredRetention() const;
     // The scheduler in use: the model's parameters and the desired retention.
@@ -123,7 +129,7 @@ Q_SIGNALS:
     void fitFinished(bool used);
 
 private:
-    void report(AnswerHistoryWriter::Problem kind, const QString &detail);
+    void report(HistoryFile::Problem kind, const QString &detail);
     // Runs task on the writer's thread and waits for it.
     void waitForWriter(const std::function<void()> &task);
 
@@ -134,7 +140,7 @@ private:
     int writerWaits = 0;
     QAtomicInt fits;
     bool finished = false;
-    QSet<AnswerHistoryWriter::Problem> told;
+    QSet<HistoryFile::Problem> told;
     WorkerThread<AnswerHistoryWriter> writer;
     // Declared after the writer, so that it stops first: a fit's end goes to the writer.
     WorkerThread<QObject> fitter;

@@ -1,10 +1,10 @@
 #ifndef MEMORANT_ANSWERHISTORYWRITER_H
 #define MEMORANT_ANSWERHISTORYWRITER_H
 
-#include "memoryfit.h"
+#include "historyfile.h"
+#include "modelupkeep.h"
 #include "reviewscheduler.h"
 
-#include <QAtomicInt>
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
@@ -12,20 +12,16 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWaitCondition>
 
 #include <deque>
-#include <functional>
 #include <vector>
 
-class QSqlDatabase;
-class QSqlError;
-
 // The database side of the answer history. It lives on the history's own thread, where it opens
-// the database, reads the review boxes and writes the answers that wait; only open(), write() and
-// close() touch SQL and they run on that thread alone. The queue and the boxes are shared with the
-// history's thread under one mutex that is never held during SQL, so recording never waits.
+// the database (its HistoryFile), keeps the memory model (its ModelUpkeep), reads the review boxes
+// and writes the answers that wait; only open(), write() and close() touch SQL and they run on
+// that thread alone. The queue and the boxes are shared with the history's thread under one mutex
+// that is never held during SQL, so recording never waits.
 class AnswerHistoryWriter : public QObject
 {
     Q_OBJECT
@@ -40,26 +36,24 @@ public:
         bool firstAttempt = false;
         qint64 time = 0; // milliseconds since the epoch, UTC
         qint64 day = 0;
+        // The open() it was recorded after: the file it belongs to.
+        int file = 0;
     };
-    enum Problem { Damaged, Newer, CannotSave, NotOurs, Repaired };
-    Q_ENUM(Problem)
     // Answers kept while they cannot be written; beyond that the oldest go.
     static constexpr int maximumWaiting = 1000000;
 
     explicit AnswerHistoryWriter(QObject *parent = nullptr);
     ~AnswerHistoryWriter() override;
 
-    // Starts a fit of the memory model on another thread: the answers of each word, the
-    // parameters in use and the number of answers they come from. Set before open().
-    using FitStarter = std::function<void(std::vector<MemoryFit::Card> cards,
-                                          const MemoryModel::Parameters &current, qint64 answers)>;
-    void setFitStarter(FitStarter starter);
+    // Set before open().
+    void setFitStarter(ModelUpkeep::FitStarter starter);
 
     // Any thread.
     void append(Answer answer);
     // The scheduler in use: the model's parameters and the desired retention.
     ReviewScheduler scheduler();
-    // Called before open() is queued, so that review() waits for the boxes it reads.
+    // Called before each open() is queued, so that review() waits for the boxes it reads and the
+    // answers recorded from now on go to the file it opens.
     void beginOpen();
     // Both wait while the boxes are being read.
     ReviewState review(const QString &word, int direction);
@@ -72,10 +66,11 @@ public:
     int loadWaits();
     // How often the database was waited for in vain while another program held it: each such
     // wait lasts the busy timeout.
-    int busyWaits() const { return busyWaitCount.loadRelaxed(); }
+    int busyWaits() const { return file.busyWaits(); }
 
-    // The writer's thread.
-    void open(const QString &path, const QDateTime &now, int busyTimeout, double retention);
+    // The writer's thread. today: the learner's day at now.
+    void open(const QString &path, const QDateTime &now, qint64 today, int busyTimeout,
+              double retention);
     // The due days follow the new retention, in memory and in the database.
     void setRetention(double retention);
     // A fit has ended: its parameters replace those in use when they predict the held-out
@@ -88,52 +83,35 @@ public:
     void finish();
 
 Q_SIGNALS:
-    // The boxes have been read (or could not be).
+    // The boxes of the file opened last have been read (or could not be), or read again.
     void loadFinished();
-    // detail: the file's new name, the database's error text, or the file
-    // that is not the program's.
-    void problem(AnswerHistoryWriter::Problem kind, const QString &detail);
+    void problem(HistoryFile::Problem kind, const QString &detail);
 
 private:
     using Key = QPair<QString, int>;
     using States = QHash<Key, ReviewState>;
 
-    bool connectDatabase();
-    bool openConnection(bool readOnlyConnection, QSqlError &error);
-    void closeConnection();
-    void becomeReadOnly();
-    // Another program's file, or a link: left alone, and the answers stay in memory.
-    void refuseFile();
-    // Whether the tables of the open file are the history's (or none yet).
-    bool isOurs(int version, QSqlError &error);
-    bool prepare(QSqlError &error);
-    bool hasHeader() const;
-    bool isDamaged(QSqlError &error);
-    bool moveAside();
-    bool migrate(bool &later, QSqlError &error);
+    // After the file has been opened (or not): a file that takes no answers drops those that wait
+    // for it, and the model of a writable one is read.
+    bool opened(bool connected);
+    // Writes the answers recorded before this open() into the file the writer leaves.
+    void leave(std::deque<Answer> &batch);
     bool store(const std::deque<Answer> &batch, QSqlError &error);
-    // Reads the parameters and the retention the due days were computed for, and brings the
-    // database to the parameters and retention in use.
-    bool readModel(QSqlError &error);
-    bool writeModel(const QList<QPair<QString, QVariant>> &values, QSqlError &error);
-    // Replays every answer with the scheduler in use, in a transaction of its own.
-    bool replayAll(QSqlError &error);
-    // Writes every word's due day for the retention in use.
-    bool rewriteDue(QSqlError &error);
     // The states of the database, those with impossible values played again from the answers.
     States readStates();
     // Reads every row, mending each; repaired gets the words whose row had to change.
     void readRows(States &found, QList<Key> &repaired);
     bool writeStates(const States &found, const QList<Key> &keys, QSqlError &error);
-    // Runs work in a write transaction, committed when it succeeds and rolled back otherwise.
-    bool inTransaction(const std::function<bool(const QSqlDatabase &, QSqlError &)> &work,
-                       QSqlError &error);
-    // Starts a fit when the history has grown enough since the last one.
     void considerFit();
-    void finishLoading(const States &found, bool keepKnown);
+    // The boxes of the file of open() number have been read.
+    void finishLoading(int number, const States &found);
+    // Boxes read late, after the file could not be opened at first: what this session has moved
+    // already stays as it is.
+    void addLate(const States &found);
+    // Moves the answers of the file open now, which wait at the front of the queue, to batch.
+    void takeAnswers(std::deque<Answer> &batch, int number);
     void giveBack(std::deque<Answer> &batch);
-    void failed(const QSqlError &error);
-    void stopWaiting();
+    void setScheduler(const ReviewScheduler &scheduler);
 
     // Shared with the history's thread.
     QMutex mutex;
@@ -142,28 +120,21 @@ private:
     States states;
     ReviewScheduler current;
     std::vector<Answer> recordedWhileLoading;
-    bool loading = false;
-    bool readOnly = false;
+    // How many times open() was asked for (the history's thread), how many the writer has begun
+    // and how many it has read the boxes of (the writer's thread): the boxes are being read while
+    // fileLoaded < opensAsked.
+    int opensAsked = 0;
+    int fileOpened = 0;
+    int fileLoaded = 0;
+    // The file the writer has open takes no answers: written by the writer's thread alone.
+    bool refusing = false;
     int waitsForLoad = 0;
-    QAtomicInt busyWaitCount;
 
     // The writer's thread only.
-    QString filePath;
-    QDateTime openedAt;
-    int busyTimeout = 3000;
-    QString baseName;
-    QString connectionName;
-    int connections = 0;
-    bool connected = false;
-    // The last attempt to write found the database held by another program.
-    bool lastBusy = false;
+    HistoryFile file;
+    ModelUpkeep upkeep;
+    qint64 openedOn = 0;
     bool finished = false;
-    double wantedRetention = MemoryModel::defaultRetention;
-    FitStarter startFit;
-    bool fitting = false;
-    qint64 answerCount = 0;
-    // A fit is tried once the history holds this many answers.
-    qint64 nextFitAt = 0;
 };
 
 #endif

@@ -29,6 +29,8 @@ public:
     static constexpr double minimumDifficulty = 1;
     static constexpr double maximumDifficulty = 10;
     static constexpr int maximumInterval = 36500;
+    // The range of the desired retention, the settings' per-cent range divided by 100 (a
+    // static_assert beside the trainer's reading of the setting holds them together).
     static constexpr double lowestRetention = 0.70;
     static constexpr double highestRetention = 0.99;
     static constexpr double defaultRetention = 0.90;

@@ -5,10 +5,7 @@
 #include <limits>
 
 ReviewScheduler::ReviewScheduler(const MemoryModel &model, double retention)
-    : memoryModel(model),
-      desired(std::isfinite(retention) ? std::clamp(retention, MemoryModel::lowestRetention,
-                                                    MemoryModel::highestRetention)
-                                       : MemoryModel::defaultRetention)
+    : memoryModel(model), desired(boundedRetention(retention))
 {
 }
 
@@ -90,7 +87,9 @@ bool ReviewScheduler::isScheduled(const ReviewState &state, qint64 day)
     return !state.isNew() && state.last < day && state.due <= day;
 }
 
-double ReviewScheduler::retentionOf(int percent)
+double ReviewScheduler::boundedRetention(double retention)
 {
-    return std::clamp(percent / 100.0, MemoryModel::lowestRetention, MemoryModel::highestRetention);
+    return std::isfinite(retention)
+               ? std::clamp(retention, MemoryModel::lowestRetention, MemoryModel::highestRetention)
+               : MemoryModel::defaultRetention;
 }

@@ -55,8 +55,9 @@ public:
     // Whether an answer on day is the first of the day to a word that was due: the answers that
     // measure the retention reached.
     static bool isScheduled(const ReviewState &state, qint64 day);
-    // The desired retention of a setting in per cent, within the range the learner may choose.
-    static double retentionOf(int percent);
+    // A desired retention within the range the learner may choose (MemoryModel's): the one place
+    // it is brought there. What is no number counts as the default.
+    static double boundedRetention(double retention);
 
 private:
     MemoryModel memoryModel;

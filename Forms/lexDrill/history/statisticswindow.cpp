@@ -4,7 +4,6 @@
 #include "countcaption.h"
 #include "dayaxis.h"
 #include "historystatistics.h"
-#include "settingkeys.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -111,7 +110,7 @@ int pluralCount(qint64 count)
 } // namespace
 
 StatisticsWindow::StatisticsWindow(QWidget *parent)
-    : QDialog(parent), desiredRetention(SettingKeys::desiredRetention.fallback)
+    : QDialog(parent), desiredRetention(MemoryModel::defaultRetention)
 {
     setWindowTitle(tr("Статистика"));
 
@@ -219,10 +218,9 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
     showRetention();
 }
 
-void StatisticsWindow::setDesiredRetention(int percent)
+void StatisticsWindow::setDesiredRetention(double share)
 {
-    desiredRetention = std::clamp(percent, SettingKeys::desiredRetentionLowest,
-                                  SettingKeys::desiredRetentionHighest);
+    desiredRetention = share;
     showRetention();
 }
 
@@ -325,7 +323,7 @@ void StatisticsWindow::showRetention()
         tr("Доля верных ответов на слова к повторению за 30 дней: %1 (желаемая %2)")
             .arg(scheduledAnswers > 0 ? percentText(double(scheduledRight) / scheduledAnswers)
                                       : tr("—"),
-                 percentText(desiredRetention / 100.0)));
+                 percentText(desiredRetention)));
 }
 
 QString StatisticsWindow::percentText(double share) const

@@ -31,9 +31,9 @@ public:
     // Where the list of the words missed most finds their translations: those of a word of a
     // direction (AnswerHistory::Direction) in the dictionaries loaded now, joined by "; ".
     void setTranslations(std::function<QString(const QString &word, int direction)> lookup);
-    // The share of due words the learner wants to still know, in per cent, shown beside the share
-    // reached; out of the range the learner may choose, the nearest end of it.
-    void setDesiredRetention(int percent);
+    // The share of due words the learner wants to still know, as the history holds it, shown
+    // beside the share reached.
+    void setDesiredRetention(double share);
 
     // The form of a day on the chart: the locale's short date without its year.
     static QString dayFormat(const QLocale &locale);
@@ -64,7 +64,7 @@ private:
     QLabel *labelRetention;
     QTableWidget *tableMostMissed;
     std::function<QString(const QString &, int)> translationsOf;
-    int desiredRetention;
+    double desiredRetention;
     int scheduledAnswers = 0;
     int scheduledRight = 0;
 };

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void desiredRetention();
     void retentionPreview_data();
     void retentionPreview();
+    void retentionReachesTheTrainer_data();
+    void retentionReachesTheTrainer();
     void saveTakesEffectAtNextStart();
     void cancelKeepsTheStore();
     void languageShown_data();
@@ -345,6 +347,48 @@ void TestSettingsPlugin::retentionPreview()
     QCOMPARE(text(), QStringLiteral("Повторений за 30 дней: ") + at(85));
     // Nothing is saved until the learner saves.
     QCOMPARE(stored(QStringLiteral("Words/desiredRetention")).toInt(), 85);
+}
+
+void TestSettingsPlugin::retentionReachesTheTrainer_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("retention");
+    QTest::addRow("80") << QVariant(80) << 0.80;
+    QTest::addRow("the lowest") << QVariant(70) << 0.70;
+    QTest::addRow("the highest") << QVariant(99) << 0.99;
+    QTest::addRow("0") << QVariant(0) << 0.70;
+    QTest::addRow("69") << QVariant(69) << 0.70;
+    QTest::addRow("100") << QVariant(100) << 0.99;
+    QTest::addRow("1000") << QVariant(1000) << 0.99;
+    QTest::addRow("no number") << QVariant(QStringLiteral("много")) << 0.70;
+}
+
+// Saving in the dialog hands the desired retention to the running trainer's history at once,
+// within the range; the trainer does not read the store behind the dialog's back.
+void TestSettingsPlugin::retentionReachesTheTrainer()
+{
+    QFETCH(QVariant, value);
+    QFETCH(double, retention);
+    Memorant window;
+    window.QWidget::show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, windowTimeoutMs));
+    window.actionLexDrill->trigger();
+    QVERIFY(window.lexDrillWindow);
+    QObject *history = nullptr;
+    for (QObject *child : window.lexDrillWindow->findChildren<QObject *>())
+        if (qstrcmp(child->metaObject()->className(), "AnswerHistory") == 0)
+            history = child;
+    QVERIFY(history);
+    QCOMPARE(history->property("desiredRetention").toDouble(), 0.90);
+    store(QStringLiteral("Words/desiredRetention"), value);
+    QCOMPARE(history->property("desiredRetention").toDouble(), 0.90);
+
+    open(window);
+    ModalAnswerer answerer;
+    answerer.pressButton(QStringLiteral("OK"));
+    buttonWithText(dialog, QStringLiteral("Сохранить"))->click();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(history->property("desiredRetention").toDouble(), retention);
 }
 
 void TestSettingsPlugin::saveTakesEffectAtNextStart()

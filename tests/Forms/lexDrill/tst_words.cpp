@@ -1127,8 +1127,8 @@ void TestWords::dueFirstWhileAnotherProgramWrites()
     QVERIFY(other.release());
 }
 
-// The desired retention of the settings reaches the history when it opens, and again whenever the
-// words of an exercise are chosen, so that a change in the settings dialog counts from then on.
+// The desired retention of the settings reaches the history when it opens, and again when the
+// settings dialog has saved them (applyDesiredRetention()), not when words are chosen.
 void TestWords::desiredRetentionFromSettings()
 {
     QTemporaryDir data;
@@ -1142,11 +1142,14 @@ void TestWords::desiredRetentionFromSettings()
     store.setValue(SettingKeys::desiredRetention.path, 95);
     QCOMPARE(f.words->history->desiredRetention(), 0.8);
     f.words->radioSortDue->click();
+    f.words->lineEditKolvo->setText(QStringLiteral("3"));
+    f.words->wordsKolvoCheck();
+    QCOMPARE(f.words->history->desiredRetention(), 0.8);
+    f.words->applyDesiredRetention();
     QCOMPARE(f.words->history->desiredRetention(), 0.95);
     // Beyond the range, its nearest end.
     store.setValue(SettingKeys::desiredRetention.path, 40);
-    f.words->lineEditKolvo->setText(QStringLiteral("3"));
-    f.words->wordsKolvoCheck();
+    f.words->applyDesiredRetention();
     QCOMPARE(f.words->history->desiredRetention(), 0.7);
 }
 

@@ -18,6 +18,7 @@ class TestModule : public QObject, public ModuleLoadInterface
     Q_INTERFACES(ModuleLoadInterface)
     Q_PROPERTY(int createCount MEMBER createCount)
     Q_PROPERTY(int showCount MEMBER showCount)
+    Q_PROPERTY(int settingsSavedCount MEMBER settingsSavedCount)
     Q_PROPERTY(QSize windowSize MEMBER windowSize)
     Q_PROPERTY(QString mode MEMBER mode)
     Q_PROPERTY(quintptr windowAddress MEMBER windowAddress)
@@ -28,11 +29,13 @@ class TestModule : public QObject, public ModuleLoadInterface
 public:
     bool createWindow(QWidget **window, Environment **environment, ModuleTable **table) override;
     bool showWindow() override;
+    void settingsSaved() override { ++settingsSavedCount; }
     QWidget *currentWindow() const { return window; }
 
 private:
     int createCount = 0;
     int showCount = 0;
+    int settingsSavedCount = 0;
     QSize windowSize{200, 100};
     QString mode;
     quintptr windowAddress = 0;

@@ -1159,20 +1159,18 @@ void TestStatistics::windowMemory()
 
 void TestStatistics::windowDesiredRetention_data()
 {
-    QTest::addColumn<int>("percent");
+    QTest::addColumn<double>("share");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("80") << 80 << "80 %";
-    QTest::addRow("the lowest") << 70 << "70 %";
-    QTest::addRow("the highest") << 99 << "99 %";
-    QTest::addRow("below the range") << 50 << "70 %";
-    QTest::addRow("above the range") << 120 << "99 %";
-    QTest::addRow("no share at all") << -5 << "70 %";
+    QTest::addRow("80") << 0.80 << "80 %";
+    QTest::addRow("the lowest") << 0.70 << "70 %";
+    QTest::addRow("the highest") << 0.99 << "99 %";
 }
 
-// The desired retention of the settings, given before the statistics or after them.
+// The desired retention the history holds (within its range), given before the statistics or
+// after them.
 void TestStatistics::windowDesiredRetention()
 {
-    QFETCH(int, percent);
+    QFETCH(double, share);
     QFETCH(QString, shown);
     HistoryStatistics statistics = small;
     statistics.scheduledAnswers = 20;
@@ -1182,10 +1180,10 @@ void TestStatistics::windowDesiredRetention()
             .arg(shown);
     StatisticsWindow after;
     after.showHistory(statistics);
-    after.setDesiredRetention(percent);
+    after.setDesiredRetention(share);
     QCOMPARE(labelText(after, "measuredRetention"), expected);
     StatisticsWindow before;
-    before.setDesiredRetention(percent);
+    before.setDesiredRetention(share);
     before.showHistory(statistics);
     QCOMPARE(labelText(before, "measuredRetention"), expected);
 }
