@@ -80,7 +80,7 @@ ReviewState AnswerHistoryWriter::review(const QString &word, int direction)
     if (fileLoaded < opensAsked)
         ++waitsForLoad;
     while (fileLoaded < opensAsked)
-        loaded.wait(&mutex);
+        loaded.wait(mutex);
     return states.value(Key(word, direction));
 }
 
@@ -102,7 +102,7 @@ bool AnswerHistoryWriter::isReadOnly()
     if (fileLoaded < opensAsked)
         ++waitsForLoad;
     while (fileLoaded < opensAsked)
-        loaded.wait(&mutex);
+        loaded.wait(mutex);
     return refusing;
 }
 
@@ -453,7 +453,7 @@ void AnswerHistoryWriter::finishLoading(int number, const States &found)
     fileLoaded = number;
     if (fileLoaded < opensAsked)
         return;
-    loaded.wakeAll();
+    loaded.notify_all();
     lock.unlock();
     emit loadFinished();
 }

@@ -12,8 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QWaitCondition>
-
+#include <condition_variable>
 #include <deque>
 #include <vector>
 
@@ -115,7 +114,9 @@ private:
 
     // Shared with the history's thread.
     QMutex mutex;
-    QWaitCondition loaded;
+    // A standard one rather than Qt's, whose waits ThreadSanitizer cannot follow: this one
+    // unlocks and locks the mutex through QMutex's own calls.
+    std::condition_variable_any loaded;
     std::deque<Answer> queue;
     States states;
     ReviewScheduler current;
