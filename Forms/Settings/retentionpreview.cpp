@@ -39,7 +39,7 @@ void RetentionPreview::read(const QString &path, qint64 today)
                  result == Ready && percent <= SettingKeys::desiredRetentionHighest; ++percent) {
                 if (QThread::currentThread()->isInterruptionRequested())
                     return;
-                counts << forecast.reviews(ReviewScheduler::retentionOf(percent));
+                counts << forecast.reviews(percent / 100.0);
             }
             QMetaObject::invokeMethod(
                 this, [this, reading, result, counts] { take(reading, result, counts); },

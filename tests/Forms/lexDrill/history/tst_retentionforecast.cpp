@@ -94,7 +94,7 @@ void TestRetentionForecast::reviews()
     QFETCH(int, percent);
     QFETCH(qint64, expected);
     const RetentionForecast forecast(MemoryModel(), states, today);
-    QCOMPARE(forecast.reviews(ReviewScheduler::retentionOf(percent)), expected);
+    QCOMPARE(forecast.reviews(percent / 100.0), expected);
 }
 
 void TestRetentionForecast::moreRetentionMoreReviews_data()
