@@ -760,6 +760,10 @@ void TestWords::choicesReturn_data()
     QTest::addRow("all three") << "7"
                                << "back"
                                << "due" << QStringList{"7", "back", "due"};
+    // Both directions are a third value; the two before keep theirs.
+    QTest::addRow("both directions") << "12"
+                                     << "both"
+                                     << "sortForward" << QStringList{"12", "both", "sortForward"};
     QTest::addRow("a size larger than the folder")
         << "50"
         << ""
@@ -780,10 +784,13 @@ void TestWords::choicesReturn()
     WordsFixture f;
     f.folder.add("w.txt", numberedWords(10));
     const auto radios = [](Words *w) {
-        return QHash<QString, QRadioButton *>{
-            {"forward", w->radioForward},   {"back", w->radioBack},
-            {"random", w->radioSortRandom}, {"sortForward", w->radioSortForward},
-            {"sortBack", w->radioSortBack}, {"due", w->radioSortDue}};
+        return QHash<QString, QRadioButton *>{{"forward", w->radioForward},
+                                              {"back", w->radioBack},
+                                              {"both", w->radioBoth},
+                                              {"random", w->radioSortRandom},
+                                              {"sortForward", w->radioSortForward},
+                                              {"sortBack", w->radioSortBack},
+                                              {"due", w->radioSortDue}};
     };
     {
         auto *words = new Words(f.dialog.get(), &f.environmentPointer, f.history, f.dialog.get());
@@ -810,6 +817,9 @@ void TestWords::choicesReturn()
     // The words are read in the direction restored.
     words->loadFolder(f.folder.path());
     QCOMPARE(&words->pass.table(), back.at(1) == "back" ? &words->wordsBack : &words->wordsForward);
+    QCOMPARE(words->pass.bothWays(), back.at(1) == "both");
+    QCOMPARE(SettingKeys::direction.read(*f.environment.settings),
+             QHash<QString, int>({{"forward", 0}, {"back", 1}, {"both", 2}}).value(back.at(1)));
     delete words;
 }
 

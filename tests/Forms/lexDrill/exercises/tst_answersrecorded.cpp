@@ -57,6 +57,8 @@ private Q_SLOTS:
     void keptWhenGiven();
     void wholeExercise_data();
     void wholeExercise();
+    void bothWays_data();
+    void bothWays();
 };
 
 void TestAnswersRecorded::keptWhenGiven_data()
@@ -243,6 +245,64 @@ void TestAnswersRecorded::wholeExercise()
                                          "ORDER BY word")),
              (QStringList{QStringLiteral("%1 %2 1 %3 1").arg(a, side).arg(day + 1),
                           QStringLiteral("%1 %2 2 %3 0").arg(b, side).arg(day + 2)}));
+}
+
+void TestAnswersRecorded::bothWays_data()
+{
+    QTest::addColumn<int>("exercise");
+    QTest::addRow("choice") << int(AnswerHistory::Choice);
+    QTest::addRow("recall") << int(AnswerHistory::Recall);
+    QTest::addRow("typing") << int(AnswerHistory::Typing);
+}
+
+// Both directions on the settings tab: one exercise asks the words of both tables, each recorded
+// in its own direction, none the other way of a word asked today; the choice offers answers
+// of the asked word's side.
+void TestAnswersRecorded::bothWays()
+{
+    QFETCH(int, exercise);
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("history.sqlite"));
+    const QDateTime clock(QDate(2026, 5, 4), QTime(10, 30));
+    {
+        TrainerFixture f;
+        f.words->history->setClock([clock] { return clock; });
+        f.words->openHistory(path);
+        QTRY_VERIFY_WITH_TIMEOUT(f.words->history->isLoaded(), windowTimeoutMs);
+        // b was asked forward earlier today: y, its other way, is not asked today.
+        f.words->history->record(QStringLiteral("b"), AnswerHistory::Forward, AnswerHistory::Typing,
+                                 true, true);
+        f.load("a\tx\nb\ty\nc\tz\n");
+        f.words->radioSortBack->click();
+        f.words->radioBoth->click();
+        f.setSize("6"); // as many as both tables hold
+        QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("6"));
+        f.dialog->exercises.at(exercise)->buttonStart->click();
+        AnswerDriver driver(f.dialog.get());
+        QVERIFY(driver.running());
+        QStringList asked;
+        for (int step = 0; driver.running() && step < 20; ++step) {
+            const Word *word = f.current();
+            asked << word->word;
+            if (f.dialog->wordsSelect->active) {
+                const QStringList side = QStringList{"x", "y", "z"}.contains(word->word)
+                                             ? QStringList{"a", "b", "c"}
+                                             : QStringList{"x", "y", "z"};
+                for (const QString &caption : f.dialog->wordsSelect->captions)
+                    QVERIFY2(caption.isEmpty() || side.contains(caption), qPrintable(caption));
+            }
+            driver.answer(true);
+        }
+        QVERIFY(!driver.running());
+        // Reversed, the tables in turn: z c y b x a; c and a are z's and x's other way, y is b's.
+        QCOMPARE(asked, (QStringList{"z", "b", "x"}));
+        f.words->history->flush();
+    }
+    QCOMPARE(rowsOf(path, QStringLiteral("SELECT word, direction, exercise FROM answers "
+                                         "ORDER BY id")),
+             (QStringList{"b 0 2", QStringLiteral("z 1 %1").arg(exercise),
+                          QStringLiteral("b 0 %1").arg(exercise),
+                          QStringLiteral("x 1 %1").arg(exercise)}));
 }
 
 MEMORANT_TEST_MAIN(TestAnswersRecorded)
