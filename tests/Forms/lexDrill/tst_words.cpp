@@ -818,8 +818,8 @@ void TestWords::choicesReturn()
     words->loadFolder(f.folder.path());
     QCOMPARE(&words->pass.table(), back.at(1) == "back" ? &words->wordsBack : &words->wordsForward);
     QCOMPARE(words->pass.bothWays(), back.at(1) == "both");
-    QCOMPARE(SettingKeys::direction.read(*f.environment.settings),
-             QHash<QString, int>({{"forward", 0}, {"back", 1}, {"both", 2}}).value(back.at(1)));
+    const QHash<QString, int> stored{{"forward", 0}, {"back", 1}, {"both", 2}};
+    QCOMPARE(SettingKeys::direction.read(*f.environment.settings), stored.value(back.at(1)));
     delete words;
 }
 
