@@ -1,5 +1,6 @@
 #include "answerdriver.h"
 #include "answerhistory.h"
+#include "pronunciation.h"
 #include "testmain.h"
 #include "trainerfixture.h"
 #include "wordsremember.h"
@@ -284,6 +285,10 @@ void TestAnswersRecorded::bothWays()
         for (int step = 0; driver.running() && step < 20; ++step) {
             const Word *word = f.current();
             asked << word->word;
+            // Said in the voice of its own side: a word of the back table is a translation.
+            const bool isBack = QStringList{"x", "y", "z"}.contains(word->word);
+            QCOMPARE(f.words->pronunciation->lastSaidSide(),
+                     isBack ? Pronunciation::TranslationSide : Pronunciation::WordSide);
             if (f.dialog->wordsSelect->active) {
                 const QStringList side = QStringList{"x", "y", "z"}.contains(word->word)
                                              ? QStringList{"a", "b", "c"}
