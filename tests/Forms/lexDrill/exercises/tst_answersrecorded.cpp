@@ -265,49 +265,57 @@ void TestAnswersRecorded::bothWays()
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("history.sqlite"));
     const QDateTime clock(QDate(2026, 5, 4), QTime(10, 30));
+    // c and x are on both sides: forward a b c x, back x y z c.
+    const QStringList forwardAnswers{"x", "y", "z", "c"};
+    const QStringList backAnswers{"a", "b", "c", "x"};
+    // Reversed, the tables in turn: c x z c y b x a (back, forward, ...). x forward is c back's
+    // other way, c forward z's, y back is b's (asked forward earlier today), a forward x's.
+    const QStringList asked{"c", "z", "b", "x"};
+    const QList<bool> askedBack{true, true, false, true};
     {
         TrainerFixture f;
         f.words->history->setClock([clock] { return clock; });
         f.words->openHistory(path);
         QTRY_VERIFY_WITH_TIMEOUT(f.words->history->isLoaded(), windowTimeoutMs);
-        // b was asked forward earlier today: y, its other way, is not asked today.
         f.words->history->record(QStringLiteral("b"), AnswerHistory::Forward, AnswerHistory::Typing,
                                  true, true);
-        f.load("a\tx\nb\ty\nc\tz\n");
+        f.load("a\tx\nb\ty\nc\tz\nx\tc\n");
         f.words->radioSortBack->click();
         f.words->radioBoth->click();
-        f.setSize("6"); // as many as both tables hold
-        QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("6"));
+        f.setSize("8"); // as many as both tables hold
+        QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("8"));
         f.dialog->exercises.at(exercise)->buttonStart->click();
         AnswerDriver driver(f.dialog.get());
         QVERIFY(driver.running());
-        QStringList asked;
-        for (int step = 0; driver.running() && step < 20; ++step) {
+        qsizetype step = 0;
+        for (; driver.running() && step < asked.size(); ++step) {
             const Word *word = f.current();
-            asked << word->word;
+            QCOMPARE(word->word, asked.at(step));
+            const bool isBack = askedBack.at(step);
             // Said in the voice of its own side: a word of the back table is a translation.
-            const bool isBack = QStringList{"x", "y", "z"}.contains(word->word);
             QCOMPARE(f.words->pronunciation->lastSaidSide(),
                      isBack ? Pronunciation::TranslationSide : Pronunciation::WordSide);
+            // The choice offers answers of the asked word's own table.
             if (f.dialog->wordsSelect->active) {
-                const QStringList side = QStringList{"x", "y", "z"}.contains(word->word)
-                                             ? QStringList{"a", "b", "c"}
-                                             : QStringList{"x", "y", "z"};
+                const QStringList &side = isBack ? backAnswers : forwardAnswers;
                 for (const QString &caption : f.dialog->wordsSelect->captions)
                     QVERIFY2(caption.isEmpty() || side.contains(caption), qPrintable(caption));
             }
             driver.answer(true);
         }
+        QCOMPARE(step, asked.size());
         QVERIFY(!driver.running());
-        // Reversed, the tables in turn: z c y b x a; c and a are z's and x's other way, y is b's.
-        QCOMPARE(asked, (QStringList{"z", "b", "x"}));
         f.words->history->flush();
     }
+    QStringList rows{"b 0 2"};
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(asked.at(i))
+                    .arg(askedBack.at(i) ? 1 : 0)
+                    .arg(exercise);
     QCOMPARE(rowsOf(path, QStringLiteral("SELECT word, direction, exercise FROM answers "
                                          "ORDER BY id")),
-             (QStringList{"b 0 2", QStringLiteral("z 1 %1").arg(exercise),
-                          QStringLiteral("b 0 %1").arg(exercise),
-                          QStringLiteral("x 1 %1").arg(exercise)}));
+             rows);
 }
 
 MEMORANT_TEST_MAIN(TestAnswersRecorded)
