@@ -73,6 +73,8 @@ private Q_SLOTS:
     void viewReadByKeys();
     void viewShowsTextAsItIs_data();
     void viewShowsTextAsItIs();
+    void dueCountByDirection_data();
+    void dueCountByDirection();
     void dueFirst_data();
     void dueFirst();
     void dueFirstWhileAnotherProgramWrites();
@@ -1098,6 +1100,46 @@ void TestWords::dueFirst()
     WordsFixture g;
     open(g);
     firstPass(g);
+}
+
+void TestWords::dueCountByDirection_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<int>("due");
+    QTest::addRow("forward") << "forward" << 3;
+    QTest::addRow("back") << "back" << 1;
+    QTest::addRow("both: the sum") << "both" << 4;
+    QTest::addRow("back again after both") << "both back" << 1;
+}
+
+// The count of due words on the settings tab is that of the direction chosen, and of both
+// directions together when both are.
+void TestWords::dueCountByDirection()
+{
+    QFETCH(QString, direction);
+    QFETCH(int, due);
+    QTemporaryDir data;
+    const QDate today(2026, 3, 10);
+    QDateTime clock(today.addDays(-10), QTime(12, 0));
+    WordsFixture f;
+    f.words->history->setClock([&clock] { return clock; });
+    f.words->openHistory(data.filePath(QStringLiteral("history.sqlite")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.words->history->isLoaded(), windowTimeoutMs);
+    for (const auto &[word, side] :
+         {std::pair{"w1", AnswerHistory::Forward}, std::pair{"w3", AnswerHistory::Forward},
+          std::pair{"w7", AnswerHistory::Forward}, std::pair{"t4", AnswerHistory::Back},
+          std::pair{"x9", AnswerHistory::Back}}) // in no dictionary
+        f.words->history->record(QString::fromLatin1(word), side, AnswerHistory::Choice, false,
+                                 false);
+    clock = QDateTime(today, QTime(9, 0));
+    f.folder.add("w.txt", numberedWords(10));
+    f.load();
+    const QHash<QString, QRadioButton *> radios{{"forward", f.words->radioForward},
+                                                {"back", f.words->radioBack},
+                                                {"both", f.words->radioBoth}};
+    for (const QString &name : direction.split(QLatin1Char(' ')))
+        radios.value(name)->click();
+    QCOMPARE(f.words->labelDueToday->text(), QStringLiteral("К повторению сегодня: %1").arg(due));
 }
 
 // Another program holds the history while the trainer starts with "Сначала к повторению": the
