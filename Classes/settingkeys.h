@@ -82,7 +82,7 @@ inline int noticeValue(bool on)
 inline const Setting<QString> dictDir{"Words/dictDir", QString()};
 inline const Setting<bool> openLastFolder{"Words/openLastFolder", true};
 // The choices of the settings tab, as the learner last made them: the size of an exercise as
-// typed (empty: every word), the direction (0 forward, 1 back) and the order (0 at random,
+// typed (empty: every word), the direction (0 forward, 1 back, 2 both) and the order (0 at random,
 // 1 forward, 2 back, 3 due first).
 inline const Setting<QString> exerciseSize{"Words/exerciseSize", QString()};
 inline const Setting<int> direction{"Words/direction", 0};

@@ -1065,6 +1065,18 @@ then new words, then the rest</translation>
         <translation>&amp;Reverse</translation>
     </message>
     <message>
+        <source>В о&amp;боих направлениях</source>
+        <translation>&amp;Both directions</translation>
+    </message>
+    <message>
+        <source>Слова обоих словарей вперемешку;
+слово, спрошенное сегодня в одну сторону,
+в другую сегодня не спрашивается</source>
+        <translation>Words of both dictionaries mixed;
+a word asked one way today
+is not asked the other way today</translation>
+    </message>
+    <message>
         <source>К повторению сегодня: %1</source>
         <translation>Due today: %1</translation>
     </message>

@@ -32,6 +32,8 @@ public:
     void play(const QString &path);
     // Says the last text again.
     void repeat();
+    // The side the last text was to be said for, heard or not.
+    Side lastSaidSide() const { return lastSide; }
 
     // Whether the machine has a sound output: as the toolkit finds them, once, unless the
     // environment variable MEMORANT_AUDIO_OUTPUT says "none" or "present" (for tests).

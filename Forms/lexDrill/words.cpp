@@ -37,6 +37,7 @@ Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QO
     if (QSettings *settings = this->environment ? this->environment->settings : nullptr) {
         restoreChoices(*settings);
         pass.setDirection(radioBack->isChecked() ? AnswerHistory::Back : AnswerHistory::Forward);
+        pass.setBothWays(radioBoth->isChecked());
     }
     connect(pronunciation, &Pronunciation::noOutput, this,
             [this] { notice = tr("Звук недоступен: нет устройства вывода"); });
@@ -57,6 +58,7 @@ void Words::connectControls()
     connect(buttonRefresh, &QPushButton::clicked, this, &Words::lexDrillSelect);
     connect(radioForward, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
     connect(radioBack, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
+    connect(radioBoth, &QRadioButton::clicked, this, &Words::wordsDirectTranslChange);
     // The due words are chosen from the whole table as soon as that order is chosen.
     connect(radioSortDue, &QRadioButton::clicked, this, [this] {
         if (!loading && pass.passNumber() == 0)
@@ -229,12 +231,20 @@ void Words::showDueCount()
         labelDueToday->clear();
         return;
     }
-    const QHash<QString, int> &names =
-        pass.direction() == AnswerHistory::Back ? wordsBackByName : wordsForwardByName;
-    int due = 0;
-    for (const QString &word : answerHistory()->dueWords(direction()))
-        due += names.contains(word) ? 1 : 0;
+    const int due = pass.bothWays()
+                        ? dueCount(AnswerHistory::Forward) + dueCount(AnswerHistory::Back)
+                        : dueCount(direction());
     labelDueToday->setText(tr("К повторению сегодня: %1").arg(due));
+}
+
+int Words::dueCount(AnswerHistory::Direction side)
+{
+    const QHash<QString, int> &names =
+        side == AnswerHistory::Back ? wordsBackByName : wordsForwardByName;
+    int due = 0;
+    for (const QString &word : answerHistory()->dueWords(side))
+        due += names.contains(word) ? 1 : 0;
+    return due;
 }
 
 void Words::lexDrillSelect()
@@ -257,8 +267,9 @@ std::optional<WordPass::Order> Words::passOrder()
 
 const AnswerHistory &Words::statesFor(WordPass::Order order)
 {
-    // Only the order by the memory states opens the history.
-    return order == WordPass::DueFirst ? *answerHistory() : *history;
+    // Only the order by the memory states opens the history, and both directions at once, which
+    // skip the words asked the other way today.
+    return order == WordPass::DueFirst || pass.bothWays() ? *answerHistory() : *history;
 }
 
 void Words::wordsKolvoCheck()
@@ -268,6 +279,8 @@ void Words::wordsKolvoCheck()
         available = lineEditForwardCount->text().toInt();
     else if (radioBack->isChecked())
         available = lineEditBackCount->text().toInt();
+    else if (radioBoth->isChecked())
+        available = lineEditForwardCount->text().toInt() + lineEditBackCount->text().toInt();
     int count = lineEditKolvo->text().toInt();
     if (count > available)
         count = available;
@@ -280,14 +293,24 @@ void Words::wordsKolvoCheck()
 
 void Words::wordsDirectTranslChange()
 {
-    const std::optional<AnswerHistory::Direction> chosen = chosenDirection();
+    const std::optional<WordPass::Ways> chosen = chosenDirection();
     if (!chosen) {
         MessageBox box(dialog);
         box.showError(tr("Не предусмотренное программой направление перевода\n"
                          "Обратитесь к разработчику"));
         return;
     }
-    lineEditKolvo->setText(QString::number(pass.changeDirection(*chosen)));
+    // To or from both directions the words are chosen anew, as many as the field says and
+    // the tables hold.
+    if (*chosen == WordPass::BothWays || pass.bothWays()) {
+        pass.setBothWays(*chosen == WordPass::BothWays);
+        if (!pass.bothWays())
+            pass.setDirection(AnswerHistory::Direction(*chosen));
+        wordsKolvoCheck();
+        return;
+    }
+    lineEditKolvo->setText(
+        QString::number(pass.changeDirection(AnswerHistory::Direction(*chosen))));
     showDueCount();
 }
 
@@ -346,7 +369,8 @@ void Words::applyDesiredRetention()
 void Words::reviewsLoaded()
 {
     // Only before an exercise has begun: the words in front of the learner stay as they are.
-    if (radioSortDue->isChecked() && !loading && pass.passNumber() == 0 && !pass.table().isEmpty())
+    if ((radioSortDue->isChecked() || pass.bothWays()) && !loading && pass.passNumber() == 0 &&
+        !pass.table().isEmpty())
         lexDrillSelect();
     else
         showDueCount();
@@ -367,7 +391,7 @@ void Words::answerJudged(Word *word, bool right, AnswerHistory::Exercise exercis
     }
     // Right at the first attempt: never missed since the exercise started, so neither now nor in
     // an earlier pass.
-    answerHistory()->record(word->word, passDirection(), exercise, right,
+    answerHistory()->record(word->word, pass.directionOf(word), exercise, right,
                             right && !wrongAnswer && !word->missed);
 }
 
@@ -416,7 +440,12 @@ void Words::wordSay(QString word)
 {
     // The shown side of the pass's direction holds the dictionaries' words going forward and
     // their translations going back; before the first pass, that of the settings tab.
-    const bool forward = &passWords() == &wordsForward;
+    wordSay(word, &passWords() == &wordsForward ? AnswerHistory::Forward : AnswerHistory::Back);
+}
+
+void Words::wordSay(const QString &word, AnswerHistory::Direction direction)
+{
+    const bool forward = direction == AnswerHistory::Forward;
     const bool shown = forward ? wordsForwardByName.contains(word) : wordsBackByName.contains(word);
     pronunciation->say(word,
                        forward == shown ? Pronunciation::WordSide : Pronunciation::TranslationSide);

@@ -71,6 +71,13 @@ public:
     AnswerHistory::Direction passDirection() const { return pass.passDirection(); }
     // The table the running pass was built from (the current one before the first pass).
     const QHash<int, Word *> &passWords() const { return pass.passWords(); }
+    // The direction a word of the pass is asked in, and the table it is in: with both
+    // directions, each word's own.
+    AnswerHistory::Direction directionOf(const Word &word) const { return pass.directionOf(&word); }
+    const QHash<int, Word *> &tableOf(const Word &word) const { return pass.tableOf(&word); }
+    // Says word (a word of a dictionary or a translation) in the voice of its side for a word
+    // asked in direction.
+    void wordSay(const QString &word, AnswerHistory::Direction direction);
     // A load that takes longer than this many milliseconds shows its progress.
     static int progressDelayMs;
     // A long load lets the window repaint this often, in milliseconds: the files are parsed on
@@ -128,6 +135,8 @@ private:
     // The tab's controls to the slots; their choices are kept in the store as they are made.
     void connectControls();
     void showDueCount();
+    // The words of the loaded dictionaries due today in direction.
+    int dueCount(AnswerHistory::Direction side);
     // The order checked on the tab; none, after telling the user, when no button is.
     std::optional<WordPass::Order> passOrder();
     // The history as the pass needs it for order: opened for the order by memory states.

@@ -154,8 +154,13 @@ void WordsTab::buildOptionsBlock()
     radioForward = new QRadioButton(tr("&В прямом направлении"));
     radioForward->setChecked(true);
     radioBack = new QRadioButton(tr("В &обратном направлении"));
+    radioBoth = new QRadioButton(tr("В о&боих направлениях"));
+    radioBoth->setToolTip(tr("Слова обоих словарей вперемешку;\n"
+                             "слово, спрошенное сегодня в одну сторону,\n"
+                             "в другую сегодня не спрашивается"));
     layoutDirection->addWidget(radioForward);
     layoutDirection->addWidget(radioBack);
+    layoutDirection->addWidget(radioBoth);
     groupBoxDirection->setLayout(layoutDirection);
     groupBoxSort = new QGroupBox(tr("Сортировка слов"));
     layoutSort = new QVBoxLayout;
@@ -192,7 +197,7 @@ void WordsTab::buildOptionsBlock()
 
 QList<QRadioButton *> WordsTab::directionButtons() const
 {
-    return {radioForward, radioBack};
+    return {radioForward, radioBack, radioBoth};
 }
 
 QList<QRadioButton *> WordsTab::orderButtons() const
@@ -200,12 +205,12 @@ QList<QRadioButton *> WordsTab::orderButtons() const
     return {radioSortRandom, radioSortForward, radioSortBack, radioSortDue};
 }
 
-std::optional<AnswerHistory::Direction> WordsTab::chosenDirection() const
+std::optional<WordPass::Ways> WordsTab::chosenDirection() const
 {
     const QList<QRadioButton *> buttons = directionButtons();
     for (int i = 0; i < buttons.size(); ++i)
         if (buttons.at(i)->isChecked())
-            return AnswerHistory::Direction(i);
+            return WordPass::Ways(i);
     return std::nullopt;
 }
 

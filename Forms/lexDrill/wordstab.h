@@ -34,8 +34,8 @@ public:
     WordsTab(const WordsTab &) = delete;
     WordsTab &operator=(const WordsTab &) = delete;
 
-    // The direction and the order checked; none when no button of the group is.
-    std::optional<AnswerHistory::Direction> chosenDirection() const;
+    // The direction(s) and the order checked; none when no button of the group is.
+    std::optional<WordPass::Ways> chosenDirection() const;
     std::optional<WordPass::Order> chosenOrder() const;
     // The size, the direction and the order as the learner last chose them, from settings.
     void restoreChoices(const QSettings &settings);
@@ -68,6 +68,7 @@ public:
     QVBoxLayout *layoutDirection;
     QRadioButton *radioForward;
     QRadioButton *radioBack;
+    QRadioButton *radioBoth;
     QGroupBox *groupBoxSort;
     QVBoxLayout *layoutSort;
     QRadioButton *radioSortRandom;
@@ -78,7 +79,7 @@ public:
     QLabel *labelDueToday;
 
 protected:
-    // In the order of the values the settings keep: AnswerHistory::Direction, WordPass::Order.
+    // In the order of the values the settings keep: WordPass::Ways, WordPass::Order.
     QList<QRadioButton *> directionButtons() const;
     QList<QRadioButton *> orderButtons() const;
 

@@ -4,6 +4,7 @@
 #include "reviewscheduler.h"
 #include "word.h"
 
+#include <QSet>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -94,6 +95,10 @@ void WordPass::fillOrderDueFirst(const AnswerHistory &history)
 
 void WordPass::select(int size, Order sort, const AnswerHistory &history)
 {
+    if (both) {
+        selectBoth(size, sort, history);
+        return;
+    }
     int count = size;
     if (count == 0)
         count = int(current->size());
@@ -149,6 +154,10 @@ void WordPass::start()
 
 void WordPass::build(Order sort, const AnswerHistory &history)
 {
+    if (both) {
+        buildBoth(sort, history);
+        return;
+    }
     fillOrder(sort, history);
     circleWords.clear();
     int m = 0;
@@ -182,11 +191,13 @@ QString WordPass::statistics() const
 {
     int selected = 0;
     int firstTime = 0;
-    for (const Word *word : std::as_const(*current)) {
-        if (word->selected) {
-            ++selected;
-            if (!word->missed)
-                ++firstTime;
+    for (const QHash<int, Word *> *table : both ? QList{&forward, &back} : QList{current}) {
+        for (const Word *word : *table) {
+            if (word->selected) {
+                ++selected;
+                if (!word->missed)
+                    ++firstTime;
+            }
         }
     }
     // With nothing selected there is no share to show: 0 %.
@@ -209,4 +220,123 @@ int WordPass::progressOf(int learnCount, qsizetype left)
 Word *WordPass::currentWord() const
 {
     return last < 0 ? nullptr : circleWords.value(at);
+}
+
+AnswerHistory::Direction WordPass::directionOf(const Word *word) const
+{
+    return word && back.value(backByName.value(word->word, -1)) == word ? AnswerHistory::Back
+                                                                        : AnswerHistory::Forward;
+}
+
+const QHash<int, Word *> &WordPass::tableOf(const Word *word) const
+{
+    return directionOf(word) == AnswerHistory::Back ? back : forward;
+}
+
+Word *WordPass::entryWord(int entry) const
+{
+    const int forwardSize = int(forward.size());
+    return entry < forwardSize ? forward.value(entry) : back.value(entry - forwardSize);
+}
+
+void WordPass::fillOrderBoth(Order sort, const AnswerHistory &history)
+{
+    const int forwardSize = int(forward.size());
+    const int n = forwardSize + int(back.size());
+    // The tables' words in turn: the forward table's key-th word, then the back table's.
+    const auto turn = [forwardSize](int entry) {
+        return entry < forwardSize ? 2 * entry : 2 * (entry - forwardSize) + 1;
+    };
+    const qint64 today = AnswerHistory::dayOf(history.now());
+    const ReviewScheduler scheduler = history.scheduler();
+    const bool known = history.isLoaded();
+    // (group, recall, key, entry), as fillOrderDueFirst() ranks one table.
+    std::vector<std::tuple<int, double, int, int>> ranked;
+    ranked.reserve(n);
+    for (int entry = 0; entry < n; ++entry) {
+        switch (sort) {
+        case Random:
+            ranked.emplace_back(0, 0, MyFunctions::rand(), entry);
+            break;
+        case InOrder:
+            ranked.emplace_back(0, 0, turn(entry), entry);
+            break;
+        case Reversed:
+            ranked.emplace_back(0, 0, -turn(entry), entry);
+            break;
+        case DueFirst: {
+            const Word *word = entryWord(entry);
+            const ReviewState state =
+                known ? history.review(word->word, directionOf(word)) : ReviewState();
+            if (ReviewScheduler::isDue(state, today))
+                ranked.emplace_back(0, scheduler.recall(state, today), 0, entry);
+            else if (state.isNew())
+                ranked.emplace_back(1, 0, turn(entry), entry);
+            else
+                ranked.emplace_back(2, scheduler.recall(state, today), 0, entry);
+            break;
+        }
+        }
+    }
+    std::sort(ranked.begin(), ranked.end());
+    order.clear();
+    order.reserve(ranked.size());
+    for (int rank = 0; rank < n; ++rank)
+        order.emplace_back(rank, std::get<3>(ranked[size_t(rank)]));
+}
+
+void WordPass::selectBoth(int size, Order sort, const AnswerHistory &history)
+{
+    fillOrderBoth(sort, history);
+    for (QHash<int, Word *> *table : {&forward, &back})
+        for (Word *word : std::as_const(*table))
+            word->selected = false;
+    const qint64 today = AnswerHistory::dayOf(history.now());
+    const bool known = history.isLoaded();
+    const qsizetype wanted = size == 0 ? qsizetype(order.size()) : size;
+    // The words chosen now, by direction.
+    QSet<QString> chosen[2];
+    int count = 0;
+    for (const auto &entry : order) {
+        if (count >= wanted)
+            break;
+        Word *word = entryWord(entry.second);
+        const AnswerHistory::Direction side = directionOf(word);
+        const AnswerHistory::Direction other =
+            side == AnswerHistory::Back ? AnswerHistory::Forward : AnswerHistory::Back;
+        const Word::Translations translations = word->translations();
+        const bool askedOtherWay =
+            std::any_of(translations.begin(), translations.end(), [&](const QString &t) {
+                if (chosen[other].contains(t))
+                    return true;
+                if (!known)
+                    return false;
+                const ReviewState state = history.review(t, other);
+                return !state.isNew() && state.last == today;
+            });
+        if (askedOtherWay)
+            continue;
+        word->selected = true;
+        chosen[side].insert(word->word);
+        ++count;
+    }
+    chosenCount = count;
+    order.clear();
+}
+
+void WordPass::buildBoth(Order sort, const AnswerHistory &history)
+{
+    fillOrderBoth(sort, history);
+    circleWords.clear();
+    int m = 0;
+    for (const auto &entry : order) {
+        Word *word = entryWord(entry.second);
+        if (word->repeatsLeft > 0)
+            circleWords.insert(m++, word);
+    }
+    order.clear();
+    at = 0;
+    last = m - 1;
+    circleTable = current;
+    ++passCount;
 }

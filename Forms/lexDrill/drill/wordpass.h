@@ -38,6 +38,13 @@ public:
         int pass = 0;     // from 1
     };
 
+    // The directions words are asked in, numbered as the settings store them.
+    enum Ways {
+        ForwardOnly = 0, // the forward table's words
+        BackOnly = 1,    // the back table's words
+        BothWays = 2,    // both tables' words in one pass, none of a pair both ways on a day
+    };
+
     // The vocabulary's tables, both directions with their indexes by word; they must outlive the
     // pass. The current table is the forward one until setDirection().
     WordPass(QHash<int, Word *> &forward, QHash<QString, int> &forwardByName,
@@ -48,6 +55,14 @@ public:
     // Makes the table of direction the current one, its selection as it is.
     void setDirection(AnswerHistory::Direction direction);
     QHash<int, Word *> &table() const { return *current; }
+    // Whether select(), build() and statistics() take the words of both tables at once; the
+    // current table is left as it is for when they take it alone again.
+    bool bothWays() const { return both; }
+    void setBothWays(bool on) { both = on; }
+    // The direction a word of either table is asked in: that of the table it is in.
+    AnswerHistory::Direction directionOf(const Word *word) const;
+    // The table a word is in, the one its wrong answers come from.
+    const QHash<int, Word *> &tableOf(const Word *word) const;
 
     // Chooses size words of the current table, those that come first in order (0: all of them,
     // fewer than 0: none); history gives the memory states for DueFirst and is not read for
@@ -99,6 +114,17 @@ private:
     // Words due for review first (most overdue first), then new words in the forward order, then
     // the rest by the nearest due day.
     void fillOrderDueFirst(const AnswerHistory &history);
+    // Both tables at once: each entry numbers a word of the forward table by its key, one of the
+    // back table by the forward table's size plus its key.
+    Word *entryWord(int entry) const;
+    // Fills order with a (sort key, entry) pair for every word of both tables, sorted: the
+    // tables' words in turn, at random or, due first, ranked together.
+    void fillOrderBoth(Order sort, const AnswerHistory &history);
+    // select() of both tables: in order, skipping a word one of whose translations is asked the
+    // other way today, since the learner has answered it that way or it is chosen so now.
+    void selectBoth(int size, Order sort, const AnswerHistory &history);
+    // build() of both tables: the circle holds the words of both still to be asked, in order.
+    void buildBoth(Order sort, const AnswerHistory &history);
 
     QHash<int, Word *> &forward;
     QHash<QString, int> &forwardByName;
@@ -114,6 +140,7 @@ private:
     int at = 0;
     int last = -1;
     int passCount = 0;
+    bool both = false;
 };
 
 #endif

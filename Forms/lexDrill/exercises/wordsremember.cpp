@@ -65,7 +65,7 @@ void WordsRemember::showWord(const Word &word)
     lineEditTranslation->clear();
     stage = 1;
     announcer->say(word.word);
-    words->wordSay(word.word);
+    words->wordSay(word.word, words->directionOf(word));
     setCaptions(tr("Посмотреть"), tr("Посмотреть"));
 }
 
@@ -79,7 +79,7 @@ void WordsRemember::wordCheck(int buttonWords2ClickedIndex)
         lineEditTranslation->setText(word->getWords());
         announcer->say(tr("Перевод: %1").arg(word->getWords()));
         setCaptions(tr("Далее"), tr("Надо повторить"));
-        words->wordSay(word->translations().value(0));
+        words->wordSay(word->translations().value(0), words->directionOf(*word));
         stage = 2;
     } else {
         // "Надо повторить" takes the place of a wrong answer; the reveal before is none.

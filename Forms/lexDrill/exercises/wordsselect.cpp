@@ -43,9 +43,9 @@ void WordsSelect::answerKey(QKeyEvent *event)
 
 void WordsSelect::showWord(const Word &word)
 {
-    words->wordSay(word.word);
+    words->wordSay(word.word, words->directionOf(word));
     // Wrong answers from the same side as the right one, whatever the settings tab shows now.
-    const QuizStep::Choice choice = QuizStep::drawChoice(word, words->passWords());
+    const QuizStep::Choice choice = QuizStep::drawChoice(word, words->tableOf(word));
     clearAnswers();
     rightIndex = choice.rightIndex;
     for (int key = 0; key < answerCount; ++key)

@@ -45,7 +45,7 @@ void WordsWrite::showWord(const Word &word)
     enteredVariants.clear();
     lineEditAnswer->clear();
     announcer->say(word.word);
-    words->wordSay(word.word);
+    words->wordSay(word.word, words->directionOf(word));
     textBrowser->setPlainText(tr("Введите перевод слова"));
 }
 

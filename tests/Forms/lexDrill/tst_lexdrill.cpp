@@ -179,6 +179,8 @@ void TestLexDrill::settingsTab_data()
     row("radioForward", "checked", true);
     row("radioBack", "text", "В &обратном направлении");
     row("radioBack", "checked", false);
+    row("radioBoth", "text", "В о&боих направлениях");
+    row("radioBoth", "checked", false);
     row("groupBoxSort", "title", "Сортировка слов");
     row("radioSortRandom", "text", "Вразброс");
     row("radioSortRandom", "checked", true);
@@ -265,6 +267,7 @@ void TestLexDrill::settingsTab()
         {"groupBoxDirection", w->groupBoxDirection},
         {"radioForward", w->radioForward},
         {"radioBack", w->radioBack},
+        {"radioBoth", w->radioBoth},
         {"groupBoxSort", w->groupBoxSort},
         {"radioSortRandom", w->radioSortRandom},
         {"radioSortForward", w->radioSortForward},

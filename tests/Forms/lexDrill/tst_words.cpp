@@ -73,6 +73,8 @@ private Q_SLOTS:
     void viewReadByKeys();
     void viewShowsTextAsItIs_data();
     void viewShowsTextAsItIs();
+    void dueCountByDirection_data();
+    void dueCountByDirection();
     void dueFirst_data();
     void dueFirst();
     void dueFirstWhileAnotherProgramWrites();
@@ -760,6 +762,10 @@ void TestWords::choicesReturn_data()
     QTest::addRow("all three") << "7"
                                << "back"
                                << "due" << QStringList{"7", "back", "due"};
+    // Both directions are a third value; the two before keep theirs.
+    QTest::addRow("both directions") << "12"
+                                     << "both"
+                                     << "sortForward" << QStringList{"12", "both", "sortForward"};
     QTest::addRow("a size larger than the folder")
         << "50"
         << ""
@@ -780,10 +786,13 @@ void TestWords::choicesReturn()
     WordsFixture f;
     f.folder.add("w.txt", numberedWords(10));
     const auto radios = [](Words *w) {
-        return QHash<QString, QRadioButton *>{
-            {"forward", w->radioForward},   {"back", w->radioBack},
-            {"random", w->radioSortRandom}, {"sortForward", w->radioSortForward},
-            {"sortBack", w->radioSortBack}, {"due", w->radioSortDue}};
+        return QHash<QString, QRadioButton *>{{"forward", w->radioForward},
+                                              {"back", w->radioBack},
+                                              {"both", w->radioBoth},
+                                              {"random", w->radioSortRandom},
+                                              {"sortForward", w->radioSortForward},
+                                              {"sortBack", w->radioSortBack},
+                                              {"due", w->radioSortDue}};
     };
     {
         auto *words = new Words(f.dialog.get(), &f.environmentPointer, f.history, f.dialog.get());
@@ -810,6 +819,9 @@ void TestWords::choicesReturn()
     // The words are read in the direction restored.
     words->loadFolder(f.folder.path());
     QCOMPARE(&words->pass.table(), back.at(1) == "back" ? &words->wordsBack : &words->wordsForward);
+    QCOMPARE(words->pass.bothWays(), back.at(1) == "both");
+    const QHash<QString, int> stored{{"forward", 0}, {"back", 1}, {"both", 2}};
+    QCOMPARE(SettingKeys::direction.read(*f.environment.settings), stored.value(back.at(1)));
     delete words;
 }
 
@@ -1088,6 +1100,46 @@ void TestWords::dueFirst()
     WordsFixture g;
     open(g);
     firstPass(g);
+}
+
+void TestWords::dueCountByDirection_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<int>("due");
+    QTest::addRow("forward") << "forward" << 3;
+    QTest::addRow("back") << "back" << 1;
+    QTest::addRow("both: the sum") << "both" << 4;
+    QTest::addRow("back again after both") << "both back" << 1;
+}
+
+// The count of due words on the settings tab is that of the direction chosen, and of both
+// directions together when both are.
+void TestWords::dueCountByDirection()
+{
+    QFETCH(QString, direction);
+    QFETCH(int, due);
+    QTemporaryDir data;
+    const QDate today(2026, 3, 10);
+    QDateTime clock(today.addDays(-10), QTime(12, 0));
+    WordsFixture f;
+    f.words->history->setClock([&clock] { return clock; });
+    f.words->openHistory(data.filePath(QStringLiteral("history.sqlite")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.words->history->isLoaded(), windowTimeoutMs);
+    for (const auto &[word, side] :
+         {std::pair{"w1", AnswerHistory::Forward}, std::pair{"w3", AnswerHistory::Forward},
+          std::pair{"w7", AnswerHistory::Forward}, std::pair{"t4", AnswerHistory::Back},
+          std::pair{"x9", AnswerHistory::Back}}) // in no dictionary
+        f.words->history->record(QString::fromLatin1(word), side, AnswerHistory::Choice, false,
+                                 false);
+    clock = QDateTime(today, QTime(9, 0));
+    f.folder.add("w.txt", numberedWords(10));
+    f.load();
+    const QHash<QString, QRadioButton *> radios{{"forward", f.words->radioForward},
+                                                {"back", f.words->radioBack},
+                                                {"both", f.words->radioBoth}};
+    for (const QString &name : direction.split(QLatin1Char(' ')))
+        radios.value(name)->click();
+    QCOMPARE(f.words->labelDueToday->text(), QStringLiteral("К повторению сегодня: %1").arg(due));
 }
 
 // Another program holds the history while the trainer starts with "Сначала к повторению": the

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void changeDirection();
     void progressOf_data();
     void progressOf();
+    void bothWays_data();
+    void bothWays();
 };
 
 void TestWordPass::select_data()
@@ -371,6 +373,98 @@ void TestWordPass::progressOf()
     QFETCH(int, circle);
     QFETCH(int, percent);
     QCOMPARE(WordPass::progressOf(learnCount, circle), percent);
+}
+
+void TestWordPass::bothWays_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<WordPass::Order>("order");
+    QTest::addColumn<QStringList>("answeredToday"); // besides w8 forward: back, today
+    QTest::addColumn<bool>("exact");                // false: chosen at random, checked by rule
+    QTest::addColumn<QList<int>>("forward");        // the keys chosen going forward
+    QTest::addColumn<QList<int>>("back");           // and going back
+
+    // In turn w0 t0 w1 t1 ...: each t is the other way of the w just chosen.
+    QTest::addRow("in turn, all") << 0 << WordPass::InOrder << QStringList{} << true
+                                  << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << QList<int>{};
+    // t9 w9 t8 w8 ...: t8 is skipped, w8 was answered forward today.
+    QTest::addRow("reversed, all") << 0 << WordPass::Reversed << QStringList{} << true
+                                   << QList<int>{8} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9};
+    QTest::addRow("reversed, 3") << 3 << WordPass::Reversed << QStringList{} << true
+                                 << QList<int>{8} << QList<int>{7, 9};
+    // t2 answered back today: w2 is not asked forward, t2 may be asked back again.
+    QTest::addRow("in turn, 4, t2 answered back") << 4 << WordPass::InOrder << QStringList{"t2"}
+                                                  << true << QList<int>{0, 1, 3} << QList<int>{2};
+    // The due words of both tables first: w3 w7 w9 w1 forward, t4 back.
+    QTest::addRow("due first, 5") << 5 << WordPass::DueFirst << QStringList{} << true
+                                  << QList<int>{1, 3, 7, 9} << QList<int>{4};
+    QTest::addRow("random, 8") << 8 << WordPass::Random << QStringList{"t5"} << false
+                               << QList<int>{} << QList<int>{};
+    QTest::addRow("random, all") << 0 << WordPass::Random << QStringList{} << false << QList<int>{}
+                                 << QList<int>{};
+    QTest::addRow("negative takes none")
+        << -1 << WordPass::InOrder << QStringList{} << true << QList<int>{} << QList<int>{};
+}
+
+// Both directions at once: the words come from both tables, none of a pair is chosen both ways
+// or the other way from an answer of today, and each word of the pass goes with its own table.
+void TestWordPass::bothWays()
+{
+    QFETCH(int, size);
+    QFETCH(WordPass::Order, order);
+    QFETCH(QStringList, answeredToday);
+    QFETCH(bool, exact);
+    QFETCH(QList<int>, forward);
+    QFETCH(QList<int>, back);
+    Tables tables(10);
+    History states;
+    QTRY_VERIFY_WITH_TIMEOUT(states.history.isLoaded(), windowTimeoutMs);
+    for (const QString &word : answeredToday)
+        states.history.record(word, AnswerHistory::Back, AnswerHistory::Typing, true, true);
+    WordPass pass(tables.forward, tables.forwardByName, tables.back, tables.backByName);
+    pass.setBothWays(true);
+    MyFunctions::seedRand(7);
+    pass.select(size, order, states.history);
+
+    const QList<int> chosenForward = chosenKeys(tables.forward);
+    const QList<int> chosenBack = chosenKeys(tables.back);
+    if (exact) {
+        QCOMPARE(chosenForward, forward);
+        QCOMPARE(chosenBack, back);
+    } else {
+        QCOMPARE(chosenForward.size() + chosenBack.size(), size > 0 ? size : 10);
+        QVERIFY(!chosenForward.isEmpty() && !chosenBack.isEmpty());
+    }
+    QCOMPARE(pass.learnCount(), int(chosenForward.size() + chosenBack.size()));
+    // Never both ways, nor the other way of today's answers.
+    for (const int key : chosenForward) {
+        QVERIFY2(!chosenBack.contains(key), qPrintable(QString::number(key)));
+        QVERIFY(!answeredToday.contains(QStringLiteral("t%1").arg(key)));
+    }
+    QVERIFY(!chosenBack.contains(8));
+
+    // The pass holds the words of both tables, each asked in its table's direction.
+    pass.start();
+    pass.build(order, states.history);
+    QList<int> circleForward;
+    QList<int> circleBack;
+    for (const Word *word : pass.circle()) {
+        const bool isBack = tables.back.value(tables.backByName.value(word->word, -1)) == word;
+        QCOMPARE(pass.directionOf(word), isBack ? AnswerHistory::Back : AnswerHistory::Forward);
+        QCOMPARE(&pass.tableOf(word), isBack ? &tables.back : &tables.forward);
+        (isBack ? circleBack : circleForward) << word->word.mid(1).toInt();
+    }
+    std::sort(circleForward.begin(), circleForward.end());
+    std::sort(circleBack.begin(), circleBack.end());
+    QCOMPARE(circleForward, chosenForward);
+    QCOMPARE(circleBack, chosenBack);
+    while (Word *word = pass.currentWord())
+        if (pass.wordDone(word, false))
+            pass.build(order, states.history);
+    const int count = int(chosenForward.size() + chosenBack.size());
+    QCOMPARE(pass.progress(), count > 0 ? 100 : 0);
+    QVERIFY(pass.statistics().startsWith(
+        QStringLiteral("Общее количество изучаемых слов: %1\n").arg(count)));
 }
 
 MEMORANT_TEST_MAIN(TestWordPass)

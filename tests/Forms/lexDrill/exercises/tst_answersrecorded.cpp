@@ -1,5 +1,6 @@
 #include "answerdriver.h"
 #include "answerhistory.h"
+#include "pronunciation.h"
 #include "testmain.h"
 #include "trainerfixture.h"
 #include "wordsremember.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void keptWhenGiven();
     void wholeExercise_data();
     void wholeExercise();
+    void bothWays_data();
+    void bothWays();
 };
 
 void TestAnswersRecorded::keptWhenGiven_data()
@@ -243,6 +246,76 @@ void TestAnswersRecorded::wholeExercise()
                                          "ORDER BY word")),
              (QStringList{QStringLiteral("%1 %2 1 %3 1").arg(a, side).arg(day + 1),
                           QStringLiteral("%1 %2 2 %3 0").arg(b, side).arg(day + 2)}));
+}
+
+void TestAnswersRecorded::bothWays_data()
+{
+    QTest::addColumn<int>("exercise");
+    QTest::addRow("choice") << int(AnswerHistory::Choice);
+    QTest::addRow("recall") << int(AnswerHistory::Recall);
+    QTest::addRow("typing") << int(AnswerHistory::Typing);
+}
+
+// Both directions on the settings tab: one exercise asks the words of both tables, each recorded
+// in its own direction, none the other way of a word asked today; the choice offers answers
+// of the asked word's side.
+void TestAnswersRecorded::bothWays()
+{
+    QFETCH(int, exercise);
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("history.sqlite"));
+    const QDateTime clock(QDate(2026, 5, 4), QTime(10, 30));
+    // c and x are on both sides: forward a b c x, back x y z c.
+    const QStringList forwardAnswers{"x", "y", "z", "c"};
+    const QStringList backAnswers{"a", "b", "c", "x"};
+    // Reversed, the tables in turn: c x z c y b x a (back, forward, ...). x forward is c back's
+    // other way, c forward z's, y back is b's (asked forward earlier today), a forward x's.
+    const QStringList asked{"c", "z", "b", "x"};
+    const QList<bool> askedBack{true, true, false, true};
+    {
+        TrainerFixture f;
+        f.words->history->setClock([clock] { return clock; });
+        f.words->openHistory(path);
+        QTRY_VERIFY_WITH_TIMEOUT(f.words->history->isLoaded(), windowTimeoutMs);
+        f.words->history->record(QStringLiteral("b"), AnswerHistory::Forward, AnswerHistory::Typing,
+                                 true, true);
+        f.load("a\tx\nb\ty\nc\tz\nx\tc\n");
+        f.words->radioSortBack->click();
+        f.words->radioBoth->click();
+        f.setSize("8"); // as many as both tables hold
+        QCOMPARE(f.words->lineEditKolvo->text(), QStringLiteral("8"));
+        f.dialog->exercises.at(exercise)->buttonStart->click();
+        AnswerDriver driver(f.dialog.get());
+        QVERIFY(driver.running());
+        qsizetype step = 0;
+        for (; driver.running() && step < asked.size(); ++step) {
+            const Word *word = f.current();
+            QCOMPARE(word->word, asked.at(step));
+            const bool isBack = askedBack.at(step);
+            // Said in the voice of its own side: a word of the back table is a translation.
+            QCOMPARE(f.words->pronunciation->lastSaidSide(),
+                     isBack ? Pronunciation::TranslationSide : Pronunciation::WordSide);
+            // The choice offers answers of the asked word's own table.
+            if (f.dialog->wordsSelect->active) {
+                const QStringList &side = isBack ? backAnswers : forwardAnswers;
+                for (const QString &caption : f.dialog->wordsSelect->captions)
+                    QVERIFY2(caption.isEmpty() || side.contains(caption), qPrintable(caption));
+            }
+            driver.answer(true);
+        }
+        QCOMPARE(step, asked.size());
+        QVERIFY(!driver.running());
+        f.words->history->flush();
+    }
+    QStringList rows{"b 0 2"};
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(asked.at(i))
+                    .arg(askedBack.at(i) ? 1 : 0)
+                    .arg(exercise);
+    QCOMPARE(rowsOf(path, QStringLiteral("SELECT word, direction, exercise FROM answers "
+                                         "ORDER BY id")),
+             rows);
 }
 
 MEMORANT_TEST_MAIN(TestAnswersRecorded)
