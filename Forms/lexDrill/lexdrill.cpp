@@ -194,6 +194,13 @@ void LexDrill::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &LexDrill::openLastFolder);
 }
 
+void LexDrill::changeEvent(QEvent *event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        words->followSettings();
+}
+
 bool LexDrill::openLastFolder()
 {
     QSettings *settings = environment ? environment->settings : nullptr;
@@ -260,6 +267,11 @@ QWidget *LexDrill::answeringPage() const
 bool LexDrill::startOnEnter()
 {
     Exercise *shown = exerciseShown();
+    // At an end that left words due, the next of them; not on the answer that ended it.
+    if (shown && !shown->takeAnswerEnter() && shown->hasNext()) {
+        shown->startNext();
+        return true;
+    }
     if (!shown || !shown->waiting())
         return false;
     start(shown);

@@ -68,11 +68,14 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // Starts the exercise of the tab shown when it has not begun since it was reset.
+    // Starts the exercise of the tab shown when it has not begun since it was reset, or over the
+    // next words due at its end.
     bool startOnEnter();
     // The tab of the exercise shown: its keys are its own, and the focus stays on it.
     QWidget *answeringPage() const override;
     void showEvent(QShowEvent *event) override;
+    // Back in the trainer, perhaps from the settings: the desired retention as they have it now.
+    void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

@@ -34,6 +34,10 @@ Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QO
             &WordsView::wordsShow);
     connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
     connect(history, &AnswerHistory::reviewsLoaded, this, &Words::reviewsLoaded);
+    connect(history, &AnswerHistory::dueDaysMoved, this, [this] {
+        if (historyOpened)
+            reviewsLoaded();
+    });
     if (QSettings *settings = this->environment ? this->environment->settings : nullptr) {
         restoreChoices(*settings);
         pass.setDirection(radioBack->isChecked() ? AnswerHistory::Back : AnswerHistory::Forward);
@@ -225,16 +229,39 @@ void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Sto
 
 void Words::showDueCount()
 {
-    if (!answerHistory()->isLoaded() || loading) {
+    const AnswerHistory &states = *answerHistory();
+    dueToday = states.isLoaded() && !loading ? pass.dueCount(states, direction()) : -1;
+    showDueText();
+}
+
+void Words::showDueText()
+{
+    if (dueToday < 0)
         labelDueToday->clear();
-        return;
-    }
-    const QHash<QString, int> &names =
-        pass.direction() == AnswerHistory::Back ? wordsBackByName : wordsForwardByName;
-    int due = 0;
-    for (const QString &word : answerHistory()->dueWords(direction()))
-        due += names.contains(word) ? 1 : 0;
-    labelDueToday->setText(tr("К повторению сегодня: %1").arg(due));
+    else
+        labelDueToday->setText(tr("К повторению сегодня: %1").arg(dueToday));
+}
+
+int Words::stillDue()
+{
+    showDueCount();
+    return loading ? 0 : pass.dueCount(*answerHistory(), passDirection());
+}
+
+bool Words::chooseNext()
+{
+    if (loading)
+        return false;
+    if (historyOpened)
+        applyDesiredRetention();
+    pass.select(lineEditKolvo->text().toInt(), WordPass::DueFirst, *answerHistory());
+    return true;
+}
+
+void Words::chooseAgain()
+{
+    if (!loading && chosenOrder() == WordPass::DueFirst)
+        lexDrillSelect();
 }
 
 void Words::lexDrillSelect()
@@ -344,6 +371,12 @@ int Words::applyDesiredRetention()
     return percent;
 }
 
+void Words::followSettings()
+{
+    if (historyOpened)
+        applyDesiredRetention();
+}
+
 void Words::reviewsLoaded()
 {
     // Only before an exercise has begun: the words in front of the learner stay as they are.
@@ -366,10 +399,20 @@ void Words::answerJudged(Word *word, bool right, AnswerHistory::Exercise exercis
             return;
         wrongAnswer = true;
     }
+    AnswerHistory &answers = *answerHistory();
+    // The tab's count follows the answer: one due word less when it is due no more, without
+    // counting the table again.
+    const bool counted =
+        dueToday >= 0 && !loading && passDirection() == direction() && answers.isLoaded();
+    const bool wasDue = counted && WordPass::isDue(answers, word->word, passDirection());
     // Right at the first attempt: never missed since the exercise started, so neither now nor in
     // an earlier pass.
-    answerHistory()->record(word->word, passDirection(), exercise, right,
-                            right && !wrongAnswer && !word->missed);
+    answers.record(word->word, passDirection(), exercise, right,
+                   right && !wrongAnswer && !word->missed);
+    if (counted) {
+        dueToday += int(WordPass::isDue(answers, word->word, passDirection())) - int(wasDue);
+        showDueText();
+    }
 }
 
 bool Words::wordDone(Word *word, bool missedNow)

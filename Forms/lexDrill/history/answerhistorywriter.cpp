@@ -192,6 +192,7 @@ void AnswerHistoryWriter::setRetention(double retention)
             if (!state.isNew())
                 state.due = current.dueDay(state);
     }
+    emit dueDaysMoved();
     if (!connected || readOnly || finished)
         return;
     QSqlError error;

@@ -90,6 +90,8 @@ public:
 Q_SIGNALS:
     // The boxes have been read (or could not be).
     void loadFinished();
+    // The due days in memory follow a new desired retention; the database's follow after.
+    void dueDaysMoved();
     // detail: the file's new name, the database's error text, or the file
     // that is not the program's.
     void problem(AnswerHistoryWriter::Problem kind, const QString &detail);
