@@ -148,7 +148,7 @@ void TestLearnersDay::dueCountFollows_data()
     // At 70 % w1 and w2, answered two days ago, are not due yet; w0 still is.
     QTest::addRow("a lower retention, then Обновить") << "refresh" << 1;
     QTest::addRow("a lower retention, back in the trainer") << "activation" << 1;
-    QTest::addRow("a higher retention, then Обновить") << "higher" << 3;
+    QTest::addRow("a higher retention, then Обновить") << "higher" << 4;
     // Going back only tw5 is due.
     QTest::addRow("the other direction") << "direction" << 1;
     QTest::addRow("a folder with two of the due words") << "folder" << 2;
@@ -160,7 +160,9 @@ void TestLearnersDay::dueCountFollows()
 {
     QFETCH(QString, change);
     QFETCH(int, due);
-    DayFixture f({{"w0", 60}, {"w1", 2}, {"w2", 2}, {"w3", 0}}, QStringLiteral("2"), {{"tw5", 20}});
+    // w4, answered yesterday, is due today only at 95 %.
+    DayFixture f({{"w0", 60}, {"w1", 2}, {"w2", 2}, {"w3", 0}, {"w4", 1}}, QStringLiteral("2"),
+                 {{"tw5", 20}});
     QVERIFY(f.active);
     QCOMPARE(f.words->labelDueToday->text(), dueLabel(3));
     QSettings &store = *f.environment.settings;
