@@ -192,6 +192,18 @@ The state of the words has been restored from the answers themselves.</translati
 <context>
     <name>ExerciseWidgets</name>
     <message>
+        <source>Следующие слова</source>
+        <translation>Next words</translation>
+    </message>
+    <message>
+        <source>Начать упражнение со следующими словами к повторению (Enter)</source>
+        <translation>Start the exercise over the next words due (Enter)</translation>
+    </message>
+    <message>
+        <source>Ещё к повторению сегодня: %1 — Enter: следующие</source>
+        <translation>Still due today: %1 — Enter: the next ones</translation>
+    </message>
+    <message>
         <source>Начать сначала</source>
         <translation>Start over</translation>
     </message>

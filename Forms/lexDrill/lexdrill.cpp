@@ -266,6 +266,11 @@ QWidget *LexDrill::answeringPage() const
 bool LexDrill::startOnEnter()
 {
     Exercise *shown = exerciseShown();
+    // At an end that left words due, the next of them; not on the answer that ended it.
+    if (shown && !shown->takeAnswerEnter() && shown->hasNext()) {
+        shown->startNext();
+        return true;
+    }
     if (!shown || !shown->waiting())
         return false;
     start(shown);

@@ -70,7 +70,8 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // Starts the exercise of the tab shown when it has not begun since it was reset.
+    // Starts the exercise of the tab shown when it has not begun since it was reset, or over the
+    // next words due at its end.
     bool startOnEnter();
     // The tab of the exercise shown: its keys are its own, and the focus stays on it.
     QWidget *answeringPage() const override;

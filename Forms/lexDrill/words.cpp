@@ -34,6 +34,10 @@ Words::Words(Form *dialog, Environment **environment, AnswerHistory *history, QO
             &WordsView::wordsShow);
     connect(history, &AnswerHistory::problem, this, &Words::historyProblem);
     connect(history, &AnswerHistory::reviewsLoaded, this, &Words::reviewsLoaded);
+    connect(history, &AnswerHistory::dueDaysMoved, this, [this] {
+        if (historyOpened)
+            reviewsLoaded();
+    });
     if (QSettings *settings = this->environment ? this->environment->settings : nullptr) {
         restoreChoices(*settings);
         pass.setDirection(radioBack->isChecked() ? AnswerHistory::Back : AnswerHistory::Forward);
@@ -227,24 +231,47 @@ void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Sto
 
 void Words::showDueCount()
 {
-    if (!answerHistory()->isLoaded() || loading) {
-        labelDueToday->clear();
-        return;
-    }
-    const int due = pass.bothWays()
-                        ? dueCount(AnswerHistory::Forward) + dueCount(AnswerHistory::Back)
-                        : dueCount(direction());
-    labelDueToday->setText(tr("К повторению сегодня: %1").arg(due));
+    const AnswerHistory &states = *answerHistory();
+    dueToday = states.isLoaded() && !loading ? dueCount(states) : -1;
+    showDueText();
 }
 
-int Words::dueCount(AnswerHistory::Direction side)
+void Words::showDueText()
 {
-    const QHash<QString, int> &names =
-        side == AnswerHistory::Back ? wordsBackByName : wordsForwardByName;
-    int due = 0;
-    for (const QString &word : answerHistory()->dueWords(side))
-        due += names.contains(word) ? 1 : 0;
-    return due;
+    if (dueToday < 0)
+        labelDueToday->clear();
+    else
+        labelDueToday->setText(tr("К повторению сегодня: %1").arg(dueToday));
+}
+
+int Words::stillDue()
+{
+    showDueCount();
+    return loading ? 0 : dueCount(*answerHistory());
+}
+
+bool Words::chooseNext()
+{
+    if (loading)
+        return false;
+    if (historyOpened)
+        applyDesiredRetention();
+    pass.select(lineEditKolvo->text().toInt(), WordPass::DueFirst, *answerHistory());
+    return true;
+}
+
+void Words::chooseAgain()
+{
+    if (!loading && chosenOrder() == WordPass::DueFirst)
+        lexDrillSelect();
+}
+
+int Words::dueCount(const AnswerHistory &states) const
+{
+    if (pass.bothWays())
+        return pass.dueCount(states, AnswerHistory::Forward) +
+               pass.dueCount(states, AnswerHistory::Back);
+    return pass.dueCount(states, direction());
 }
 
 void Words::lexDrillSelect()
@@ -389,10 +416,20 @@ void Words::answerJudged(Word *word, bool right, AnswerHistory::Exercise exercis
             return;
         wrongAnswer = true;
     }
+    AnswerHistory &answers = *answerHistory();
+    // The tab's count follows the answer: one due word less when it is due no more, without
+    // counting the table again.
+    const bool counted = dueToday >= 0 && !loading && answers.isLoaded() &&
+                         (pass.bothWays() || pass.directionOf(word) == direction());
+    const bool wasDue = counted && WordPass::isDue(answers, word->word, pass.directionOf(word));
     // Right at the first attempt: never missed since the exercise started, so neither now nor in
     // an earlier pass.
-    answerHistory()->record(word->word, pass.directionOf(word), exercise, right,
-                            right && !wrongAnswer && !word->missed);
+    const AnswerHistory::Direction side = pass.directionOf(word);
+    answers.record(word->word, side, exercise, right, right && !wrongAnswer && !word->missed);
+    if (counted) {
+        dueToday += int(WordPass::isDue(answers, word->word, side)) - int(wasDue);
+        showDueText();
+    }
 }
 
 bool Words::wordDone(Word *word, bool missedNow)

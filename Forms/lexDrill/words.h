@@ -57,6 +57,15 @@ public:
     // otherwise one less (and leaves the circle at none). Records nothing: answerJudged() has.
     // Moves on to the next position; true when the pass is over and a new one must be built.
     bool wordDone(Word *word, bool missedNow);
+    // How many words of the running pass's direction are still due today, counted again now;
+    // 0 while the history's states are not read. The end of an exercise says it.
+    int stillDue();
+    // Chooses the next words for an exercise: as many as the tab says, due ones first, whatever
+    // the order on the tab. False while a load runs.
+    bool chooseNext();
+    // Chooses the words again for a restart when the tab's order is due-first, so that the words
+    // still due come before those answered already; otherwise the choice stays as it is.
+    void chooseAgain();
     // The learner's answers across sessions, opened at the first use, in the user's data folder
     // unless openHistory() gave another file before.
     AnswerHistory *answerHistory();
@@ -134,15 +143,20 @@ public Q_SLOTS:
 private:
     // The tab's controls to the slots; their choices are kept in the store as they are made.
     void connectControls();
+    // Counts the due words of the tab's direction again and shows the count.
     void showDueCount();
-    // The words of the loaded dictionaries due today in direction.
-    int dueCount(AnswerHistory::Direction side);
+    // The words of the loaded dictionaries due today in the chosen direction (both tables'
+    // together when both are chosen).
+    int dueCount(const AnswerHistory &states) const;
+    // Shows dueToday on the tab, or nothing while it is not known.
+    void showDueText();
     // The order checked on the tab; none, after telling the user, when no button is.
     std::optional<WordPass::Order> passOrder();
     // The history as the pass needs it for order: opened for the order by memory states.
     const AnswerHistory &statesFor(WordPass::Order order);
     void historyProblem(const QString &text);
-    // The boxes of the history have been read: the words due first are chosen again.
+    // The boxes of the history have been read, or their due days have moved with the desired
+    // retention: the words due first are chosen again.
     void reviewsLoaded();
     // The number of dictionaries read, or -1 when the user stopped the load, -2 when the
     // folder changed while it was walked.
@@ -153,6 +167,9 @@ private:
     void clearTables();
 
     bool loading = false;
+    // The due words of the tab's direction as the tab shows them; -1 while not known. A judged
+    // answer moves it by one at most, without a count of the whole table.
+    int dueToday = -1;
     bool historyOpened = false;
 };
 

@@ -205,7 +205,8 @@ void TestEnglish::trainerAndExercises()
     QCOMPARE(message(choice), QStringLiteral("Choose the translation"));
     QList<QPushButton *> answers;
     for (QPushButton *button : choice->findChildren<QPushButton *>())
-        if (button->text() != QStringLiteral("Start over"))
+        if (button->text() != QStringLiteral("Start over") &&
+            button->text() != QStringLiteral("Next words"))
             answers << button;
     QCOMPARE(answers.size(), 5);
     for (int i = 0; i < 5 && message(choice) != QStringLiteral("Wrong"); ++i)

@@ -73,8 +73,8 @@ void WordPass::fillOrderDueFirst(const AnswerHistory &history)
     // new, and the words are chosen again once they are there.
     const bool known = history.isLoaded();
     const int n = int(current->size());
-    // (group, recall, key): due words, the one most likely forgotten first, then new words by
-    // key, then the rest as the due ones.
+    // (group, recall, key): due words, the one most likely forgotten first, then new words mixed
+    // as the random order mixes them, then the rest as the due ones.
     std::vector<std::tuple<int, double, int>> ranked;
     ranked.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -83,7 +83,7 @@ void WordPass::fillOrderDueFirst(const AnswerHistory &history)
         if (ReviewScheduler::isDue(state, today))
             ranked.emplace_back(0, scheduler.recall(state, today), i);
         else if (state.isNew())
-            ranked.emplace_back(1, 0, i);
+            ranked.emplace_back(1, MyFunctions::rand(), i);
         else
             ranked.emplace_back(2, scheduler.recall(state, today), i);
     }
@@ -139,6 +139,26 @@ int WordPass::changeDirection(AnswerHistory::Direction direction)
     for (const Word *word : std::as_const(*table))
         selected += word->selected ? 1 : 0;
     return selected;
+}
+
+int WordPass::dueCount(const AnswerHistory &history, AnswerHistory::Direction direction) const
+{
+    if (!history.isLoaded())
+        return 0;
+    const QHash<QString, int> &names =
+        direction == AnswerHistory::Back ? backByName : forwardByName;
+    int due = 0;
+    // The states are walked once, under the history's lock, and each due word looked up once.
+    for (const QString &word : history.dueWords(direction))
+        due += names.contains(word) ? 1 : 0;
+    return due;
+}
+
+bool WordPass::isDue(const AnswerHistory &history, const QString &word,
+                     AnswerHistory::Direction direction)
+{
+    return ReviewScheduler::isDue(history.review(word, direction),
+                                  AnswerHistory::dayOf(history.now()));
 }
 
 void WordPass::start()

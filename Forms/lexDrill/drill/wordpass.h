@@ -27,7 +27,8 @@ public:
         Random = 0,   // by the trainer's generator
         InOrder = 1,  // as the dictionaries list them
         Reversed = 2, // the last listed first
-        DueFirst = 3, // due for review first, then new words, then the rest (fillOrderDueFirst())
+        DueFirst =
+            3, // due for review first, then new words mixed, then the rest (fillOrderDueFirst())
     };
 
     // Where the word on screen is in the running pass.
@@ -80,6 +81,12 @@ public:
     // otherwise one less (and leaves the circle at none). Moves on to the next position; true
     // when the pass is over and a new one must be built.
     bool wordDone(Word *word, bool missedNow);
+    // How many words of the table of direction are due for review today (or before), from the
+    // memory states the history holds in memory; 0 until they are read. Never waits.
+    int dueCount(const AnswerHistory &history, AnswerHistory::Direction direction) const;
+    // Whether word of direction is due today in history, whose states must be read.
+    static bool isDue(const AnswerHistory &history, const QString &word,
+                      AnswerHistory::Direction direction);
     // Forgets the circle, before the tables it points into are emptied.
     void clearCircle() { circleWords.clear(); }
 
@@ -111,8 +118,8 @@ private:
     // Fills order with a (sort key, word key) pair for every word, sorted; or, with wanted set,
     // only so far that its first wanted pairs are those that come first, in any order.
     void fillOrder(Order sort, const AnswerHistory &history, qsizetype wanted = -1);
-    // Words due for review first (most overdue first), then new words in the forward order, then
-    // the rest by the nearest due day.
+    // Words due for review first (most overdue first), then new words in the order the trainer's
+    // generator gives them (one draw per new word, by key), then the rest by the nearest due day.
     void fillOrderDueFirst(const AnswerHistory &history);
     // Both tables at once: each entry numbers a word of the forward table by its key, one of the
     // back table by the forward table's size plus its key.

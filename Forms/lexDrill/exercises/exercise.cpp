@@ -6,6 +6,8 @@
 #include "word.h"
 #include "words.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -13,6 +15,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <utility>
 
 Exercise::Exercise(Environment **environment, ModuleTable **table, Words *words,
                    AnswerHistory::Exercise historyKind, ExerciseStatus::Page statusPage,
@@ -27,10 +31,14 @@ Exercise::Exercise(Environment **environment, ModuleTable **table, Words *words,
     mainLayout->addWidget(lineEditWord);
     textBrowser = ExerciseWidgets::addMessageArea(mainLayout);
     progressBar = ExerciseWidgets::addProgressBar(mainLayout);
-    buttonRestart = ExerciseWidgets::addRestartButton(mainLayout);
+    auto *ends = new QHBoxLayout;
+    mainLayout->addLayout(ends);
+    buttonRestart = ExerciseWidgets::addRestartButton(ends);
+    buttonNext = ExerciseWidgets::addNextButton(ends);
     announcer = new Announcer(mainLayout, this);
 
-    connect(buttonRestart, &QPushButton::clicked, this, &Exercise::init);
+    connect(buttonRestart, &QPushButton::clicked, this, &Exercise::restart);
+    connect(buttonNext, &QPushButton::clicked, this, &Exercise::startNext);
 }
 
 Exercise::~Exercise()
@@ -50,6 +58,25 @@ bool Exercise::waiting() const
     return !active && textBrowser->document()->isEmpty() && lineEditWord->text().isEmpty();
 }
 
+bool Exercise::hasNext() const
+{
+    return !active && !buttonNext->isHidden();
+}
+
+bool Exercise::takeAnswerEnter()
+{
+    return std::exchange(answerEnter, false);
+}
+
+bool Exercise::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == answerLine()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        answerEnter = active && (key == Qt::Key_Return || key == Qt::Key_Enter);
+    }
+    return Form::eventFilter(watched, event);
+}
+
 void Exercise::answerKey(QKeyEvent *) {}
 
 QLineEdit *Exercise::answerLine() const
@@ -59,13 +86,28 @@ QLineEdit *Exercise::answerLine() const
 
 void Exercise::prepare() {}
 
+bool Exercise::restart()
+{
+    words->chooseAgain();
+    return init();
+}
+
+bool Exercise::startNext()
+{
+    return words->chooseNext() && init();
+}
+
 bool Exercise::init()
 {
     if (!words->wordsInit())
         return false;
+    buttonNext->hide();
     active = true;
     progressBar->setValue(0);
     prepare();
+    // Installed once however often it starts.
+    if (QLineEdit *line = answerLine())
+        line->installEventFilter(this);
     circleInit();
     emit started();
     showStatus();
@@ -80,8 +122,8 @@ void Exercise::circleInit()
     if (words->pass.circle().isEmpty()) {
         lineEditWord->clear();
         clearAnswers();
-        ExerciseWidgets::showEnd(textBrowser, words, announcer);
         active = false;
+        buttonNext->setVisible(ExerciseWidgets::showEnd(textBrowser, words, announcer) > 0);
     }
     refreshWord();
 }
@@ -104,6 +146,7 @@ void Exercise::reset()
     lineEditWord->clear();
     clearAnswers();
     textBrowser->clear();
+    buttonNext->hide();
     progressBar->reset();
     labelStatus->setText(ExerciseStatus::waiting());
 }

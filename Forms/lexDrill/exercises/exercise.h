@@ -33,6 +33,12 @@ public:
 
     // Not begun since the last reset: the exercise has never shown a word or an end.
     bool waiting() const;
+    // At its end, with words still due today: startNext() takes the next of them.
+    bool hasNext() const;
+    // Whether the Return or Enter the trainer sees now was typed in the answer line as an answer,
+    // the last of the exercise perhaps: it never starts the next words as well. Reading it
+    // forgets it.
+    bool takeAnswerEnter();
     // A key pressed in the trainer while the exercise's tab is shown, once the trainer has seen
     // it. Nothing by default: the typing exercise takes its keys in its answer line.
     virtual void answerKey(QKeyEvent *event);
@@ -56,6 +62,8 @@ public:
     QTextBrowser *textBrowser;
     QProgressBar *progressBar;
     QPushButton *buttonRestart;
+    // Beside the restart: the next words due, shown at an end that leaves some.
+    QPushButton *buttonNext;
     // Says the word, the verdicts and the end, as the exercise has them.
     Announcer *announcer;
     bool active = false;
@@ -66,6 +74,11 @@ Q_SIGNALS:
 public Q_SLOTS:
     // Starts a pass over the words chosen on the settings tab; false when none could be chosen.
     bool init();
+    // Starts again from the first word; in the due-first order over the words chosen again, so
+    // that the words still due come first.
+    bool restart();
+    // Starts a pass over the next words due, as many as the tab says.
+    bool startNext();
     void circleInit();
     void refreshWord();
     void reset();
@@ -90,6 +103,11 @@ protected:
     void nextWord(Word *word, bool missed);
     void showStatus(bool right = false, bool revealed = false,
                     NearMiss::Kind nearMiss = NearMiss::None);
+    // Notes an Enter typed in the answer line while the exercise runs.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool answerEnter = false;
 };
 
 #endif

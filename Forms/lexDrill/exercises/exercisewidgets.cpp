@@ -75,10 +75,25 @@ QPushButton *ExerciseWidgets::addRestartButton(QBoxLayout *layout)
     return button;
 }
 
-void ExerciseWidgets::showEnd(QTextBrowser *browser, Words *words, Announcer *announcer)
+QPushButton *ExerciseWidgets::addNextButton(QBoxLayout *layout)
 {
-    browser->setPlainText(tr("Упражнение закончено\n") + words->wordsStat());
+    auto *button = new QPushButton(tr("Следующие слова"));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(tr("Начать упражнение со следующими словами к повторению (Enter)"));
+    button->hide();
+    layout->addWidget(button);
+    return button;
+}
+
+int ExerciseWidgets::showEnd(QTextBrowser *browser, Words *words, Announcer *announcer)
+{
+    QString text = tr("Упражнение закончено\n") + words->wordsStat();
+    const int due = words->stillDue();
+    if (due > 0)
+        text += QLatin1Char('\n') + tr("Ещё к повторению сегодня: %1 — Enter: следующие").arg(due);
+    browser->setPlainText(text);
     announcer->say(browser->toPlainText());
+    return due;
 }
 
 void ExerciseWidgets::deleteUnplaced(QLayout *layout)

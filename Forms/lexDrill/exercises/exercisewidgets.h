@@ -35,9 +35,13 @@ public:
     static QProgressBar *addProgressBar(QBoxLayout *layout);
     // "Начать сначала", which never takes the focus either, with its shortcut in the tool tip.
     static QPushButton *addRestartButton(QBoxLayout *layout);
-    // The end message with the statistics of words, as plain text in browser, and said by
-    // announcer.
-    static void showEnd(QTextBrowser *browser, Words *words, Announcer *announcer);
+    // "Следующие слова", which starts the exercise again over the next words due; hidden until
+    // an end leaves words due. It never takes the focus: Enter does the same.
+    static QPushButton *addNextButton(QBoxLayout *layout);
+    // The end message with the statistics of words, and on a line of its own how many words are
+    // still due today when any are, as plain text in browser, and said by announcer. Returns
+    // that number.
+    static int showEnd(QTextBrowser *browser, Words *words, Announcer *announcer);
     // Deletes layout and its widgets when it never reached a tab page, which would own them.
     static void deleteUnplaced(QLayout *layout);
 };

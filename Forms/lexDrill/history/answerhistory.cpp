@@ -52,6 +52,8 @@ AnswerHistory::AnswerHistory(QObject *parent)
         Qt::QueuedConnection);
     connect(writer.get(), &AnswerHistoryWriter::loadFinished, this, &AnswerHistory::reviewsLoaded,
             Qt::QueuedConnection);
+    connect(writer.get(), &AnswerHistoryWriter::dueDaysMoved, this, &AnswerHistory::dueDaysMoved,
+            Qt::QueuedConnection);
 }
 
 AnswerHistory::~AnswerHistory()

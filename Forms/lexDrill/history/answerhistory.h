@@ -64,9 +64,9 @@ public:
     // the review boxes. Returns at once; reviewsLoaded() tells when the boxes are there.
     void open(const QString &path);
     // The share of words the learner wants to still know when they come back, brought within
-    // MemoryModel's range (0.70 to 0.99): the due days follow it. Before or after open(). The
-    // history is the one owner of this value; the trainer hands it over when the settings are
-    // saved, and the statistics window shows it.
+    // MemoryModel's range (0.70 to 0.99): the due days follow it, and dueDaysMoved() tells when
+    // those in memory have. Before or after open(). The history is the one owner of this value;
+    // the trainer hands it over when the settings are saved, and the statistics window shows it.
     void setDesiredRetention(double retention);
     double desiredRetention() const;
     // The scheduler in use: the model's parameters and the desired retention.
@@ -124,6 +124,8 @@ Q_SIGNALS:
     void problem(const QString &text);
     // The review boxes have been read.
     void reviewsLoaded();
+    // The due days held in memory follow a new desired retention (setDesiredRetention()).
+    void dueDaysMoved();
     void statisticsRead(const HistoryStatistics &statistics);
     // A fit of the model has ended, used or not.
     void fitFinished(bool used);

@@ -190,6 +190,7 @@ void AnswerHistoryWriter::setRetention(double retention)
                 state.due = current.dueDay(state);
         inUse = current;
     }
+    emit dueDaysMoved();
     if (!file.isConnected() || file.isReadOnly() || finished)
         return;
     QSqlError error;

@@ -84,6 +84,8 @@ public:
 Q_SIGNALS:
     // The boxes of the file opened last have been read (or could not be), or read again.
     void loadFinished();
+    // The due days in memory follow a new desired retention; the database's follow after.
+    void dueDaysMoved();
     void problem(HistoryFile::Problem kind, const QString &detail);
 
 private:

@@ -1028,8 +1028,8 @@ void TestWords::dueFirst_data()
 }
 
 // "Сначала к повторению": the words due today or before, the one most likely forgotten first, then
-// the new words in the forward order, then the rest, again by their recall; the size takes them
-// in that order.
+// the new words mixed (which of them, tst_wordpass tells), then the rest, again by their recall;
+// the size takes them in that order.
 // The order is the same for a vocabulary started later on the same history.
 void TestWords::dueFirst()
 {
@@ -1065,12 +1065,20 @@ void TestWords::dueFirst()
             f.words->wordsKolvoCheck();
         }
         QCOMPARE(f.words->labelDueToday->text(), QStringLiteral("К повторению сегодня: 4"));
-        QList<int> keys = selected;
+        // The new words w0 w2 w4 w6 are told apart only from the others.
+        const auto masked = [](QList<int> keys) {
+            for (int &key : keys)
+                key = key < 7 && key % 2 == 0 ? -1 : key;
+            return keys;
+        };
+        QList<int> keys = masked(selected);
         std::sort(keys.begin(), keys.end());
-        QCOMPARE(f.selectedKeys(), keys);
+        QList<int> chosen = masked(f.selectedKeys());
+        std::sort(chosen.begin(), chosen.end());
+        QCOMPARE(chosen, keys);
         QVERIFY(f.words->wordsInit());
         f.words->lexDrillInit();
-        QCOMPARE(f.circleKeys(), selected);
+        QCOMPARE(masked(f.circleKeys()), masked(selected));
     };
 
     {

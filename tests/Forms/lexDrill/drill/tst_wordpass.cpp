@@ -119,6 +119,22 @@ QList<int> randomOrder(quint32 seed, int n)
     return keys;
 }
 
+// The new words of the due-first order from the generator at state: one draw per new word, by
+// key; by the value drawn, and of equal values the lower key first. state moves past the draws.
+QList<int> mixedNewWords(quint32 &state, const QList<int> &newKeys)
+{
+    QList<std::pair<int, int>> keyed;
+    for (const int key : newKeys) {
+        state = state * 214013u + 2531011u;
+        keyed << std::pair{int((state >> 16) & 0x7FFF), key};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    QList<int> keys;
+    for (const auto &entry : keyed)
+        keys << entry.second;
+    return keys;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WordPass::Order)
@@ -149,30 +165,43 @@ void TestWordPass::select_data()
     QTest::addColumn<AnswerHistory::Direction>("direction");
     QTest::addColumn<WordPass::Order>("order");
     QTest::addColumn<QList<int>>("circle"); // the first pass, in asking order
+    // Due first: the words of the circle above come first, then these new words mixed by the
+    // generator, then the rest; the size cuts that order.
+    QTest::addColumn<QList<int>>("newWords");
+    QTest::addColumn<QList<int>>("rest");
 
     const auto forward = AnswerHistory::Forward;
-    QTest::addRow("in order, 3") << 3 << forward << WordPass::InOrder << QList<int>{0, 1, 2};
-    QTest::addRow("reversed, 3") << 3 << forward << WordPass::Reversed << QList<int>{9, 8, 7};
+    const QList<int> none;
+    QTest::addRow("in order, 3") << 3 << forward << WordPass::InOrder << QList<int>{0, 1, 2} << none
+                                 << none;
+    QTest::addRow("reversed, 3") << 3 << forward << WordPass::Reversed << QList<int>{9, 8, 7}
+                                 << none << none;
     QTest::addRow("in order, 0 takes all")
-        << 0 << forward << WordPass::InOrder << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        << 0 << forward << WordPass::InOrder << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << none
+        << none;
     QTest::addRow("in order, more than there are")
-        << 25 << forward << WordPass::InOrder << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        << 25 << forward << WordPass::InOrder << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << none
+        << none;
     QTest::addRow("in order, negative takes none")
-        << -4 << forward << WordPass::InOrder << QList<int>{};
+        << -4 << forward << WordPass::InOrder << none << none << none;
     QTest::addRow("back, reversed, 2")
-        << 2 << AnswerHistory::Back << WordPass::Reversed << QList<int>{9, 8};
+        << 2 << AnswerHistory::Back << WordPass::Reversed << QList<int>{9, 8} << none << none;
     // Chosen and asked by the generator: every pass draws again.
-    QTest::addRow("random, 4") << 4 << forward << WordPass::Random << QList<int>{};
-    QTest::addRow("random, all") << 0 << forward << WordPass::Random << QList<int>{};
-    // Due first, the one most likely forgotten first, then the new ones by key, then the rest.
-    QTest::addRow("due first, all")
-        << 0 << forward << WordPass::DueFirst << QList<int>{3, 7, 9, 1, 0, 2, 4, 6, 5, 8};
-    QTest::addRow("due first, 6") << 6 << forward << WordPass::DueFirst
-                                  << QList<int>{3, 7, 9, 1, 0, 2};
-    QTest::addRow("due first, 2") << 2 << forward << WordPass::DueFirst << QList<int>{3, 7};
+    QTest::addRow("random, 4") << 4 << forward << WordPass::Random << none << none << none;
+    QTest::addRow("random, all") << 0 << forward << WordPass::Random << none << none << none;
+    // Due first, the one most likely forgotten first, then the new ones mixed as "Вразброс"
+    // mixes them, then the rest.
+    const QList<int> newForward{0, 2, 4, 6};
+    QTest::addRow("due first, all") << 0 << forward << WordPass::DueFirst << QList<int>{3, 7, 9, 1}
+                                    << newForward << QList<int>{5, 8};
+    QTest::addRow("due first, 6") << 6 << forward << WordPass::DueFirst << QList<int>{3, 7, 9, 1}
+                                  << newForward << QList<int>{5, 8};
+    QTest::addRow("due first, 2") << 2 << forward << WordPass::DueFirst << QList<int>{3, 7, 9, 1}
+                                  << newForward << QList<int>{5, 8};
     // Going back t4 is due; w0 and w2 answered back are no words of that table.
     QTest::addRow("due first, back, 3")
-        << 3 << AnswerHistory::Back << WordPass::DueFirst << QList<int>{4, 0, 1};
+        << 3 << AnswerHistory::Back << WordPass::DueFirst << QList<int>{4}
+        << QList<int>{0, 1, 2, 3, 5, 6, 7, 8, 9} << none;
 }
 
 // The size chooses the words that come first in the order, of the table of the direction; the
@@ -183,6 +212,8 @@ void TestWordPass::select()
     QFETCH(AnswerHistory::Direction, direction);
     QFETCH(WordPass::Order, order);
     QFETCH(QList<int>, circle);
+    QFETCH(QList<int>, newWords);
+    QFETCH(QList<int>, rest);
     Tables tables(10);
     History states;
     QTRY_VERIFY_WITH_TIMEOUT(states.history.isLoaded(), windowTimeoutMs);
@@ -198,6 +229,15 @@ void TestWordPass::select()
         MyFunctions::seedRand(seed);
         const QList<int> drawn = randomOrder(seed, 10);
         circle = drawn.mid(0, size == 0 ? 10 : size);
+    }
+    const QList<int> due = circle;
+    quint32 dueState = seed;
+    if (order == WordPass::DueFirst) {
+        MyFunctions::seedRand(seed);
+        const QList<int> mixed = mixedNewWords(dueState, newWords);
+        // Not the order of the file: the generator's.
+        QVERIFY(mixed != newWords);
+        circle = (due + mixed + rest).mid(0, size == 0 ? 10 : size);
     }
     pass.select(size, order, states.history);
     QCOMPARE(pass.learnCount(), size == 0 ? 10 : size);
@@ -215,6 +255,14 @@ void TestWordPass::select()
             state = state * 214013u + 2531011u;
         QList<int> asked;
         for (const int key : randomOrder(state, 10))
+            if (chosen.contains(key))
+                asked << key;
+        circle = asked;
+    }
+    if (order == WordPass::DueFirst) {
+        // The pass draws the new words again, with the values after those of the choice.
+        QList<int> asked;
+        for (const int key : due + mixedNewWords(dueState, newWords) + rest)
             if (chosen.contains(key))
                 asked << key;
         circle = asked;
