@@ -226,7 +226,7 @@ void TestEnglish::trainerAndExercises()
         QTest::keyClick(trainer, Qt::Key_Return);
     const QRegularExpression statistics(
         QStringLiteral("^Exercise complete\nWords practised: (\\d+)\n"
-                       "Right at the first attempt: (\\d+) \\(100 %\\)$"));
+                       "Words right at their first answer of the day: (\\d+) \\(100 %\\)$"));
     const QRegularExpressionMatch end = statistics.match(message(recall));
     QVERIFY2(end.hasMatch(), qPrintable(message(recall)));
     QCOMPARE(end.captured(1), end.captured(2));

@@ -178,21 +178,26 @@ bool WordPass::wordDone(Word *word, bool missedNow)
     return false;
 }
 
-QString WordPass::statistics() const
+QString WordPass::statistics(const AnswerHistory &history) const
 {
     int selected = 0;
+    int practised = 0;
     int firstTime = 0;
-    for (const Word *word : std::as_const(*current)) {
-        if (word->selected) {
-            ++selected;
-            if (!word->missed)
+    const AnswerHistory::Direction direction = passDirection();
+    for (const Word *word : passWords()) {
+        if (!word->selected)
+            continue;
+        ++selected;
+        if (const std::optional<bool> right = history.firstAnswerToday(word->word, direction)) {
+            ++practised;
+            if (*right)
                 ++firstTime;
         }
     }
-    // With nothing selected there is no share to show: 0 %.
-    const long percent = selected ? std::lround(firstTime * 100.0 / selected) : 0;
+    // With nothing practised there is no share to show: 0 %.
+    const long percent = practised ? std::lround(firstTime * 100.0 / practised) : 0;
     return tr("Общее количество изучаемых слов: ") + QString::number(selected) +
-           tr("\nКоличество слов, пройденных с первого раза: ") + QString::number(firstTime) +
+           tr("\nКоличество слов, верных с первого ответа за день: ") + QString::number(firstTime) +
            QStringLiteral(" (") + QString::number(percent) + QStringLiteral(" %)");
 }
 

@@ -96,6 +96,7 @@ ReviewScheduler AnswerHistoryWriter::scheduler()
 void AnswerHistoryWriter::append(Answer answer)
 {
     QMutexLocker lock(&mutex);
+    firstAnswers.note(answer.day, answer.word, answer.direction, answer.right);
     if (!readOnly) {
         queue.push_back(answer);
         while (queue.size() > size_t(maximumWaiting))
@@ -148,6 +149,12 @@ bool AnswerHistoryWriter::isReadOnly()
     return readOnly;
 }
 
+std::optional<bool> AnswerHistoryWriter::firstAnswer(qint64 day, const QString &word, int direction)
+{
+    QMutexLocker lock(&mutex);
+    return firstAnswers.firstRight(day, word, direction);
+}
+
 bool AnswerHistoryWriter::isLoaded()
 {
     QMutexLocker lock(&mutex);
@@ -176,8 +183,17 @@ void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, int ti
         current = ReviewScheduler(MemoryModel(), retention);
     }
     States found;
-    if (connectDatabase())
+    const qint64 today = AnswerHistory::dayOf(now);
+    QHash<DayFirstAnswers::Key, bool> earlier;
+    if (connectDatabase()) {
         found = readStates();
+        // Before this session's answers are written: all of these came before them.
+        earlier = DayFirstAnswers::read(QSqlDatabase::database(connectionName, false), today);
+    }
+    {
+        QMutexLocker lock(&mutex);
+        firstAnswers.addEarlier(today, earlier);
+    }
     finishLoading(found, false);
     considerFit();
 }

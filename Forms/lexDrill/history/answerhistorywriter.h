@@ -1,6 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORYWRITER_H
 #define MEMORANT_ANSWERHISTORYWRITER_H
 
+#include "dayfirstanswers.h"
 #include "memoryfit.h"
 #include "reviewscheduler.h"
 
@@ -66,6 +67,9 @@ public:
     // The words of direction due on today or before; none before the boxes are read.
     QStringList dueWords(int direction, qint64 today);
     bool isReadOnly();
+    // Whether the first answer on day to word in direction was right, as far as the boxes have
+    // been read; never waits.
+    std::optional<bool> firstAnswer(qint64 day, const QString &word, int direction);
     // Whether the boxes have been read; never waits.
     bool isLoaded();
     // How often review() or isReadOnly() had to wait for the boxes.
@@ -142,6 +146,8 @@ private:
     States states;
     ReviewScheduler current;
     std::vector<Answer> recordedWhileLoading;
+    // The first answers of the day, those read at open() and those appended.
+    DayFirstAnswers firstAnswers;
     bool loading = false;
     bool readOnly = false;
     int waitsForLoad = 0;

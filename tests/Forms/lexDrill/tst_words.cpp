@@ -653,7 +653,7 @@ void TestWords::stat_data()
     QTest::addColumn<int>("missed");
     QTest::addColumn<QString>("text");
     const QString total = QStringLiteral("Общее количество изучаемых слов: ");
-    const QString first = QStringLiteral("\nКоличество слов, пройденных с первого раза: ");
+    const QString first = QStringLiteral("\nКоличество слов, верных с первого ответа за день: ");
     QTest::addRow("12 with 4 missed") << 12 << 4 << total + "12" + first + "8 (67 %)";
     QTest::addRow("a half rounds up") << 8 << 7 << total + "8" + first + "1 (13 %)";
     QTest::addRow("all first time") << 3 << 0 << total + "3" + first + "3 (100 %)";
