@@ -93,7 +93,7 @@ void TestFirstAnswerEnd::endMessageAndChart_data()
     QTest::addRow("missed yesterday, right today")
         << int(Yesterday) << QStringList{"a", "b"} << none << 3 << 3 << 3;
     QTest::addRow("missed today in the other direction")
-        << int(OtherDirection) << QStringList{"y"} << none << 3 << 6 << 5;
+        << int(OtherDirection) << QStringList{"b"} << none << 3 << 6 << 5;
     QTest::addRow("missed earlier and here")
         << int(SameSession) << QStringList{"a"} << QStringList{"a", "c"} << 2 << 3 << 2;
 }
@@ -108,7 +108,8 @@ void TestFirstAnswerEnd::endMessageAndChart()
     QFETCH(int, dayRight);
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("history.sqlite"));
-    const QByteArray dictionary("a\tx\nb\ty\nc\tz\n");
+    // Each word is also a translation: backward the words are the same, in the other direction.
+    const QByteArray dictionary("a\tb\nb\tc\nc\ta\n");
 
     if (earlier == EarlierSession || earlier == Yesterday) {
         TrainerFixture before;
