@@ -1027,9 +1027,9 @@ Please contact the developer</translation>
     </message>
     <message>
         <source>
-Количество слов, пройденных с первого раза: </source>
+Количество слов, верных с первого ответа за день: </source>
         <translation>
-Right at the first attempt: </translation>
+Words right at their first answer of the day: </translation>
     </message>
     <message>
         <source>Просмотр словаря, прямой перевод</source>
@@ -1215,8 +1215,10 @@ Same as the Space key</translation>
         <translation>Choose the translation</translation>
     </message>
     <message>
-        <source>Неверно</source>
-        <translation>Wrong</translation>
+        <source>Неверно
+Правильно - %1</source>
+        <translation>Wrong
+Right: %1</translation>
     </message>
     <message>
         <source>%1. Ответы: %2</source>

@@ -365,7 +365,7 @@ void Words::lexDrillInit()
 
 QString Words::wordsStat()
 {
-    return pass.statistics();
+    return pass.statistics(*history);
 }
 
 AnswerHistory *Words::answerHistory()

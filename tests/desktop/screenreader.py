@@ -438,10 +438,10 @@ class Run:
 
         # The message is the sign that the program has taken the key, and with it all it does
         # for the key: the marks are set in the same step.
-        said = self.wait(lambda: text_of(message) == text["wrongMessage"], "the verdict")
+        said = self.wait(lambda: text_of(message).startswith(text["wrongMessage"]), "the verdict")
         self.check(
             bool(said),
-            f"choice: the message area reads {text['wrongMessage']!r} after the key {key}",
+            f"choice: the message area starts with {text['wrongMessage']!r} after the key {key}",
             f"it reads {text_of(message)!r}",
         )
         if not said:

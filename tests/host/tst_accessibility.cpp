@@ -207,12 +207,12 @@ void TestAccessibility::everyControlNamed()
     QWidget *choice = tabs->widget(1);
     const QString wrong = text("Неверно", "Wrong");
     for (QPushButton *button : choice->findChildren<QPushButton *>()) {
-        if (choice->findChild<QTextBrowser *>()->toPlainText() == wrong)
+        if (choice->findChild<QTextBrowser *>()->toPlainText().startsWith(wrong))
             break;
         if (button->focusPolicy() != Qt::NoFocus)
             button->click();
     }
-    QCOMPARE(choice->findChild<QTextBrowser *>()->toPlainText(), wrong);
+    QVERIFY(choice->findChild<QTextBrowser *>()->toPlainText().startsWith(wrong));
     audit(QStringLiteral("choice, wrong answer"), trainer);
 
     tabs->setCurrentIndex(0);
@@ -486,7 +486,10 @@ void TestAccessibility::verdictsSpoken()
     forgetEvents();
     QTest::keyClick(trainer, char('1' + wrongKey));
     const QString wrong = english ? QStringLiteral("Wrong") : QStringLiteral("Неверно");
-    QCOMPARE(messages->toPlainText(), wrong);
+    // The verdict, then every translation of the word.
+    QCOMPARE(messages->toPlainText(),
+             wrong + (english ? QStringLiteral("\nRight: ") : QStringLiteral("\nПравильно - ")) +
+                 right.join(QStringLiteral("; ")));
     QCOMPARE(QApplication::focusWidget(), focused);
     const auto eventOf = [](QAccessible::Event type, QObject *object,
                             const std::function<bool(QAccessibleEvent *)> &also) {
@@ -498,7 +501,8 @@ void TestAccessibility::verdictsSpoken()
     const auto any = [](QAccessibleEvent *) { return true; };
     const auto inserts = [](const QString &text) {
         return [text](QAccessibleEvent *event) {
-            return static_cast<QAccessibleTextInsertEvent *>(event)->textInserted() == text;
+            return static_cast<QAccessibleTextInsertEvent *>(event)->textInserted().startsWith(
+                text);
         };
     };
     QVERIFY2(eventOf(QAccessible::TextInserted, messages, inserts(wrong)),

@@ -85,7 +85,7 @@ void TestEndToEnd::sampleDictionariesToTheEnd()
     QCOMPARE(presses, 2 * forward);
     QCOMPARE(browser->toPlainText(),
              QStringLiteral("Упражнение закончено\nОбщее количество изучаемых слов: %1\n"
-                            "Количество слов, пройденных с первого раза: %1 (100 %)")
+                            "Количество слов, верных с первого ответа за день: %1 (100 %)")
                  .arg(forward));
 }
 

@@ -209,9 +209,11 @@ void TestEnglish::trainerAndExercises()
             button->text() != QStringLiteral("Next words"))
             answers << button;
     QCOMPARE(answers.size(), 5);
-    for (int i = 0; i < 5 && message(choice) != QStringLiteral("Wrong"); ++i)
+    for (int i = 0; i < 5 && !message(choice).startsWith(QStringLiteral("Wrong")); ++i)
         answers[i]->click();
-    QCOMPARE(message(choice), QStringLiteral("Wrong"));
+    // The verdict and the right translations.
+    QVERIFY2(message(choice).startsWith(QStringLiteral("Wrong\nRight: ")),
+             qPrintable(message(choice)));
 
     // The recall exercise to its end: Enter reveals, Enter again says the word was known.
     buttonWithText(trainer, QStringLiteral(" Recall "))->click();
@@ -227,10 +229,12 @@ void TestEnglish::trainerAndExercises()
         QTest::keyClick(trainer, Qt::Key_Return);
     const QRegularExpression statistics(
         QStringLiteral("^Exercise complete\nWords practised: (\\d+)\n"
-                       "Right at the first attempt: (\\d+) \\(100 %\\)$"));
+                       "Words right at their first answer of the day: (\\d+) \\(100 %\\)$"));
     const QRegularExpressionMatch end = statistics.match(message(recall));
     QVERIFY2(end.hasMatch(), qPrintable(message(recall)));
-    QCOMPARE(end.captured(1), end.captured(2));
+    // Every word known in the recall, but the one missed in the choice just before was not
+    // right at its first answer of the day.
+    QCOMPARE(end.captured(2).toInt(), end.captured(1).toInt() - 1);
 
     // Typing: a wrong entry shows a right one.
     buttonWithText(trainer, QStringLiteral(" Type "))->click();

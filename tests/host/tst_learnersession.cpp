@@ -261,7 +261,7 @@ void TestLearnerSession::wrongChoiceIsMarked()
     const QImage before = right->grab().toImage();
     const QFont plain = right->font();
     wrong->click();
-    QCOMPARE(messages(1)->toPlainText(), QStringLiteral("Неверно"));
+    QCOMPARE(messages(1)->toPlainText(), QStringLiteral("Неверно\nПравильно - x"));
     // 0 no mark, 1 the right answer, 2 a wrong one.
     for (QPushButton *b : buttons)
         QCOMPARE(b->property("mark").toInt(), b == right ? 1 : b == wrong ? 2 : 0);

@@ -66,6 +66,12 @@ QString ui(const char *context, const char *source)
     return QCoreApplication::translate(context, source);
 }
 
+// What the choice's message area says after a wrong answer, before the right translations.
+QString wrongVerdict()
+{
+    return ui("WordsSelect", "Неверно\nПравильно - %1").arg(QString());
+}
+
 void shoot(const QString &name)
 {
     QTest::qWait(400);
@@ -332,8 +338,8 @@ void choiceStep(Tour &tour)
 {
     click(tour.trainer, ui("LexDrill", " Выбрать "));
     QWidget *choice = tour.tabs->widget(1);
-    for (int tries = 0;
-         tries < 20 && browserOf(choice)->toPlainText() != ui("WordsSelect", "Неверно"); ++tries)
+    for (int tries = 0; tries < 20 && !browserOf(choice)->toPlainText().startsWith(wrongVerdict());
+         ++tries)
         answers(choice).at(tries % 5)->click();
     shoot("04-choice-wrong");
     for (int steps = 0; steps < 200 && !ended(choice); ++steps) {
@@ -491,7 +497,7 @@ bool smallWindowTour(QSettings &store)
         QWidget *choice = tabs->widget(1);
         for (QPushButton *b : answers(choice)) {
             b->click();
-            if (browserOf(choice)->toPlainText() == ui("WordsSelect", "Неверно"))
+            if (browserOf(choice)->toPlainText().startsWith(wrongVerdict()))
                 break;
         }
         shootWindow(name + "-choice-marked", &window);

@@ -207,23 +207,34 @@ bool WordPass::wordDone(Word *word, bool missedNow)
     return false;
 }
 
-QString WordPass::statistics() const
+QString WordPass::statistics(const AnswerHistory &history) const
 {
     int selected = 0;
+    int practised = 0;
     int firstTime = 0;
-    for (const QHash<int, Word *> *table : both ? QList{&forward, &back} : QList{current}) {
+    // Each word in the direction it is asked in: both tables' words when both are chosen.
+    QList<std::pair<const QHash<int, Word *> *, AnswerHistory::Direction>> tables;
+    if (both)
+        tables = {{&forward, AnswerHistory::Forward}, {&back, AnswerHistory::Back}};
+    else
+        tables = {{&passWords(), passDirection()}};
+    for (const auto &[table, direction] : tables) {
         for (const Word *word : *table) {
-            if (word->selected) {
-                ++selected;
-                if (!word->missed)
+            if (!word->selected)
+                continue;
+            ++selected;
+            const std::optional<bool> right = history.firstAnswerToday(word->word, direction);
+            if (right) {
+                ++practised;
+                if (*right)
                     ++firstTime;
             }
         }
     }
-    // With nothing selected there is no share to show: 0 %.
-    const long percent = selected ? std::lround(firstTime * 100.0 / selected) : 0;
+    // With nothing practised there is no share to show: 0 %.
+    const long percent = practised ? std::lround(firstTime * 100.0 / practised) : 0;
     return tr("Общее количество изучаемых слов: ") + QString::number(selected) +
-           tr("\nКоличество слов, пройденных с первого раза: ") + QString::number(firstTime) +
+           tr("\nКоличество слов, верных с первого ответа за день: ") + QString::number(firstTime) +
            QStringLiteral(" (") + QString::number(percent) + QStringLiteral(" %)");
 }
 

@@ -90,8 +90,10 @@ public:
     // Forgets the circle, before the tables it points into are emptied.
     void clearCircle() { circleWords.clear(); }
 
-    // How many words are chosen and how many of them were never missed, as the learner reads it.
-    QString statistics() const;
+    // How many words are chosen, and of those of the running pass's direction answered today how
+    // many were right at their first answer of the day in any exercise (history tells), as the
+    // learner reads it: the share the statistics show for the day.
+    QString statistics(const AnswerHistory &history) const;
     // The share of the chosen words already learned, 0 to 100.
     int progress() const { return progressOf(learnCount(), circleWords.size()); }
     // That share with learnCount words chosen and left of them in the circle.

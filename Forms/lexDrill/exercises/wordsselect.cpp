@@ -72,7 +72,9 @@ void WordsSelect::wordCheck(int buttonWords2ClickedIndex)
         showStatus(true);
     } else {
         judge(word, false);
-        textBrowser->setPlainText(tr("Неверно"));
+        // Every translation of the word, not only the caption on the right button, as plain
+        // text; what is spoken stays short.
+        textBrowser->setPlainText(tr("Неверно\nПравильно - %1").arg(word->getWords()));
         announcer->say(tr("Неверно. Правильно: %1, клавиша %2")
                            .arg(captions.value(rightIndex))
                            .arg(rightIndex + 1));

@@ -275,6 +275,11 @@ QStringList AnswerHistory::dueWords(Direction direction) const
     return writer.get()->dueWords(direction, dayOf(now()));
 }
 
+std::optional<bool> AnswerHistory::firstAnswerToday(const QString &word, Direction direction) const
+{
+    return writer.get()->firstAnswer(dayOf(now()), word, direction);
+}
+
 bool AnswerHistory::isReadOnly() const
 {
     return writer.get()->isReadOnly();

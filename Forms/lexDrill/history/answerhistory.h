@@ -100,6 +100,10 @@ public:
     // The words of direction due today or before, as far as the boxes have been read; never
     // waits.
     QStringList dueWords(Direction direction) const;
+    // Whether the first answer of today to word in direction, in any exercise, was right; nothing
+    // when it has not been answered today. Never waits: the answers of this session count at
+    // once, those given earlier today once isLoaded().
+    std::optional<bool> firstAnswerToday(const QString &word, Direction direction) const;
     // True when the history cannot keep new answers (a database of a later version). Waits as
     // review() does.
     bool isReadOnly() const;

@@ -53,6 +53,7 @@ void AnswerHistoryWriter::setScheduler(const ReviewScheduler &scheduler)
 void AnswerHistoryWriter::append(Answer answer)
 {
     QMutexLocker lock(&mutex);
+    firstAnswers.note(answer.day, answer.word, answer.direction, answer.right);
     answer.file = opensAsked;
     // Answers for a file the writer has not opened yet wait for it, whatever the file before.
     if (answer.file != fileOpened || !refusing) {
@@ -106,6 +107,12 @@ bool AnswerHistoryWriter::isReadOnly()
     return refusing;
 }
 
+std::optional<bool> AnswerHistoryWriter::firstAnswer(qint64 day, const QString &word, int direction)
+{
+    QMutexLocker lock(&mutex);
+    return firstAnswers.firstRight(day, word, direction);
+}
+
 bool AnswerHistoryWriter::isLoaded()
 {
     QMutexLocker lock(&mutex);
@@ -139,8 +146,16 @@ void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, qint64
     upkeep.leaveFile();
     openedOn = today;
     States found;
-    if (opened(file.open(path, now, busyTimeout, scheduler())))
+    QHash<DayFirstAnswers::Key, bool> earlier;
+    if (opened(file.open(path, now, busyTimeout, scheduler()))) {
         found = readStates();
+        // Before this session's answers are written: all of these came before them.
+        earlier = DayFirstAnswers::read(file.database(), today);
+    }
+    {
+        QMutexLocker lock(&mutex);
+        firstAnswers.addEarlier(today, earlier);
+    }
     finishLoading(number, found);
     considerFit();
 }

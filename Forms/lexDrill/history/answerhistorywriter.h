@@ -1,6 +1,7 @@
 #ifndef MEMORANT_ANSWERHISTORYWRITER_H
 #define MEMORANT_ANSWERHISTORYWRITER_H
 
+#include "dayfirstanswers.h"
 #include "historyfile.h"
 #include "modelupkeep.h"
 #include "reviewscheduler.h"
@@ -59,6 +60,9 @@ public:
     // The words of direction due on today or before; none before the boxes are read.
     QStringList dueWords(int direction, qint64 today);
     bool isReadOnly();
+    // Whether the first answer on day to word in direction was right, as far as the boxes have
+    // been read; never waits.
+    std::optional<bool> firstAnswer(qint64 day, const QString &word, int direction);
     // Whether the boxes have been read; never waits.
     bool isLoaded();
     // How often review() or isReadOnly() had to wait for the boxes.
@@ -131,6 +135,8 @@ private:
     int fileLoaded = 0;
     // The file the writer has open takes no answers: written by the writer's thread alone.
     bool refusing = false;
+    // The first answers of the day, those read at open() and those appended.
+    DayFirstAnswers firstAnswers;
     int waitsForLoad = 0;
 
     // The writer's thread only.

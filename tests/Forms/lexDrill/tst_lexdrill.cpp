@@ -369,7 +369,7 @@ void TestLexDrill::typingRulesFromTheSettings()
         // The only word, right at once: the exercise is over.
         QVERIFY(!d->wordsWrite->active);
         QVERIFY(d->wordsWrite->textBrowser->toPlainText().contains(
-            QStringLiteral("Количество слов, пройденных с первого раза: 1")));
+            QStringLiteral("Количество слов, верных с первого ответа за день: 1")));
     }
 }
 
@@ -622,8 +622,9 @@ void TestLexDrill::nothingChosen()
     f.exerciseOnTab(exercise)->buttonStart->click();
     QCOMPARE(d->tabWidget->currentIndex(), exercise);
     QVERIFY(!anyActive(d));
-    const QString stat = QStringLiteral("Общее количество изучаемых слов: 0\n"
-                                        "Количество слов, пройденных с первого раза: 0 (0 %)");
+    const QString stat =
+        QStringLiteral("Общее количество изучаемых слов: 0\n"
+                       "Количество слов, верных с первого ответа за день: 0 (0 %)");
     QTextBrowser *browser = f.exerciseOnTab(exercise)->textBrowser;
     QCOMPARE(browser->toPlainText(), ended + stat);
     if (QLineEdit *line = f.exerciseOnTab(exercise)->answerLine())

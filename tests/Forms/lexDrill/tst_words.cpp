@@ -652,30 +652,42 @@ void TestWords::passes()
 void TestWords::stat_data()
 {
     QTest::addColumn<int>("selected");
+    // The first of them missed at their first answer of the day, the last not answered today.
     QTest::addColumn<int>("missed");
+    QTest::addColumn<int>("unanswered");
     QTest::addColumn<QString>("text");
     const QString total = QStringLiteral("Общее количество изучаемых слов: ");
-    const QString first = QStringLiteral("\nКоличество слов, пройденных с первого раза: ");
-    QTest::addRow("12 with 4 missed") << 12 << 4 << total + "12" + first + "8 (67 %)";
-    QTest::addRow("a half rounds up") << 8 << 7 << total + "8" + first + "1 (13 %)";
-    QTest::addRow("all first time") << 3 << 0 << total + "3" + first + "3 (100 %)";
-    QTest::addRow("none first time") << 3 << 3 << total + "3" + first + "0 (0 %)";
-    QTest::addRow("nothing selected") << 0 << 0 << total + "0" + first + "0 (0 %)";
+    const QString first = QStringLiteral("\nКоличество слов, верных с первого ответа за день: ");
+    QTest::addRow("12 with 4 missed") << 12 << 4 << 0 << total + "12" + first + "8 (67 %)";
+    QTest::addRow("a half rounds up") << 8 << 7 << 0 << total + "8" + first + "1 (13 %)";
+    QTest::addRow("all first time") << 3 << 0 << 0 << total + "3" + first + "3 (100 %)";
+    QTest::addRow("none first time") << 3 << 3 << 0 << total + "3" + first + "0 (0 %)";
+    QTest::addRow("nothing selected") << 0 << 0 << 0 << total + "0" + first + "0 (0 %)";
+    // The share is of the words answered today.
+    QTest::addRow("one not answered today") << 4 << 1 << 1 << total + "4" + first + "2 (67 %)";
+    QTest::addRow("none answered today") << 2 << 0 << 2 << total + "2" + first + "0 (0 %)";
 }
 
 void TestWords::stat()
 {
     QFETCH(int, selected);
     QFETCH(int, missed);
+    QFETCH(int, unanswered);
     QFETCH(QString, text);
     WordsFixture f;
     f.folder.add("w.txt", numberedWords(20));
     f.load();
+    const QDateTime clock(QDate(2026, 12, 16), QTime(10, 0));
+    f.history->setClock([clock] { return clock; });
     for (int key = 0; key < 20; ++key) {
         Word *word = f.words->wordsForward.value(key);
         word->selected = key < selected;
-        // Marks on unselected words do not count.
-        word->missed = key < missed || key >= selected;
+        // Answers to unselected words do not count.
+        if (key < selected - unanswered || key >= selected) {
+            const bool right = key >= missed && key < selected;
+            f.history->record(word->word, AnswerHistory::Forward, AnswerHistory::Choice, right,
+                              right);
+        }
     }
     QCOMPARE(f.words->wordsStat(), text);
 }

@@ -286,22 +286,23 @@ void TestWordPass::passes_data()
     QTest::addColumn<QStringList>("circles");
     QTest::addColumn<QString>("statistics");
 
-    QTest::addRow("all right at once") << 3 << QStringList{"rrr"} << QStringList{"0 1 2", ""}
-                                       << "Общее количество изучаемых слов: 3\n"
-                                          "Количество слов, пройденных с первого раза: 3 (100 %)";
+    QTest::addRow("all right at once")
+        << 3 << QStringList{"rrr"} << QStringList{"0 1 2", ""}
+        << "Общее количество изучаемых слов: 3\n"
+           "Количество слов, верных с первого ответа за день: 3 (100 %)";
     // A miss keeps the word for two more right answers, one in each of the next passes.
     QTest::addRow("a miss: two more right answers")
         << 3 << QStringList{"rmr", "r", "r"} << QStringList{"0 1 2", "1", "1", ""}
         << "Общее количество изучаемых слов: 3\n"
-           "Количество слов, пройденных с первого раза: 2 (67 %)";
+           "Количество слов, верных с первого ответа за день: 2 (67 %)";
     // Missed again after a right answer: two more from then on.
     QTest::addRow("missed again") << 2 << QStringList{"mm", "rm", "rr", "r"}
                                   << QStringList{"0 1", "0 1", "0 1", "1", ""}
                                   << "Общее количество изучаемых слов: 2\n"
-                                     "Количество слов, пройденных с первого раза: 0 (0 %)";
+                                     "Количество слов, верных с первого ответа за день: 0 (0 %)";
     QTest::addRow("nothing chosen") << -1 << QStringList{} << QStringList{""}
                                     << "Общее количество изучаемых слов: 0\n"
-                                       "Количество слов, пройденных с первого раза: 0 (0 %)";
+                                       "Количество слов, верных с первого ответа за день: 0 (0 %)";
 }
 
 // A word answered right leaves the circle, a missed one stays for two more right answers; a
@@ -314,6 +315,9 @@ void TestWordPass::passes()
     QFETCH(QString, statistics);
     Tables tables(5);
     AnswerHistory unread;
+    // Never opened: today's answers are known as they are recorded.
+    const QDateTime clock(QDate(2026, 3, 10), QTime(9, 0));
+    unread.setClock([clock] { return clock; });
     WordPass pass(tables.forward, tables.forwardByName, tables.back, tables.backByName);
     pass.select(size, WordPass::InOrder, unread);
     pass.start();
@@ -334,14 +338,17 @@ void TestWordPass::passes()
             Word *word = pass.currentWord();
             QCOMPARE(word, tables.forward.value(expected.at(i)));
             const bool last = i + 1 == passAnswers.size();
-            QCOMPARE(pass.wordDone(word, passAnswers.at(i) == QLatin1Char('m')), last);
+            const bool missed = passAnswers.at(i) == QLatin1Char('m');
+            unread.record(word->word, AnswerHistory::Forward, AnswerHistory::Choice, !missed,
+                          !missed);
+            QCOMPARE(pass.wordDone(word, missed), last);
         }
         // The last position stays where it was.
         QCOMPARE(pass.position(), pass.lastPosition());
     }
     QCOMPARE(pass.currentWord(), nullptr);
     QCOMPARE(pass.progress(), size > 0 ? 100 : 0);
-    QCOMPARE(pass.statistics(), statistics);
+    QCOMPARE(pass.statistics(unread), statistics);
 }
 
 void TestWordPass::changeDirection_data()

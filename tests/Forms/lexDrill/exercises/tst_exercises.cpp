@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void typingKeepsTheFocus();
     void choiceShowsTextAsItIs_data();
     void choiceShowsTextAsItIs();
+    void choiceWrongShowsEveryTranslation_data();
+    void choiceWrongShowsEveryTranslation();
     void recallShowsTextAsItIs_data();
     void recallShowsTextAsItIs();
     void typingShowsTextAsItIs_data();
@@ -48,7 +51,7 @@ const QString ended = QStringLiteral("Упражнение закончено\n"
 QString statText(int total, int first, int percent)
 {
     return QStringLiteral("Общее количество изучаемых слов: %1\n"
-                          "Количество слов, пройденных с первого раза: %2 (%3 %)")
+                          "Количество слов, верных с первого ответа за день: %2 (%3 %)")
         .arg(total)
         .arg(first)
         .arg(percent);
@@ -135,10 +138,10 @@ void TestExercises::choiceWrongAnswersBringTheWordBack()
     QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("a"));
     Word *a = f.current();
     pressWrong(exercise);
-    QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Неверно"));
+    QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Неверно\nПравильно - x"));
     const QStringList shown = captions(exercise);
     pressWrong(exercise);
-    QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Неверно"));
+    QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Неверно\nПравильно - x"));
     QCOMPARE(captions(exercise), shown); // the same word with the same answers
     pressRight(exercise);
     QCOMPARE(a->repeatsLeft, 2);
@@ -209,7 +212,8 @@ void TestExercises::choiceDistractors()
     if (blank > 0) {
         const int blankKey = captions(exercise).indexOf(QString());
         exercise->buttonWords.value(blankKey)->click();
-        QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Неверно"));
+        QCOMPARE(exercise->textBrowser->toPlainText(),
+                 QStringLiteral("Неверно\nПравильно - ") + f.current()->getWords());
     }
 }
 
@@ -228,7 +232,7 @@ void TestExercises::choiceDigitKeys()
     // A wrong digit, then the right one.
     const int wrong = (exercise->rightIndex + 1) % 5;
     QTest::keyClick(f.dialog.get(), Qt::Key(Qt::Key_1 + wrong));
-    QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Неверно"));
+    QCOMPARE(exercise->textBrowser->toPlainText(), QStringLiteral("Неверно\nПравильно - x"));
     QTest::keyClick(f.dialog.get(), Qt::Key(Qt::Key_1 + exercise->rightIndex));
     QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("b"));
 }
@@ -472,6 +476,44 @@ void TestExercises::choiceShowsTextAsItIs()
     }
     QVERIFY(!exercise->active);
     QCOMPARE(exercise->textBrowser->toPlainText(), ended + statText(3, 3, 100));
+}
+
+void TestExercises::choiceWrongShowsEveryTranslation_data()
+{
+    // The first word's line of the dictionary, and what the message area says after a wrong
+    // choice.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("one translation") << QByteArray("a\tx") << "x";
+    QTest::addRow("several translations") << QByteArray("a\tx;y;z") << "x; y; z";
+    QTest::addRow("markup") << QByteArray("a\t<b>x</b>;&amp; y") << "<b>x</b>; &amp; y";
+    QTest::addRow("a line break in markup") << QByteArray("a\tx<br>y") << "x<br>y";
+}
+
+// A wrong choice shows the verdict and every translation of the word, not only the caption of
+// the right button, as plain text; the right button is pressed after it as before.
+void TestExercises::choiceWrongShowsEveryTranslation()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    TrainerFixture f;
+    f.load(line + "\nb\tv\nc\tw\n");
+    WordsSelect *exercise = f.dialog->wordsSelect;
+    exercise->buttonStart->click();
+    QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("a"));
+    QCOMPARE(f.current()->getWords(), shown);
+    pressWrong(exercise);
+    const QString message = QStringLiteral("Неверно\nПравильно - ") + shown;
+    QCOMPARE(exercise->textBrowser->toPlainText(), message);
+    // Shown as written: the verdict and the translations, each a line of its own.
+    QCOMPARE(exercise->textBrowser->document()->blockCount(), 2);
+    // The right button names one of them.
+    QVERIFY(f.current()->translations().contains(captions(exercise).at(exercise->rightIndex)));
+    // A second wrong choice says the same.
+    pressWrong(exercise);
+    QCOMPARE(exercise->textBrowser->toPlainText(), message);
+    pressRight(exercise);
+    QCOMPARE(exercise->lineEditWord->text(), QStringLiteral("b"));
 }
 
 void TestExercises::recallShowsTextAsItIs_data()

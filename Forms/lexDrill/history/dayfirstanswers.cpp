@@ -1,0 +1,58 @@
+#include "dayfirstanswers.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+void DayFirstAnswers::note(qint64 day, const QString &word, int direction, bool right)
+{
+    if (day != recordDay) {
+        recordDay = day;
+        first.clear();
+    }
+    // A later answer leaves the first as it is.
+    const Key key(word, direction);
+    if (!first.contains(key))
+        first.insert(key, right);
+}
+
+void DayFirstAnswers::addEarlier(qint64 day, const QHash<Key, bool> &earlier)
+{
+    if (day < recordDay && !first.isEmpty())
+        return;
+    if (day != recordDay) {
+        recordDay = day;
+        first.clear();
+    }
+    for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
+        first.insert(it.key(), it.value());
+}
+
+std::optional<bool> DayFirstAnswers::firstRight(qint64 day, const QString &word,
+                                                int direction) const
+{
+    if (day != recordDay)
+        return std::nullopt;
+    const auto found = first.constFind(Key(word, direction));
+    if (found == first.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QHash<DayFirstAnswers::Key, bool> DayFirstAnswers::read(const QSqlDatabase &database, qint64 day)
+{
+    QHash<Key, bool> found;
+    if (!database.isOpen())
+        return found;
+    QSqlQuery query(database);
+    // SQLite gives the other columns of the row of the smallest id in each group.
+    if (!query.prepare(QStringLiteral("SELECT word, direction, \"right\" = 1, min(id) FROM answers "
+                                      "WHERE day = ? GROUP BY word, direction")))
+        return found;
+    query.addBindValue(day);
+    if (!query.exec())
+        return found;
+    while (query.next())
+        found.insert(Key(query.value(0).toString(), query.value(1).toInt()),
+                     query.value(2).toInt() == 1);
+    return found;
+}

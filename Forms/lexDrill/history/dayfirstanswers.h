@@ -1,0 +1,39 @@
+#ifndef MEMORANT_DAYFIRSTANSWERS_H
+#define MEMORANT_DAYFIRSTANSWERS_H
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+class QSqlDatabase;
+
+// The first answer of one day to every word answered that day, a word in each direction apart:
+// whether the learner knew it at once that day, whatever came after in that exercise or a later
+// one. The statistics count the same from the database; this is kept in memory as answers are
+// recorded, so that the window can tell it without waiting for the database.
+class DayFirstAnswers
+{
+public:
+    using Key = QPair<QString, int>; // word, direction
+
+    // An answer on day; the first of a new day forgets the day before.
+    void note(qint64 day, const QString &word, int direction, bool right);
+    // The answers of day given before this record began, read from the database: they come
+    // before every answer noted here. Those of a day older than the noted ones are dropped.
+    void addEarlier(qint64 day, const QHash<Key, bool> &earlier);
+    // Whether the first answer on day to word in direction was right; nothing when it was not
+    // answered that day.
+    std::optional<bool> firstRight(qint64 day, const QString &word, int direction) const;
+
+    // The first answer on day to every word in the answers of database, as the statistics take
+    // it (the smallest id); nothing when they cannot be read.
+    static QHash<Key, bool> read(const QSqlDatabase &database, qint64 day);
+
+private:
+    qint64 recordDay = 0;
+    QHash<Key, bool> first;
+};
+
+#endif
