@@ -518,7 +518,7 @@ void TestWordPass::bothWays()
             pass.build(order, states.history);
     const int count = int(chosenForward.size() + chosenBack.size());
     QCOMPARE(pass.progress(), count > 0 ? 100 : 0);
-    QVERIFY(pass.statistics().startsWith(
+    QVERIFY(pass.statistics(states.history).startsWith(
         QStringLiteral("Общее количество изучаемых слов: %1\n").arg(count)));
 }
 
