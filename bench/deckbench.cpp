@@ -11,9 +11,9 @@
 //   deckbench --load <file> [stop-after-ms]: one load, printing "<gap ms> <peak KiB> <words>
 //   <ms to stop>"
 #include "ankipackagedata.h"
-#include "dictionaryloader.h"
 #include "procstatus.h"
-#include "word.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/word.h"
 
 #include <QCoreApplication>
 #include <QDir>

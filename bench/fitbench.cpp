@@ -3,7 +3,7 @@
 // the fit takes. The learners are simulated, each with true parameters of its own; every figure
 // is taken on the latest fifth of the reviews, which the fit never sees.
 //   fitbench [runs]
-#include "memoryfit.h"
+#include "history/memoryfit.h"
 #include "simulatedlearner.h"
 
 #include <QElapsedTimer>

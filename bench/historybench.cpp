@@ -1,7 +1,7 @@
 // What the answer history costs the exercises: the time record() takes on the calling thread, and
 // the time the writer takes to commit a pass of answers to the disk.
 //   historybench [passes [answers]]
-#include "answerhistory.h"
+#include "history/answerhistory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,13 +7,13 @@
 //   loadbench --kinds [lines]: only other programs' files against TAB dictionaries
 //   loadbench --write <folder> [lines]: writes the files of that comparison into folder
 #include "dictionarydata.h"
-#include "dictionaryformat.h"
-#include "dictionaryloader.h"
 #include "memorant.h"
-#include "myfunctions.h"
 #include "procstatus.h"
 #include "stagedtree.h"
-#include "word.h"
+#include "vocabulary/dictionaryformat.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/myfunctions.h"
+#include "vocabulary/word.h"
 
 #include <QApplication>
 #include <QCoreApplication>

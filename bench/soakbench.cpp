@@ -4,7 +4,7 @@
 #include "answerdriver.h"
 #include "dictionarydata.h"
 #include "dictionaryfolder.h"
-#include "exercise.h"
+#include "exercises/exercise.h"
 #include "lexdrill.h"
 #include "procstatus.h"
 #include "temporaryenvironment.h"

@@ -1,9 +1,9 @@
 // Time the learner waits for the statistics of a long answer history: reading it alone, and
 // reading it, building the window, filling it and showing it until it has been painted.
 //   statsbench [answers [days [words [runs]]]]
+#include "history/historystatistics.h"
 #include "historydata.h"
-#include "historystatistics.h"
-#include "statisticswindow.h"
+#include "statistics/statisticswindow.h"
 
 #include <QApplication>
 #include <QChartView>

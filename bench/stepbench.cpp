@@ -4,12 +4,12 @@
 #include "answerdriver.h"
 #include "dictionarydata.h"
 #include "dictionaryfolder.h"
+#include "exercises/wordsremember.h"
+#include "exercises/wordsselect.h"
+#include "exercises/wordswrite.h"
 #include "lexdrill.h"
 #include "temporaryenvironment.h"
 #include "words.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "environment.h"
 #include "moduletable.h"
 #include "procstatus.h"
-#include "word.h"
+#include "vocabulary/word.h"
 #include "wordsview.h"
 
 #include <QAbstractItemModel>

@@ -1,7 +1,7 @@
 #include "retentionpreview.h"
 
-#include "retentionforecast.h"
-#include "reviewscheduler.h"
+#include "history/retentionforecast.h"
+#include "history/reviewscheduler.h"
 #include "settingkeys.h"
 
 #include <QThread>

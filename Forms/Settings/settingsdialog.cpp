@@ -1,7 +1,7 @@
 #include "settingsdialog.h"
 
-#include "answerhistory.h"
 #include "environment.h"
+#include "history/answerhistory.h"
 #include "interfacelanguage.h"
 #include "messagebox.h"
 #include "retentionpreview.h"

@@ -1,10 +1,10 @@
 #include "folderreader.h"
 
-#include "dictionaryformat.h"
 #include "inputblocker.h"
 #include "loadprogressdialog.h"
-#include "myfunctions.h"
-#include "word.h"
+#include "vocabulary/dictionaryformat.h"
+#include "vocabulary/myfunctions.h"
+#include "vocabulary/word.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #ifndef MEMORANT_FOLDERREADER_H
 #define MEMORANT_FOLDERREADER_H
 
-#include "dictionaryloader.h"
+#include "vocabulary/dictionaryloader.h"
 
 #include <QHash>
 #include <QList>

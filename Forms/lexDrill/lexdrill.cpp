@@ -1,19 +1,19 @@
 #include "lexdrill.h"
 
-#include "answerhistory.h"
+#include "drill/exercisestatus.h"
 #include "environment.h"
-#include "exercise.h"
-#include "exercisestatus.h"
-#include "historystatistics.h"
+#include "exercises/exercise.h"
+#include "exercises/wordsremember.h"
+#include "exercises/wordsselect.h"
+#include "exercises/wordswrite.h"
+#include "history/answerhistory.h"
+#include "history/historystatistics.h"
 #include "interfacelanguage.h"
-#include "myfunctions.h"
 #include "pagescrollarea.h"
 #include "settingkeys.h"
-#include "statisticswindow.h"
+#include "statistics/statisticswindow.h"
+#include "vocabulary/myfunctions.h"
 #include "words.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QApplication>
 #include <QDateTime>

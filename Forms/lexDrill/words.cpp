@@ -1,6 +1,5 @@
 #include "words.h"
 
-#include "dictionaryloader.h"
 #include "environment.h"
 #include "folderdialog.h"
 #include "folderreader.h"
@@ -8,7 +7,8 @@
 #include "messagebox.h"
 #include "pronunciation.h"
 #include "settingkeys.h"
-#include "word.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/word.h"
 #include "wordsview.h"
 
 #include <QDir>

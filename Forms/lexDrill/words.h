@@ -1,9 +1,9 @@
 #ifndef MEMORANT_WORDS_H
 #define MEMORANT_WORDS_H
 
-#include "answerhistory.h"
-#include "dictionaryloader.h"
-#include "wordpass.h"
+#include "drill/wordpass.h"
+#include "history/answerhistory.h"
+#include "vocabulary/dictionaryloader.h"
 #include "wordstab.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #ifndef MEMORANT_WORDSTAB_H
 #define MEMORANT_WORDSTAB_H
 
-#include "answerhistory.h"
-#include "wordpass.h"
+#include "drill/wordpass.h"
+#include "history/answerhistory.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "wordsview.h"
 
-#include "wordtablemodel.h"
+#include "vocabulary/wordtablemodel.h"
 
 #include <QApplication>
 #include <QFontMetrics>

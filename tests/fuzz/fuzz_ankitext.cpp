@@ -1,9 +1,9 @@
 // Anki's text export: the header lines, any separator, quotes over lines and the markup of the
 // fields. Every pair must fit a column of a TAB dictionary, and the loader must give the tables
 // that the pairs give as TAB lines.
-#include "ankitextreader.h"
-#include "dictionaryreader.h"
 #include "textreaderfuzzing.h"
+#include "vocabulary/ankitextreader.h"
+#include "vocabulary/dictionaryreader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

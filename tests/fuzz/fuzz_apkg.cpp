@@ -3,8 +3,8 @@
 // current one. The reader may refuse a package, but never crash or hang, never give a side it
 // should have left out, and never leave its copy of the collection behind.
 #include "ankipackagedata.h"
-#include "ankipackagereader.h"
-#include "wordpairs.h"
+#include "vocabulary/ankipackagereader.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

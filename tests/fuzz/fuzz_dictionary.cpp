@@ -1,10 +1,10 @@
 // Dictionary bytes: encoding detection, the line parser and both word tables, read line by line
 // and through the loader the trainer reads its folders with, which cuts files into pieces for
 // its threads: both must give the same tables.
-#include "dictionaryloader.h"
-#include "dictionaryreader.h"
-#include "myfunctions.h"
-#include "word.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/myfunctions.h"
+#include "vocabulary/word.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

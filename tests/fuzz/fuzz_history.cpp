@@ -1,7 +1,7 @@
 // The answer history and its statistics on a database file of any content: they may refuse it,
 // move it aside or start anew, but never crash, hang or lose what this session recorded.
-#include "answerhistory.h"
-#include "historystatistics.h"
+#include "history/answerhistory.h"
+#include "history/historystatistics.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // but never crash, hang or expand it, never give a side it should have left out, and never name a
 // place that is no line of the document. The pairs it gives, as TAB lines, must give the tables
 // that loading the document gives.
-#include "kvtmlreader.h"
 #include "textreaderfuzzing.h"
+#include "vocabulary/kvtmlreader.h"
 
 #include <QBuffer>
 

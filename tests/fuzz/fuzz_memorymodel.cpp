@@ -1,8 +1,8 @@
 // The memory model on any parameters, stored states, grades and gaps: whatever a damaged history
 // holds, the model never gives a stability, difficulty, recall or interval out of range, and the
 // formulas with derivatives give the same values as without.
-#include "dual.h"
-#include "reviewscheduler.h"
+#include "history/dual.h"
+#include "history/reviewscheduler.h"
 
 #include <cmath>
 #include <cstdlib>

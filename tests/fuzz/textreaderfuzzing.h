@@ -1,11 +1,11 @@
 #ifndef MEMORANT_TESTS_TEXTREADERFUZZING_H
 #define MEMORANT_TESTS_TEXTREADERFUZZING_H
 
-#include "dictionaryformat.h"
-#include "dictionaryloader.h"
-#include "dictionaryreader.h"
-#include "word.h"
-#include "wordpairs.h"
+#include "vocabulary/dictionaryformat.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/word.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "answerdriver.h"
 
+#include "exercises/wordsremember.h"
+#include "exercises/wordsselect.h"
+#include "exercises/wordswrite.h"
 #include "lexdrill.h"
-#include "word.h"
+#include "vocabulary/word.h"
 #include "words.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "dictionarydata.h"
 
 #include "ankipackagedata.h"
-#include "dictionarychunk.h"
+#include "vocabulary/dictionarychunk.h"
 
 #include <QDir>
 #include <QFile>

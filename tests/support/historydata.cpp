@@ -1,7 +1,7 @@
 #include "historydata.h"
 
-#include "historyschema.h"
-#include "reviewscheduler.h"
+#include "history/historyschema.h"
+#include "history/reviewscheduler.h"
 
 #include <QFile>
 #include <QSqlDatabase>

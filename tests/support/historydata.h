@@ -1,7 +1,7 @@
 #ifndef MEMORANT_TESTS_HISTORYDATA_H
 #define MEMORANT_TESTS_HISTORYDATA_H
 
-#include "answerhistory.h"
+#include "history/answerhistory.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #ifndef MEMORANT_LOADEDTABLES_H
 #define MEMORANT_LOADEDTABLES_H
 
-#include "word.h"
+#include "vocabulary/word.h"
 
 #include <QHash>
 #include <QString>

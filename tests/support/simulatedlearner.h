@@ -1,8 +1,8 @@
 #ifndef MEMORANT_TESTS_SIMULATEDLEARNER_H
 #define MEMORANT_TESTS_SIMULATEDLEARNER_H
 
-#include "memoryfit.h"
-#include "memorymodel.h"
+#include "history/memoryfit.h"
+#include "history/memorymodel.h"
 
 #include <QString>
 

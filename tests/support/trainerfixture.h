@@ -3,12 +3,12 @@
 
 #include "dictionaryfolder.h"
 #include "environment.h"
-#include "exercise.h"
+#include "exercises/exercise.h"
 #include "lexdrill.h"
 #include "moduletable.h"
 #include "temporaryenvironment.h"
 #include "testmain.h"
-#include "word.h"
+#include "vocabulary/word.h"
 #include "words.h"
 
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "form.h"
 #include "moduletable.h"
 #include "temporaryenvironment.h"
-#include "word.h"
+#include "vocabulary/word.h"
 #include "words.h"
 
 #include <QGridLayout>

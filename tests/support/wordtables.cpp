@@ -1,6 +1,6 @@
 #include "wordtables.h"
 
-#include "word.h"
+#include "vocabulary/word.h"
 
 #include <QTest>
 

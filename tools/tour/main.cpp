@@ -4,7 +4,7 @@
 // The language is a code of InterfaceLanguage, Russian when absent; the pictures of another
 // language are named with its code in front ("en-01-news.png").
 #include "ankipackagedata.h"
-#include "answerhistory.h"
+#include "history/answerhistory.h"
 #include "historydata.h"
 #include "interfacelanguage.h"
 #include "memorant.h"

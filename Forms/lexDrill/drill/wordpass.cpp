@@ -1,8 +1,8 @@
-#include "wordpass.h"
+#include "drill/wordpass.h"
 
-#include "myfunctions.h"
-#include "reviewscheduler.h"
-#include "word.h"
+#include "history/reviewscheduler.h"
+#include "vocabulary/myfunctions.h"
+#include "vocabulary/word.h"
 
 #include <QSet>
 #include <QtGlobal>

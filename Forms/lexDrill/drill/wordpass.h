@@ -1,7 +1,7 @@
 #ifndef MEMORANT_WORDPASS_H
 #define MEMORANT_WORDPASS_H
 
-#include "answerhistory.h"
+#include "history/answerhistory.h"
 
 #include <QCoreApplication>
 #include <QHash>

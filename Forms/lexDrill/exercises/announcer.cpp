@@ -1,4 +1,4 @@
-#include "announcer.h"
+#include "exercises/announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

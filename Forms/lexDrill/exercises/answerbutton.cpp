@@ -1,4 +1,4 @@
-#include "answerbutton.h"
+#include "exercises/answerbutton.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "exercise.h"
+#include "exercises/exercise.h"
 
-#include "announcer.h"
-#include "exercisewidgets.h"
-#include "quizstep.h"
-#include "word.h"
+#include "drill/quizstep.h"
+#include "exercises/announcer.h"
+#include "exercises/exercisewidgets.h"
+#include "vocabulary/word.h"
 #include "words.h"
 
 #include <QHBoxLayout>

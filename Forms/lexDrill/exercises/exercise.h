@@ -1,10 +1,10 @@
 #ifndef MEMORANT_EXERCISE_H
 #define MEMORANT_EXERCISE_H
 
-#include "answerhistory.h"
-#include "exercisestatus.h"
+#include "drill/exercisestatus.h"
+#include "drill/nearmiss.h"
 #include "form.h"
-#include "nearmiss.h"
+#include "history/answerhistory.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "exercisewidgets.h"
+#include "exercises/exercisewidgets.h"
 
-#include "announcer.h"
-#include "exercisestatus.h"
+#include "drill/exercisestatus.h"
+#include "exercises/announcer.h"
 #include "words.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "wordsremember.h"
+#include "exercises/wordsremember.h"
 
-#include "announcer.h"
-#include "exercisewidgets.h"
-#include "word.h"
+#include "exercises/announcer.h"
+#include "exercises/exercisewidgets.h"
+#include "vocabulary/word.h"
 #include "words.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #ifndef MEMORANT_WORDSREMEMBER_H
 #define MEMORANT_WORDSREMEMBER_H
 
-#include "exercise.h"
+#include "exercises/exercise.h"
 
 #include <QHash>
 

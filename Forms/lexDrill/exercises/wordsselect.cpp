@@ -1,9 +1,9 @@
-#include "wordsselect.h"
+#include "exercises/wordsselect.h"
 
-#include "announcer.h"
-#include "answerbutton.h"
-#include "quizstep.h"
-#include "word.h"
+#include "drill/quizstep.h"
+#include "exercises/announcer.h"
+#include "exercises/answerbutton.h"
+#include "vocabulary/word.h"
 #include "words.h"
 
 #include <QKeyEvent>

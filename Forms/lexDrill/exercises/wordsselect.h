@@ -1,8 +1,8 @@
 #ifndef MEMORANT_WORDSSELECT_H
 #define MEMORANT_WORDSSELECT_H
 
-#include "answerbutton.h"
-#include "exercise.h"
+#include "exercises/answerbutton.h"
+#include "exercises/exercise.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "wordswrite.h"
+#include "exercises/wordswrite.h"
 
-#include "announcer.h"
+#include "drill/quizstep.h"
 #include "environment.h"
-#include "quizstep.h"
+#include "exercises/announcer.h"
 #include "settingkeys.h"
-#include "word.h"
+#include "vocabulary/word.h"
 #include "words.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #ifndef MEMORANT_WORDSWRITE_H
 #define MEMORANT_WORDSWRITE_H
 
-#include "exercise.h"
+#include "exercises/exercise.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "answerhistory.h"
+#include "history/answerhistory.h"
 
-#include "answerhistorywriter.h"
+#include "history/answerhistorywriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

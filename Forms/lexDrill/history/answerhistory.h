@@ -1,10 +1,10 @@
 #ifndef MEMORANT_ANSWERHISTORY_H
 #define MEMORANT_ANSWERHISTORY_H
 
-#include "historyfile.h"
-#include "historyschema.h"
-#include "historystatistics.h"
-#include "reviewscheduler.h"
+#include "history/historyfile.h"
+#include "history/historyschema.h"
+#include "history/historystatistics.h"
+#include "history/reviewscheduler.h"
 #include "workerthread.h"
 
 #include <QAtomicInt>

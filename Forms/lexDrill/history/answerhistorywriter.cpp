@@ -1,4 +1,4 @@
-#include "answerhistorywriter.h"
+#include "history/answerhistorywriter.h"
 
 #include <QMutexLocker>
 #include <QSqlDatabase>

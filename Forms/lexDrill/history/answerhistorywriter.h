@@ -1,10 +1,10 @@
 #ifndef MEMORANT_ANSWERHISTORYWRITER_H
 #define MEMORANT_ANSWERHISTORYWRITER_H
 
-#include "dayfirstanswers.h"
-#include "historyfile.h"
-#include "modelupkeep.h"
-#include "reviewscheduler.h"
+#include "history/dayfirstanswers.h"
+#include "history/historyfile.h"
+#include "history/modelupkeep.h"
+#include "history/reviewscheduler.h"
 
 #include <QDateTime>
 #include <QHash>

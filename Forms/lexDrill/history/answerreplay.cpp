@@ -1,4 +1,4 @@
-#include "answerreplay.h"
+#include "history/answerreplay.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

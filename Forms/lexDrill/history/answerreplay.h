@@ -1,8 +1,8 @@
 #ifndef MEMORANT_ANSWERREPLAY_H
 #define MEMORANT_ANSWERREPLAY_H
 
-#include "memoryfit.h"
-#include "reviewscheduler.h"
+#include "history/memoryfit.h"
+#include "history/reviewscheduler.h"
 
 #include <QHash>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "dayfirstanswers.h"
+#include "history/dayfirstanswers.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "historyfile.h"
+#include "history/historyfile.h"
 
-#include "answerreplay.h"
-#include "historyschema.h"
-#include "reviewscheduler.h"
-#include "sqliteresult.h"
+#include "history/answerreplay.h"
+#include "history/historyschema.h"
+#include "history/reviewscheduler.h"
+#include "history/sqliteresult.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "historyschema.h"
+#include "history/historyschema.h"
 
 QStringList HistorySchema::step(int fromVersion)
 {

@@ -1,8 +1,8 @@
-#include "historystatistics.h"
+#include "history/historystatistics.h"
 
-#include "answerhistory.h"
-#include "memorymodel.h"
-#include "sqliteresult.h"
+#include "history/answerhistory.h"
+#include "history/memorymodel.h"
+#include "history/sqliteresult.h"
 
 #include <QFile>
 #include <QFileInfo>

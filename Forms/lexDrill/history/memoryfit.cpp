@@ -1,6 +1,6 @@
-#include "memoryfit.h"
+#include "history/memoryfit.h"
 
-#include "dual.h"
+#include "history/dual.h"
 
 #include <algorithm>
 #include <array>

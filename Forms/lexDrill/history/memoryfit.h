@@ -1,7 +1,7 @@
 #ifndef MEMORANT_MEMORYFIT_H
 #define MEMORANT_MEMORYFIT_H
 
-#include "memorymodel.h"
+#include "history/memorymodel.h"
 
 #include <QtGlobal>
 

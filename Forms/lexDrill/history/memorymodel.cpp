@@ -1,4 +1,4 @@
-#include "memorymodel.h"
+#include "history/memorymodel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "modelupkeep.h"
+#include "history/modelupkeep.h"
 
-#include "answerreplay.h"
-#include "historyfile.h"
-#include "reviewscheduler.h"
+#include "history/answerreplay.h"
+#include "history/historyfile.h"
+#include "history/reviewscheduler.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

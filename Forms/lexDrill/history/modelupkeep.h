@@ -1,7 +1,7 @@
 #ifndef MEMORANT_MODELUPKEEP_H
 #define MEMORANT_MODELUPKEEP_H
 
-#include "memoryfit.h"
+#include "history/memoryfit.h"
 
 #include <QList>
 #include <QPair>

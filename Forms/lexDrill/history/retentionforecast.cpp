@@ -1,6 +1,6 @@
-#include "retentionforecast.h"
+#include "history/retentionforecast.h"
 
-#include "historystatistics.h"
+#include "history/historystatistics.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #ifndef MEMORANT_RETENTIONFORECAST_H
 #define MEMORANT_RETENTIONFORECAST_H
 
-#include "memorymodel.h"
-#include "reviewscheduler.h"
+#include "history/memorymodel.h"
+#include "history/reviewscheduler.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "reviewscheduler.h"
+#include "history/reviewscheduler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #ifndef MEMORANT_REVIEWSCHEDULER_H
 #define MEMORANT_REVIEWSCHEDULER_H
 
-#include "memorymodel.h"
+#include "history/memorymodel.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "sqliteresult.h"
+#include "history/sqliteresult.h"
 
 #include <QSqlError>
 

@@ -1,8 +1,8 @@
-#include "ankicollectionreader.h"
+#include "vocabulary/ankicollectionreader.h"
 
-#include "ankimarkup.h"
-#include "notetypesjson.h"
-#include "wordpairs.h"
+#include "vocabulary/ankimarkup.h"
+#include "vocabulary/notetypesjson.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QFile>
 #include <QSet>

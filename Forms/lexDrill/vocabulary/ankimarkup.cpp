@@ -1,6 +1,6 @@
-#include "ankimarkup.h"
+#include "vocabulary/ankimarkup.h"
 
-#include "htmlentities.h"
+#include "vocabulary/htmlentities.h"
 
 #include <algorithm>
 

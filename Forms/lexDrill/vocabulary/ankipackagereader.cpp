@@ -1,8 +1,8 @@
-#include "ankipackagereader.h"
+#include "vocabulary/ankipackagereader.h"
 
-#include "ankicollectionreader.h"
 #include "privatetemporaryfolder.h"
-#include "wordpairs.h"
+#include "vocabulary/ankicollectionreader.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "ankitextreader.h"
+#include "vocabulary/ankitextreader.h"
 
-#include "ankimarkup.h"
-#include "delimitedtext.h"
-#include "dictionaryreader.h"
-#include "wordpairs.h"
+#include "vocabulary/ankimarkup.h"
+#include "vocabulary/delimitedtext.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
-#include "csvreader.h"
+#include "vocabulary/csvreader.h"
 
-#include "delimitedtext.h"
-#include "dictionaryreader.h"
-#include "wordpairs.h"
+#include "vocabulary/delimitedtext.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/wordpairs.h"
 
 namespace {
 bool isOneOf(QStringView field, const char16_t *const *names)

@@ -1,6 +1,6 @@
-#include "delimitedtext.h"
+#include "vocabulary/delimitedtext.h"
 
-#include "dictionaryreader.h"
+#include "vocabulary/dictionaryreader.h"
 
 #include <algorithm>
 

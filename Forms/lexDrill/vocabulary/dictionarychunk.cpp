@@ -1,6 +1,6 @@
-#include "dictionarychunk.h"
+#include "vocabulary/dictionarychunk.h"
 
-#include "dictionaryline.h"
+#include "vocabulary/dictionaryline.h"
 
 namespace {
 bool isBlank(QStringView text)

@@ -1,6 +1,6 @@
-#include "dictionaryformat.h"
+#include "vocabulary/dictionaryformat.h"
 
-#include "ankitextreader.h"
+#include "vocabulary/ankitextreader.h"
 
 QStringList DictionaryFormat::wildcards()
 {

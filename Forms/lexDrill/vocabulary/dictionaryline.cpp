@@ -1,4 +1,4 @@
-#include "dictionaryline.h"
+#include "vocabulary/dictionaryline.h"
 
 DictionaryLine DictionaryLine::parse(QStringView text)
 {

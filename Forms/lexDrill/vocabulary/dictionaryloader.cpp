@@ -1,15 +1,15 @@
-#include "dictionaryloader.h"
+#include "vocabulary/dictionaryloader.h"
 
-#include "ankipackagereader.h"
-#include "ankitextreader.h"
-#include "csvreader.h"
-#include "dictionarychunk.h"
-#include "dictionaryformat.h"
-#include "dictionarypipeline.h"
-#include "dictionaryreader.h"
-#include "kvtmlreader.h"
-#include "word.h"
-#include "wordpairs.h"
+#include "vocabulary/ankipackagereader.h"
+#include "vocabulary/ankitextreader.h"
+#include "vocabulary/csvreader.h"
+#include "vocabulary/dictionarychunk.h"
+#include "vocabulary/dictionaryformat.h"
+#include "vocabulary/dictionarypipeline.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/kvtmlreader.h"
+#include "vocabulary/word.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QBuffer>
 

@@ -1,9 +1,9 @@
 #ifndef MEMORANT_DICTIONARYLOADER_H
 #define MEMORANT_DICTIONARYLOADER_H
 
-#include "dictionaryformat.h"
-#include "dictionaryreader.h"
-#include "myfunctions.h"
+#include "vocabulary/dictionaryformat.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/myfunctions.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "dictionarypipeline.h"
+#include "vocabulary/dictionarypipeline.h"
 
-#include "word.h"
+#include "vocabulary/word.h"
 
 #include <QThread>
 

@@ -1,8 +1,8 @@
 #ifndef MEMORANT_DICTIONARYPIPELINE_H
 #define MEMORANT_DICTIONARYPIPELINE_H
 
-#include "dictionarychunk.h"
-#include "dictionaryreader.h"
+#include "vocabulary/dictionarychunk.h"
+#include "vocabulary/dictionaryreader.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "dictionaryreader.h"
+#include "vocabulary/dictionaryreader.h"
 
 #include "regularfile.h"
-#include "utf8.h"
+#include "vocabulary/utf8.h"
 
 #include <QBuffer>
 

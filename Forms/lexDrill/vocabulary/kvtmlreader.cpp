@@ -1,8 +1,8 @@
-#include "kvtmlreader.h"
+#include "vocabulary/kvtmlreader.h"
 
-#include "dictionaryline.h"
-#include "utf8.h"
-#include "wordpairs.h"
+#include "vocabulary/dictionaryline.h"
+#include "vocabulary/utf8.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QXmlStreamReader>
 

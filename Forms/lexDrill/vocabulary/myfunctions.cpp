@@ -1,7 +1,7 @@
-#include "myfunctions.h"
+#include "vocabulary/myfunctions.h"
 
-#include "dictionaryline.h"
-#include "dictionaryreader.h"
+#include "vocabulary/dictionaryline.h"
+#include "vocabulary/dictionaryreader.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "notetypesjson.h"
+#include "vocabulary/notetypesjson.h"
 
 #include <QByteArray>
 

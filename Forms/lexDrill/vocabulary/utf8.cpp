@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "vocabulary/utf8.h"
 
 #include <cstring>
 

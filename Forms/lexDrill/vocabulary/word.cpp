@@ -1,4 +1,4 @@
-#include "word.h"
+#include "vocabulary/word.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
-#include "wordpairs.h"
+#include "vocabulary/wordpairs.h"
 
-#include "dictionaryline.h"
+#include "vocabulary/dictionaryline.h"
 
 #include <utility>
 

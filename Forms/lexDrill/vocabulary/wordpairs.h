@@ -1,7 +1,7 @@
 #ifndef MEMORANT_WORDPAIRS_H
 #define MEMORANT_WORDPAIRS_H
 
-#include "dictionarychunk.h"
+#include "vocabulary/dictionarychunk.h"
 
 #include <QCoreApplication>
 #include <QString>

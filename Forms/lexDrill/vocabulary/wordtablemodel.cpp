@@ -1,6 +1,6 @@
-#include "wordtablemodel.h"
+#include "vocabulary/wordtablemodel.h"
 
-#include "word.h"
+#include "vocabulary/word.h"
 
 void WordTableModel::setWords(const QHash<int, Word *> *table, bool onlySelected)
 {

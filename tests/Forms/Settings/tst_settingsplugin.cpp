@@ -1,11 +1,11 @@
-#include "answerhistory.h"
 #include "environment.h"
+#include "history/answerhistory.h"
+#include "history/retentionforecast.h"
 #include "historydata.h"
 #include "hosttree.h"
 #include "memorant.h"
 #include "modalanswerer.h"
 #include "news.h"
-#include "retentionforecast.h"
 #include "stylefactory.h"
 #include "testmain.h"
 

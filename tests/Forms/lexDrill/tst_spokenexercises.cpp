@@ -1,9 +1,9 @@
-#include "announcer.h"
+#include "exercises/announcer.h"
+#include "exercises/wordsremember.h"
+#include "exercises/wordsselect.h"
+#include "exercises/wordswrite.h"
 #include "testmain.h"
 #include "trainerfixture.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QAccessible>
 #include <QPushButton>

@@ -13,7 +13,7 @@
 #include "wordtables.h"
 
 #include "loadprogressdialog.h"
-#include "myfunctions.h"
+#include "vocabulary/myfunctions.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "answerhistory.h"
-#include "dictionaryloader.h"
-#include "myfunctions.h"
+#include "drill/wordpass.h"
+#include "history/answerhistory.h"
 #include "testmain.h"
-#include "word.h"
-#include "wordpass.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/myfunctions.h"
+#include "vocabulary/word.h"
 
 #include <QtTest>
 
@@ -518,8 +518,8 @@ void TestWordPass::bothWays()
             pass.build(order, states.history);
     const int count = int(chosenForward.size() + chosenBack.size());
     QCOMPARE(pass.progress(), count > 0 ? 100 : 0);
-    QVERIFY(pass.statistics(states.history).startsWith(
-        QStringLiteral("Общее количество изучаемых слов: %1\n").arg(count)));
+    QVERIFY(pass.statistics(states.history)
+                .startsWith(QStringLiteral("Общее количество изучаемых слов: %1\n").arg(count)));
 }
 
 MEMORANT_TEST_MAIN(TestWordPass)

@@ -1,11 +1,11 @@
 #include "answerdriver.h"
-#include "answerhistory.h"
+#include "exercises/wordsremember.h"
+#include "exercises/wordsselect.h"
+#include "exercises/wordswrite.h"
+#include "history/answerhistory.h"
 #include "pronunciation.h"
 #include "testmain.h"
 #include "trainerfixture.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QPushButton>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
+#include "exercises/wordsremember.h"
+#include "exercises/wordsselect.h"
+#include "exercises/wordswrite.h"
 #include "modalanswerer.h"
 #include "testmain.h"
 #include "trainerfixture.h"
 #include "trickytext.h"
-#include "wordsremember.h"
-#include "wordsselect.h"
-#include "wordswrite.h"
 
 #include <QProgressBar>
 #include <QPushButton>

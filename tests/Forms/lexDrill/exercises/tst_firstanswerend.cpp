@@ -1,9 +1,9 @@
 #include "answerdriver.h"
-#include "answerhistory.h"
-#include "historystatistics.h"
+#include "exercises/wordsselect.h"
+#include "history/answerhistory.h"
+#include "history/historystatistics.h"
 #include "testmain.h"
 #include "trainerfixture.h"
-#include "wordsselect.h"
 
 #include <QDate>
 #include <QPushButton>

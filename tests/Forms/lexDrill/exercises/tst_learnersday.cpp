@@ -1,5 +1,5 @@
 #include "answerdriver.h"
-#include "answerhistory.h"
+#include "history/answerhistory.h"
 #include "settingkeys.h"
 #include "testmain.h"
 #include "trainerfixture.h"

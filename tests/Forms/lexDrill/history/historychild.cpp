@@ -11,8 +11,8 @@
 //       prints "folder writable" when it may make a file beside <file>; otherwise reads the
 //       statistics of <file> as of the Julian day <day> and prints "answers <count>", then
 //       "error <text>".
-#include "answerhistory.h"
-#include "historystatistics.h"
+#include "history/answerhistory.h"
+#include "history/historystatistics.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "answerhistory.h"
 #include "databaseholder.h"
-#include "reviewscheduler.h"
+#include "history/answerhistory.h"
+#include "history/reviewscheduler.h"
 #include "testmain.h"
 
 #include <QDir>

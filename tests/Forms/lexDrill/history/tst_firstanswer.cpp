@@ -1,6 +1,6 @@
+#include "history/historystatistics.h"
 #include "historydata.h"
-#include "historystatistics.h"
-#include "statisticswindow.h"
+#include "statistics/statisticswindow.h"
 #include "testmain.h"
 
 #include <QChart>

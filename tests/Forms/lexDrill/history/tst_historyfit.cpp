@@ -1,6 +1,6 @@
-#include "answerhistory.h"
+#include "history/answerhistory.h"
+#include "history/reviewscheduler.h"
 #include "historydata.h"
-#include "reviewscheduler.h"
 #include "simulatedlearner.h"
 #include "testmain.h"
 

@@ -1,4 +1,4 @@
-#include "answerhistory.h"
+#include "history/answerhistory.h"
 #include "historydata.h"
 #include "testmain.h"
 

@@ -1,5 +1,5 @@
-#include "memoryfit.h"
-#include "memorymodel.h"
+#include "history/memoryfit.h"
+#include "history/memorymodel.h"
 #include "simulatedlearner.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "dual.h"
-#include "memorymodel.h"
+#include "history/dual.h"
+#include "history/memorymodel.h"
 #include "testmain.h"
 
 #include <QtTest>

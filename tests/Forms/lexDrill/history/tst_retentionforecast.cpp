@@ -1,7 +1,7 @@
+#include "history/memorymodel.h"
+#include "history/retentionforecast.h"
+#include "history/reviewscheduler.h"
 #include "historydata.h"
-#include "memorymodel.h"
-#include "retentionforecast.h"
-#include "reviewscheduler.h"
 #include "testmain.h"
 
 #include <QCryptographicHash>

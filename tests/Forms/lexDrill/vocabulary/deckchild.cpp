@@ -2,8 +2,8 @@
 //   deckchild <package>
 //       reads the package; once the first batch of pairs arrives, prints "reading" and waits for
 //       ever, its copy of the collection in the temporary folder, until it is killed.
-#include "ankipackagereader.h"
-#include "wordpairs.h"
+#include "vocabulary/ankipackagereader.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QCoreApplication>
 #include <QFile>

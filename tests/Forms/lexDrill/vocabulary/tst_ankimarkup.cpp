@@ -1,9 +1,9 @@
-#include "ankimarkup.h"
 #include "ankipackagedata.h"
 #include "dictionaryfolder.h"
-#include "dictionaryloader.h"
-#include "htmlentities.h"
-#include "word.h"
+#include "vocabulary/ankimarkup.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/htmlentities.h"
+#include "vocabulary/word.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // Anki packages in each of the layouts Anki has used (AnkiPackageData), read back.
-#include "ankicollectionreader.h"
 #include "ankipackagedata.h"
-#include "ankipackagereader.h"
 #include "dictionarydata.h"
-#include "wordpairs.h"
+#include "vocabulary/ankicollectionreader.h"
+#include "vocabulary/ankipackagereader.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,11 +2,11 @@
 // with no copy of a deck left behind by a program that was killed while it read one.
 #include "ankipackagedata.h"
 #include "dictionaryfolder.h"
-#include "dictionaryloader.h"
 #include "loadedtables.h"
 #include "privatetemporaryfolder.h"
-#include "word.h"
-#include "wordpairs.h"
+#include "vocabulary/dictionaryloader.h"
+#include "vocabulary/word.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QDir>
 #include <QProcess>

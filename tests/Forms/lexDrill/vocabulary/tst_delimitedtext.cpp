@@ -1,9 +1,9 @@
-#include "ankitextreader.h"
-#include "csvreader.h"
 #include "dictionarydata.h"
-#include "dictionaryformat.h"
-#include "dictionaryreader.h"
-#include "wordpairs.h"
+#include "vocabulary/ankitextreader.h"
+#include "vocabulary/csvreader.h"
+#include "vocabulary/dictionaryformat.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QtTest>
 

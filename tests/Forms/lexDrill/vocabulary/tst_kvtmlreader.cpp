@@ -1,9 +1,9 @@
 // KDE vocabulary documents made here, line by line, in both versions of the format, and the
 // documents a careless or hostile writer could make of it.
 #include "dictionarydata.h"
-#include "dictionaryline.h"
-#include "kvtmlreader.h"
-#include "wordpairs.h"
+#include "vocabulary/dictionaryline.h"
+#include "vocabulary/kvtmlreader.h"
+#include "vocabulary/wordpairs.h"
 
 #include <QBuffer>
 #include <QFile>

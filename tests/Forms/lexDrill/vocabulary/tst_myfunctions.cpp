@@ -1,7 +1,7 @@
 #include "dictionaryfolder.h"
-#include "dictionaryreader.h"
-#include "myfunctions.h"
 #include "testmain.h"
+#include "vocabulary/dictionaryreader.h"
+#include "vocabulary/myfunctions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The cloze note types of the JSON that older collections hold, read a character at a time, as
 // Qt's JSON reader reads the whole document.
-#include "notetypesjson.h"
+#include "vocabulary/notetypesjson.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
 #include "testmain.h"
-#include "utf8.h"
+#include "vocabulary/utf8.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "nearmiss.h"
+#include "drill/nearmiss.h"
 
 NearMiss::Kind NearMiss::compare(const QString &entry, const QStringList &missing)
 {

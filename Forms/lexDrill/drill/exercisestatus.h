@@ -1,7 +1,7 @@
 #ifndef MEMORANT_EXERCISESTATUS_H
 #define MEMORANT_EXERCISESTATUS_H
 
-#include "nearmiss.h"
+#include "drill/nearmiss.h"
 
 #include <QCoreApplication>
 #include <QString>

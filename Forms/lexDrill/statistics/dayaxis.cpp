@@ -1,4 +1,4 @@
-#include "dayaxis.h"
+#include "statistics/dayaxis.h"
 
 #include <QDate>
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
-#include "exercisestatus.h"
-#include "nearmiss.h"
+#include "drill/exercisestatus.h"
+#include "drill/nearmiss.h"
 #include "testmain.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "exercisestatus.h"
+#include "drill/exercisestatus.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "statisticswindow.h"
+#include "statistics/statisticswindow.h"
 
-#include "answerhistory.h"
-#include "countcaption.h"
-#include "dayaxis.h"
-#include "historystatistics.h"
+#include "history/answerhistory.h"
+#include "history/historystatistics.h"
+#include "statistics/countcaption.h"
+#include "statistics/dayaxis.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -1,7 +1,7 @@
-#include "quizstep.h"
+#include "drill/quizstep.h"
 
-#include "myfunctions.h"
-#include "word.h"
+#include "vocabulary/myfunctions.h"
+#include "vocabulary/word.h"
 
 namespace {
 constexpr int distractorDraws = 100;

@@ -1,4 +1,4 @@
-#include "countcaption.h"
+#include "statistics/countcaption.h"
 
 #include <QPainter>
 #include <QStringList>

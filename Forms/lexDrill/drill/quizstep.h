@@ -1,9 +1,9 @@
 #ifndef MEMORANT_QUIZSTEP_H
 #define MEMORANT_QUIZSTEP_H
 
-#include "exercisestatus.h"
-#include "nearmiss.h"
-#include "wordpass.h"
+#include "drill/exercisestatus.h"
+#include "drill/nearmiss.h"
+#include "drill/wordpass.h"
 
 #include <QCoreApplication>
 #include <QHash>

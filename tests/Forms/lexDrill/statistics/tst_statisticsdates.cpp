@@ -1,6 +1,6 @@
-#include "dayaxis.h"
-#include "historystatistics.h"
-#include "statisticswindow.h"
+#include "history/historystatistics.h"
+#include "statistics/dayaxis.h"
+#include "statistics/statisticswindow.h"
 #include "testmain.h"
 
 #include <QChart>

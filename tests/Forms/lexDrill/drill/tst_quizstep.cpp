@@ -1,7 +1,7 @@
-#include "myfunctions.h"
-#include "quizstep.h"
+#include "drill/quizstep.h"
 #include "testmain.h"
-#include "word.h"
+#include "vocabulary/myfunctions.h"
+#include "vocabulary/word.h"
 
 #include <QtTest>
 
