@@ -963,6 +963,20 @@ the exercises use</translation>
 for the exercises again</translation>
     </message>
     <message>
+        <source>Повторить о&amp;шибки</source>
+        <translation>Re&amp;peat errors</translation>
+    </message>
+    <message>
+        <source>Упражнение по словам, в которых сегодня были ошибки
+в выбранном направлении (Ctrl+E)</source>
+        <translation>An exercise of the words answered wrong today
+in the chosen direction (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>Сегодня ошибок нет</source>
+        <translation>No mistakes today</translation>
+    </message>
+    <message>
         <source>Направление перевода</source>
         <translation>Translation direction</translation>
     </message>

@@ -130,6 +130,11 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
         QKeySequence::fromString(ExerciseStatus::sayAgainKey(), QKeySequence::PortableText), this);
     sayAgain->setContext(Qt::WidgetWithChildrenShortcut);
     connect(sayAgain, &QShortcut::activated, words, &Words::wordSayAgain);
+    // Today's errors once more, from any tab.
+    auto *repeat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    repeat->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(repeat, &QShortcut::activated, this, &LexDrill::repeatErrors);
+    connect(words->buttonRepeatErrors, &QPushButton::clicked, this, &LexDrill::repeatErrors);
 }
 
 void LexDrill::addPage(QWidget *page, const QString &title)
@@ -256,6 +261,15 @@ void LexDrill::start(Exercise *exercise)
 {
     if (exercise->init())
         tabWidget->setCurrentIndex(settingsTab + 1 + exercises.indexOf(exercise));
+}
+
+void LexDrill::repeatErrors()
+{
+    Exercise *exercise = exerciseShown();
+    if (!exercise)
+        exercise = wordsSelect;
+    if (words->chooseMissed())
+        start(exercise);
 }
 
 QWidget *LexDrill::answeringPage() const

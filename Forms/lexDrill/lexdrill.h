@@ -63,6 +63,9 @@ public Q_SLOTS:
     void show();
     // Starts exercise and shows its tab, unless no words could be chosen for it.
     void start(Exercise *exercise);
+    // Starts the exercise shown (the choice on the settings tab) over the words missed today in
+    // the chosen direction, unless there are none.
+    void repeatErrors();
     // Writes the answers given so far and shows what the history holds.
     void statisticsShow();
     // The settings dialog has saved the store: the desired retention goes to the history.

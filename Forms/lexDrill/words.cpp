@@ -260,6 +260,22 @@ bool Words::chooseNext()
     return true;
 }
 
+bool Words::chooseMissed()
+{
+    if (loading)
+        return false;
+    MessageBox box(dialog);
+    if (wordsForward.isEmpty()) {
+        box.showInformation(tr("Выберите папку со словарями"));
+        return false;
+    }
+    if (pass.selectMissed(*answerHistory()) == 0) {
+        box.showInformation(tr("Сегодня ошибок нет"));
+        return false;
+    }
+    return true;
+}
+
 void Words::chooseAgain()
 {
     if (!loading && chosenOrder() == WordPass::DueFirst)

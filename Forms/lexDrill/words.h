@@ -63,6 +63,10 @@ public:
     // Chooses the next words for an exercise: as many as the tab says, due ones first, whatever
     // the order on the tab. False while a load runs.
     bool chooseNext();
+    // Chooses for an exercise exactly the words missed today in the tab's direction (both
+    // tables' with both directions). False, after telling the learner, when there are none, when
+    // no dictionaries are loaded, and while a load runs.
+    bool chooseMissed();
     // Chooses the words again for a restart when the tab's order is due-first, so that the words
     // still due come before those answered already; otherwise the choice stays as it is.
     void chooseAgain();

@@ -140,6 +140,11 @@ void WordsTab::buildSizeBlock()
     layoutKolvo->addWidget(lineEditKolvo);
     layoutKolvo->addWidget(buttonLearnShow);
     layoutKolvo->addWidget(buttonRefresh);
+    buttonRepeatErrors = new QPushButton(tr("Повторить о&шибки"));
+    buttonRepeatErrors->setObjectName(QStringLiteral("buttonRepeatErrors"));
+    buttonRepeatErrors->setToolTip(tr("Упражнение по словам, в которых сегодня были ошибки\n"
+                                      "в выбранном направлении (Ctrl+E)"));
+    layoutKolvo->addWidget(buttonRepeatErrors);
     layoutKolvo->addStretch();
 }
 

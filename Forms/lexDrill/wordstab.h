@@ -63,6 +63,8 @@ public:
     QLineEdit *lineEditKolvo;
     QPushButton *buttonLearnShow;
     QPushButton *buttonRefresh;
+    // Starts an exercise over the words missed today; the trainer connects it.
+    QPushButton *buttonRepeatErrors;
     QHBoxLayout *layoutOptions;
     QGroupBox *groupBoxDirection;
     QVBoxLayout *layoutDirection;

@@ -117,6 +117,38 @@ void WordPass::select(int size, Order sort, const AnswerHistory &history)
     order.clear();
 }
 
+int WordPass::selectMissed(const AnswerHistory &history)
+{
+    QList<std::pair<QHash<int, Word *> *, AnswerHistory::Direction>> tables;
+    if (both)
+        tables = {{&forward, AnswerHistory::Forward}, {&back, AnswerHistory::Back}};
+    else
+        tables = {{current, direction()}};
+    // The missed words found in the tables loaded now, by table; a word of another folder is
+    // not among them.
+    QList<QList<Word *>> found;
+    int count = 0;
+    for (const auto &[table, side] : std::as_const(tables)) {
+        const QHash<QString, int> &names = table == &back ? backByName : forwardByName;
+        QList<Word *> words;
+        for (const QString &name : history.missedToday(side))
+            if (Word *word = table->value(names.value(name, -1)))
+                words << word;
+        count += int(words.size());
+        found << words;
+    }
+    if (count == 0)
+        return 0;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        for (Word *word : std::as_const(*tables.at(i).first))
+            word->selected = false;
+        for (Word *word : std::as_const(found.at(i)))
+            word->selected = true;
+    }
+    chosenCount = count;
+    return count;
+}
+
 int WordPass::changeDirection(AnswerHistory::Direction direction)
 {
     const bool toBack = direction == AnswerHistory::Back;

@@ -69,6 +69,10 @@ public:
     // fewer than 0: none); history gives the memory states for DueFirst and is not read for
     // the others.
     void select(int size, Order order, const AnswerHistory &history);
+    // Chooses exactly the words answered wrong today in the history, any time and in any exercise:
+    // those of the current table in its direction, or of both tables in theirs when both are
+    // taken. Returns how many are chosen; with none the choice is left as it was.
+    int selectMissed(const AnswerHistory &history);
     // Makes the table of direction the current one and chooses in it the translations of the
     // words chosen in the other; returns how many words are chosen now.
     int changeDirection(AnswerHistory::Direction direction);

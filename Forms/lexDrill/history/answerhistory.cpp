@@ -280,6 +280,11 @@ std::optional<bool> AnswerHistory::firstAnswerToday(const QString &word, Directi
     return writer.get()->firstAnswer(dayOf(now()), word, direction);
 }
 
+QStringList AnswerHistory::missedToday(Direction direction) const
+{
+    return writer.get()->missed(dayOf(now()), direction);
+}
+
 bool AnswerHistory::isReadOnly() const
 {
     return writer.get()->isReadOnly();

@@ -104,6 +104,9 @@ public:
     // when it has not been answered today. Never waits: the answers of this session count at
     // once, those given earlier today once isLoaded().
     std::optional<bool> firstAnswerToday(const QString &word, Direction direction) const;
+    // The words of direction answered wrong at least once today, in any exercise. Never waits,
+    // as firstAnswerToday().
+    QStringList missedToday(Direction direction) const;
     // True when the history cannot keep new answers (a database of a later version). Waits as
     // review() does.
     bool isReadOnly() const;

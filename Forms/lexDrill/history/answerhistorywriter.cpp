@@ -113,6 +113,12 @@ std::optional<bool> AnswerHistoryWriter::firstAnswer(qint64 day, const QString &
     return firstAnswers.firstRight(day, word, direction);
 }
 
+QStringList AnswerHistoryWriter::missed(qint64 day, int direction)
+{
+    QMutexLocker lock(&mutex);
+    return firstAnswers.missed(day, direction);
+}
+
 bool AnswerHistoryWriter::isLoaded()
 {
     QMutexLocker lock(&mutex);
@@ -147,14 +153,16 @@ void AnswerHistoryWriter::open(const QString &path, const QDateTime &now, qint64
     openedOn = today;
     States found;
     QHash<DayFirstAnswers::Key, bool> earlier;
+    QSet<DayFirstAnswers::Key> missedEarlier;
     if (opened(file.open(path, now, busyTimeout, scheduler()))) {
         found = readStates();
         // Before this session's answers are written: all of these came before them.
         earlier = DayFirstAnswers::read(file.database(), today);
+        missedEarlier = DayFirstAnswers::readMissed(file.database(), today);
     }
     {
         QMutexLocker lock(&mutex);
-        firstAnswers.addEarlier(today, earlier);
+        firstAnswers.addEarlier(today, earlier, missedEarlier);
     }
     finishLoading(number, found);
     considerFit();

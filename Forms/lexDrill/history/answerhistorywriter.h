@@ -63,6 +63,9 @@ public:
     // Whether the first answer on day to word in direction was right, as far as the boxes have
     // been read; never waits.
     std::optional<bool> firstAnswer(qint64 day, const QString &word, int direction);
+    // The words of direction answered wrong at least once on day, as far as the boxes have been
+    // read; never waits.
+    QStringList missed(qint64 day, int direction);
     // Whether the boxes have been read; never waits.
     bool isLoaded();
     // How often review() or isReadOnly() had to wait for the boxes.

@@ -8,23 +8,29 @@ void DayFirstAnswers::note(qint64 day, const QString &word, int direction, bool 
     if (day != recordDay) {
         recordDay = day;
         first.clear();
+        wrong.clear();
     }
+    if (!right)
+        wrong.insert(Key(word, direction));
     // A later answer leaves the first as it is.
     const Key key(word, direction);
     if (!first.contains(key))
         first.insert(key, right);
 }
 
-void DayFirstAnswers::addEarlier(qint64 day, const QHash<Key, bool> &earlier)
+void DayFirstAnswers::addEarlier(qint64 day, const QHash<Key, bool> &earlier,
+                                 const QSet<Key> &missed)
 {
     if (day < recordDay && !first.isEmpty())
         return;
     if (day != recordDay) {
         recordDay = day;
         first.clear();
+        wrong.clear();
     }
     for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
         first.insert(it.key(), it.value());
+    wrong.unite(missed);
 }
 
 std::optional<bool> DayFirstAnswers::firstRight(qint64 day, const QString &word,
@@ -36,6 +42,17 @@ std::optional<bool> DayFirstAnswers::firstRight(qint64 day, const QString &word,
     if (found == first.cend())
         return std::nullopt;
     return *found;
+}
+
+QStringList DayFirstAnswers::missed(qint64 day, int direction) const
+{
+    QStringList words;
+    if (day != recordDay)
+        return words;
+    for (const Key &key : wrong)
+        if (key.second == direction)
+            words << key.first;
+    return words;
 }
 
 QHash<DayFirstAnswers::Key, bool> DayFirstAnswers::read(const QSqlDatabase &database, qint64 day)
@@ -54,5 +71,22 @@ QHash<DayFirstAnswers::Key, bool> DayFirstAnswers::read(const QSqlDatabase &data
     while (query.next())
         found.insert(Key(query.value(0).toString(), query.value(1).toInt()),
                      query.value(2).toInt() == 1);
+    return found;
+}
+
+QSet<DayFirstAnswers::Key> DayFirstAnswers::readMissed(const QSqlDatabase &database, qint64 day)
+{
+    QSet<Key> found;
+    if (!database.isOpen())
+        return found;
+    QSqlQuery query(database);
+    if (!query.prepare(QStringLiteral("SELECT DISTINCT word, direction FROM answers "
+                                      "WHERE day = ? AND \"right\" IS NOT 1")))
+        return found;
+    query.addBindValue(day);
+    if (!query.exec())
+        return found;
+    while (query.next())
+        found.insert(Key(query.value(0).toString(), query.value(1).toInt()));
     return found;
 }

@@ -3,7 +3,9 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,8 +13,9 @@ class QSqlDatabase;
 
 // The first answer of one day to every word answered that day, a word in each direction apart:
 // whether the learner knew it at once that day, whatever came after in that exercise or a later
-// one. The statistics count the same from the database; this is kept in memory as answers are
-// recorded, so that the window can tell it without waiting for the database.
+// one; and which of them were answered wrong at least once that day, to repeat the errors. The
+// statistics count the same from the database; this is kept in memory as answers are recorded, so
+// that the window can tell it without waiting for the database.
 class DayFirstAnswers
 {
 public:
@@ -22,18 +25,25 @@ public:
     void note(qint64 day, const QString &word, int direction, bool right);
     // The answers of day given before this record began, read from the database: they come
     // before every answer noted here. Those of a day older than the noted ones are dropped.
-    void addEarlier(qint64 day, const QHash<Key, bool> &earlier);
+    // missed: those of them answered wrong at any time that day.
+    void addEarlier(qint64 day, const QHash<Key, bool> &earlier, const QSet<Key> &missed = {});
     // Whether the first answer on day to word in direction was right; nothing when it was not
     // answered that day.
     std::optional<bool> firstRight(qint64 day, const QString &word, int direction) const;
+    // The words of direction answered wrong at least once on day.
+    QStringList missed(qint64 day, int direction) const;
 
     // The first answer on day to every word in the answers of database, as the statistics take
     // it (the smallest id); nothing when they cannot be read.
     static QHash<Key, bool> read(const QSqlDatabase &database, qint64 day);
+    // Every word in the answers of database answered wrong at least once on day, a row whose
+    // verdict is not "right" counting as wrong as read() takes it; none when they cannot be read.
+    static QSet<Key> readMissed(const QSqlDatabase &database, qint64 day);
 
 private:
     qint64 recordDay = 0;
     QHash<Key, bool> first;
+    QSet<Key> wrong;
 };
 
 #endif
