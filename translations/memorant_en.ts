@@ -188,6 +188,14 @@ The state of the words has been restored from the answers themselves.</translati
         <source>Упражнение закончено</source>
         <translation>Exercise complete</translation>
     </message>
+    <message>
+        <source>Ответ отменён: %1</source>
+        <translation>Answer undone: %1</translation>
+    </message>
+    <message>
+        <source>Нечего отменять</source>
+        <translation>Nothing to undo</translation>
+    </message>
 </context>
 <context>
     <name>ExerciseWidgets</name>

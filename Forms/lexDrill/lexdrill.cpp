@@ -130,6 +130,13 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
         QKeySequence::fromString(ExerciseStatus::sayAgainKey(), QKeySequence::PortableText), this);
     sayAgain->setContext(Qt::WidgetWithChildrenShortcut);
     connect(sayAgain, &QShortcut::activated, words, &Words::wordSayAgain);
+    // A slip taken back: the last answer of the exercise shown.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QShortcut::activated, this, [this] {
+        if (Exercise *shown = exerciseShown())
+            shown->undoAnswer();
+    });
 }
 
 void LexDrill::addPage(QWidget *page, const QString &title)

@@ -82,6 +82,10 @@ public Q_SLOTS:
     void circleInit();
     void refreshWord();
     void reset();
+    // Takes back the last answer of the running exercise, a slip, and asks its word again where
+    // it was in the pass, the end of a pass undone too; the status line says which word, or that
+    // there is nothing to take back. True when an answer was taken back.
+    bool undoAnswer();
 
 protected:
     Exercise(Environment **environment, ModuleTable **table, Words *words,
