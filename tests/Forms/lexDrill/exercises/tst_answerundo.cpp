@@ -65,15 +65,24 @@ void TestAnswerUndo::undoLastAnswer_data()
     // Right answers given before the one taken back.
     QTest::addColumn<int>("before");
     QTest::addColumn<QString>("size");
+    // Whether the answer is written before it is taken back, or still waits to be.
+    QTest::addColumn<bool>("written");
 
     const char *names[] = {"choice", "recall", "typing"};
     for (int kind = AnswerHistory::Choice; kind <= AnswerHistory::Typing; ++kind) {
-        QTest::addRow("%s, a wrong answer", names[kind]) << kind << false << 1 << "3";
-        QTest::addRow("%s, a right answer", names[kind]) << kind << true << 1 << "3";
-        QTest::addRow("%s, the first answer", names[kind]) << kind << true << 0 << "3";
-        QTest::addRow("%s, the end of the pass", names[kind]) << kind << true << 2 << "3";
+        for (const bool written : {true, false}) {
+            const char *where = written ? "written" : "waiting";
+            QTest::addRow("%s, a wrong answer, %s", names[kind], where)
+                << kind << false << 1 << "3" << written;
+            QTest::addRow("%s, a right answer, %s", names[kind], where)
+                << kind << true << 1 << "3" << written;
+            QTest::addRow("%s, the first answer, %s", names[kind], where)
+                << kind << true << 0 << "3" << written;
+        }
+        // The end of a pass writes its answers.
+        QTest::addRow("%s, the end of the pass", names[kind]) << kind << true << 2 << "3" << true;
         QTest::addRow("%s, the end of a one-word exercise", names[kind])
-            << kind << true << 0 << "1";
+            << kind << true << 0 << "1" << true;
     }
 }
 
@@ -83,6 +92,7 @@ void TestAnswerUndo::undoLastAnswer()
     QFETCH(bool, right);
     QFETCH(int, before);
     QFETCH(QString, size);
+    QFETCH(bool, written);
     QTemporaryDir data;
     TrainerFixture f;
     AnswerHistory *history = f.words->history;
@@ -106,7 +116,8 @@ void TestAnswerUndo::undoLastAnswer()
     const std::optional<bool> first = history->firstAnswerToday(word, AnswerHistory::Forward);
 
     driver.answer(right);
-    QCOMPARE(rowsWritten(*history), rows + 1);
+    if (written)
+        QCOMPARE(rowsWritten(*history), rows + 1);
     QVERIFY(!(history->review(word, AnswerHistory::Forward) == state));
 
     pressUndo(f.dialog.get());
