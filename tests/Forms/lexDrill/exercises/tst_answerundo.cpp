@@ -67,22 +67,27 @@ void TestAnswerUndo::undoLastAnswer_data()
     QTest::addColumn<QString>("size");
     // Whether the answer is written before it is taken back, or still waits to be.
     QTest::addColumn<bool>("written");
+    // Whether the words have a memory already: the exercise ran once to its end before.
+    QTest::addColumn<bool>("known");
 
     const char *names[] = {"choice", "recall", "typing"};
     for (int kind = AnswerHistory::Choice; kind <= AnswerHistory::Typing; ++kind) {
         for (const bool written : {true, false}) {
             const char *where = written ? "written" : "waiting";
             QTest::addRow("%s, a wrong answer, %s", names[kind], where)
-                << kind << false << 1 << "3" << written;
+                << kind << false << 1 << "3" << written << false;
             QTest::addRow("%s, a right answer, %s", names[kind], where)
-                << kind << true << 1 << "3" << written;
+                << kind << true << 1 << "3" << written << false;
             QTest::addRow("%s, the first answer, %s", names[kind], where)
-                << kind << true << 0 << "3" << written;
+                << kind << true << 0 << "3" << written << false;
+            QTest::addRow("%s, a wrong answer to a word answered before, %s", names[kind], where)
+                << kind << false << 1 << "3" << written << true;
         }
         // The end of a pass writes its answers.
-        QTest::addRow("%s, the end of the pass", names[kind]) << kind << true << 2 << "3" << true;
+        QTest::addRow("%s, the end of the pass", names[kind])
+            << kind << true << 2 << "3" << true << true;
         QTest::addRow("%s, the end of a one-word exercise", names[kind])
-            << kind << true << 0 << "1" << true;
+            << kind << true << 0 << "1" << true << false;
     }
 }
 
@@ -93,6 +98,7 @@ void TestAnswerUndo::undoLastAnswer()
     QFETCH(int, before);
     QFETCH(QString, size);
     QFETCH(bool, written);
+    QFETCH(bool, known);
     QTemporaryDir data;
     TrainerFixture f;
     AnswerHistory *history = f.words->history;
@@ -102,8 +108,15 @@ void TestAnswerUndo::undoLastAnswer()
     f.setSize(size);
     QTRY_VERIFY_WITH_TIMEOUT(history->isLoaded(), windowTimeoutMs);
     Exercise *exercise = f.dialog->exercises.at(kind);
-    exercise->buttonStart->click();
     AnswerDriver driver(f.dialog.get());
+    if (known) {
+        exercise->buttonStart->click();
+        for (int step = 0; driver.running() && step < 20; ++step)
+            driver.answer(true);
+        QVERIFY(!driver.running());
+    }
+    const int earlier = rowsWritten(*history);
+    exercise->buttonStart->click();
     for (int i = 0; i < before; ++i)
         driver.answer(true);
     QVERIFY(driver.running());
@@ -113,6 +126,7 @@ void TestAnswerUndo::undoLastAnswer()
     const int progress = exercise->progressBar->value();
     const int rows = rowsWritten(*history);
     const ReviewState state = history->review(word, AnswerHistory::Forward);
+    QCOMPARE(state.isNew(), !known);
     const std::optional<bool> first = history->firstAnswerToday(word, AnswerHistory::Forward);
 
     driver.answer(right);
@@ -154,7 +168,7 @@ void TestAnswerUndo::undoLastAnswer()
     for (int step = 0; driver.running() && step < 20; ++step)
         driver.answer(true);
     QVERIFY(!driver.running());
-    QCOMPARE(rowsWritten(*history), size.toInt());
+    QCOMPARE(rowsWritten(*history), earlier + size.toInt());
 }
 
 void TestAnswerUndo::nothingToUndo()
