@@ -204,6 +204,14 @@ The state of the words has been restored from the answers themselves.</translati
         <translation>Next words</translation>
     </message>
     <message>
+        <source>Отменить ответ</source>
+        <translation>Undo answer</translation>
+    </message>
+    <message>
+        <source>Отменить последний ответ упражнения (%1)</source>
+        <translation>Take back the exercise's last answer (%1)</translation>
+    </message>
+    <message>
         <source>Начать упражнение со следующими словами к повторению (Enter)</source>
         <translation>Start the exercise over the next words due (Enter)</translation>
     </message>

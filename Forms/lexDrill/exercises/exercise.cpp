@@ -35,10 +35,12 @@ Exercise::Exercise(Environment **environment, ModuleTable **table, Words *words,
     mainLayout->addLayout(ends);
     buttonRestart = ExerciseWidgets::addRestartButton(ends);
     buttonNext = ExerciseWidgets::addNextButton(ends);
+    buttonUndo = ExerciseWidgets::addUndoButton(ends);
     announcer = new Announcer(mainLayout, this);
 
     connect(buttonRestart, &QPushButton::clicked, this, &Exercise::restart);
     connect(buttonNext, &QPushButton::clicked, this, &Exercise::startNext);
+    connect(buttonUndo, &QPushButton::clicked, this, &Exercise::undoAnswer);
 }
 
 Exercise::~Exercise()

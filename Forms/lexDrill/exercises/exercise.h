@@ -64,6 +64,8 @@ public:
     QPushButton *buttonRestart;
     // Beside the restart: the next words due, shown at an end that leaves some.
     QPushButton *buttonNext;
+    // Takes back the last answer, as Ctrl+Z does.
+    QPushButton *buttonUndo;
     // Says the word, the verdicts and the end, as the exercise has them.
     Announcer *announcer;
     bool active = false;
