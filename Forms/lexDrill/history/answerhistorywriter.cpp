@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -116,10 +117,13 @@ void AnswerHistoryWriter::dropWritten(const Undo &undo)
             }
         }
     }
-    if (finished || undo.serial != writtenSerial || writtenRow < 0 || !file.isConnected() ||
-        file.isReadOnly())
+    const auto found = std::find_if(
+        writtenRows.begin(), writtenRows.end(),
+        [&undo](const std::pair<qint64, qint64> &row) { return row.first == undo.serial; });
+    if (found == writtenRows.end() || finished || !file.isConnected() || file.isReadOnly())
         return;
-    const qint64 row = std::exchange(writtenRow, -1);
+    const qint64 row = found->second;
+    writtenRows.erase(found);
     QSqlError error;
     const bool done = file.inTransaction(
         [&](const QSqlDatabase &database, QSqlError &failure) {
@@ -428,8 +432,7 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
             "difficulty, last) VALUES(?, ?, ?, ?, ?, ?, ?, ?)")))
         return fail(upsert);
     const ReviewScheduler inUse = scheduler();
-    qint64 lastSerial = 0;
-    qint64 lastRow = -1;
+    std::deque<std::pair<qint64, qint64>> rows;
     for (const Answer &answer : batch) {
         // The state as it is in the database, where another program may have moved it since
         // this one read it.
@@ -455,8 +458,10 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
         insert.bindValue(7, int(ReviewScheduler::isScheduled(state, answer.day)));
         if (!insert.exec())
             return fail(insert);
-        lastSerial = answer.serial;
-        lastRow = insert.lastInsertId().isValid() ? insert.lastInsertId().toLongLong() : -1;
+        if (insert.lastInsertId().isValid())
+            rows.emplace_back(answer.serial, insert.lastInsertId().toLongLong());
+        if (rows.size() > rowsKept)
+            rows.pop_front();
         state = inUse.next(state, answer.right, answer.day);
         const QVariantList values{answer.word,  answer.direction, state.box,        state.due,
                                   state.misses, state.stability,  state.difficulty, state.last};
@@ -469,8 +474,9 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
     upsert.finish();
     if (!control.exec(QStringLiteral("COMMIT")))
         return fail(control);
-    writtenSerial = lastSerial;
-    writtenRow = lastRow;
+    writtenRows.insert(writtenRows.end(), rows.begin(), rows.end());
+    while (writtenRows.size() > rowsKept)
+        writtenRows.pop_front();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The database side of the answer history. It lives on the history's own thread, where it opens
@@ -171,9 +172,10 @@ private:
     ModelUpkeep upkeep;
     qint64 openedOn = 0;
     bool finished = false;
-    // The last answer written and its row in the answers.
-    qint64 writtenSerial = 0;
-    qint64 writtenRow = -1;
+    // The last answers written, by number, with their rows in the answers: the one taken back
+    // may be written before the writer hears of it, with others after it.
+    std::deque<std::pair<qint64, qint64>> writtenRows;
+    static constexpr size_t rowsKept = 64;
 };
 
 #endif
