@@ -188,12 +188,28 @@ The state of the words has been restored from the answers themselves.</translati
         <source>Упражнение закончено</source>
         <translation>Exercise complete</translation>
     </message>
+    <message>
+        <source>Ответ отменён: %1</source>
+        <translation>Answer undone: %1</translation>
+    </message>
+    <message>
+        <source>Нечего отменять</source>
+        <translation>Nothing to undo</translation>
+    </message>
 </context>
 <context>
     <name>ExerciseWidgets</name>
     <message>
         <source>Следующие слова</source>
         <translation>Next words</translation>
+    </message>
+    <message>
+        <source>Отменить ответ</source>
+        <translation>Undo answer</translation>
+    </message>
+    <message>
+        <source>Отменить последний ответ упражнения (%1)</source>
+        <translation>Take back the exercise's last answer (%1)</translation>
     </message>
     <message>
         <source>Начать упражнение со следующими словами к повторению (Enter)</source>

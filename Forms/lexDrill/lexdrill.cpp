@@ -135,6 +135,13 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     repeat->setContext(Qt::WidgetWithChildrenShortcut);
     connect(repeat, &QShortcut::activated, this, &LexDrill::repeatErrors);
     connect(words->buttonRepeatErrors, &QPushButton::clicked, this, &LexDrill::repeatErrors);
+    // A slip taken back: the last answer of the exercise shown.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QShortcut::activated, this, [this] {
+        if (Exercise *shown = exerciseShown())
+            shown->undoAnswer();
+    });
 }
 
 void LexDrill::addPage(QWidget *page, const QString &title)

@@ -427,6 +427,7 @@ void Words::historyProblem(const QString &text)
 
 void Words::answerJudged(Word *word, bool right, AnswerHistory::Exercise exercise)
 {
+    const bool markedBefore = wrongAnswer;
     if (!right) {
         if (wrongAnswer)
             return;
@@ -441,11 +442,20 @@ void Words::answerJudged(Word *word, bool right, AnswerHistory::Exercise exercis
     // Right at the first attempt: never missed since the exercise started, so neither now nor in
     // an earlier pass.
     const AnswerHistory::Direction side = pass.directionOf(word);
+    undo.remember(pass, word, markedBefore, exercise);
     answers.record(word->word, side, exercise, right, right && !wrongAnswer && !word->missed);
     if (counted) {
         dueToday += int(WordPass::isDue(answers, word->word, side)) - int(wasDue);
         showDueText();
     }
+}
+
+std::optional<AnswerUndo::Taken> Words::takeBackAnswer(AnswerHistory::Exercise exercise)
+{
+    std::optional<AnswerUndo::Taken> taken = undo.takeBack(exercise, pass, *answerHistory());
+    if (taken)
+        showDueCount();
+    return taken;
 }
 
 bool Words::wordDone(Word *word, bool missedNow)

@@ -1,6 +1,7 @@
 #ifndef MEMORANT_WORDS_H
 #define MEMORANT_WORDS_H
 
+#include "drill/answerundo.h"
 #include "drill/wordpass.h"
 #include "history/answerhistory.h"
 #include "vocabulary/dictionaryloader.h"
@@ -53,6 +54,9 @@ public:
     // answer after it. A right answer is right at the first attempt when the word was never
     // missed in this exercise.
     void answerJudged(Word *word, bool right, AnswerHistory::Exercise exercise);
+    // Takes back the last answer of exercise, while it runs (undo), and counts the due words
+    // again; nothing when there is none.
+    std::optional<AnswerUndo::Taken> takeBackAnswer(AnswerHistory::Exercise exercise);
     // The word at position is done: answered after a mistake it needs two more right answers,
     // otherwise one less (and leaves the circle at none). Records nothing: answerJudged() has.
     // Moves on to the next position; true when the pass is over and a new one must be built.
@@ -110,6 +114,8 @@ public:
     WordPass pass{wordsForward, wordsForwardByName, wordsBack, wordsBackByName};
     // The exercises' mark for the word on screen; the vocabulary itself never uses it.
     bool wrongAnswer = false;
+    // The last answer judged, while the exercise that judged it runs.
+    AnswerUndo undo;
     // Says the words the exercises show.
     Pronunciation *pronunciation;
     QString notice;

@@ -206,9 +206,11 @@ void TestEnglish::trainerAndExercises()
     QList<QPushButton *> answers;
     for (QPushButton *button : choice->findChildren<QPushButton *>())
         if (button->text() != QStringLiteral("Start over") &&
-            button->text() != QStringLiteral("Next words"))
+            button->text() != QStringLiteral("Next words") &&
+            button->text() != QStringLiteral("Undo answer"))
             answers << button;
     QCOMPARE(answers.size(), 5);
+    QVERIFY(buttonWithText(choice, QStringLiteral("Undo answer")));
     for (int i = 0; i < 5 && !message(choice).startsWith(QStringLiteral("Wrong")); ++i)
         answers[i]->click();
     // The verdict and the right translations.

@@ -31,6 +31,16 @@ QString ExerciseStatus::waiting()
     return tr("Enter — начать");
 }
 
+QString ExerciseStatus::undone(const QString &word)
+{
+    return tr("Ответ отменён: %1").arg(word);
+}
+
+QString ExerciseStatus::nothingToUndo()
+{
+    return tr("Нечего отменять");
+}
+
 QString ExerciseStatus::keys(Page page, bool revealed)
 {
     QString own;

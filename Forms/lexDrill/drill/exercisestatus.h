@@ -36,6 +36,9 @@ public:
     static QString sayAgainKey() { return QStringLiteral("Ctrl+P"); }
     // The line of an exercise that has not been started since it was last reset.
     static QString waiting();
+    // The notes of Ctrl+Z: the answer to word was taken back, or there was none to take back.
+    static QString undone(const QString &word);
+    static QString nothingToUndo();
 };
 
 #endif

@@ -239,6 +239,34 @@ bool WordPass::wordDone(Word *word, bool missedNow)
     return false;
 }
 
+WordPass::Snapshot WordPass::snapshot(Word *word) const
+{
+    Snapshot before;
+    before.word = word;
+    before.repeatsLeft = word ? word->repeatsLeft : 0;
+    before.missed = word && word->missed;
+    before.circle = circleWords;
+    before.circleTable = circleTable;
+    before.at = at;
+    before.last = last;
+    before.passCount = passCount;
+    return before;
+}
+
+void WordPass::restore(const Snapshot &snapshot)
+{
+    if (snapshot.word) {
+        snapshot.word->repeatsLeft = snapshot.repeatsLeft;
+        snapshot.word->missed = snapshot.missed;
+    }
+    circleWords = snapshot.circle;
+    if (snapshot.circleTable)
+        circleTable = snapshot.circleTable == &back ? &back : &forward;
+    at = snapshot.at;
+    last = snapshot.last;
+    passCount = snapshot.passCount;
+}
+
 QString WordPass::statistics(const AnswerHistory &history) const
 {
     int selected = 0;

@@ -39,6 +39,19 @@ public:
         int pass = 0;     // from 1
     };
 
+    // The pass as it was before an answer, to go back to when the answer is taken back.
+    struct Snapshot
+    {
+        Word *word = nullptr; // the word answered
+        int repeatsLeft = 0;
+        bool missed = false;
+        QHash<int, Word *> circle;
+        const QHash<int, Word *> *circleTable = nullptr;
+        int at = 0;
+        int last = -1;
+        int passCount = 0;
+    };
+
     // The directions words are asked in, numbered as the settings store them.
     enum Ways {
         ForwardOnly = 0, // the forward table's words
@@ -91,6 +104,11 @@ public:
     // Whether word of direction is due today in history, whose states must be read.
     static bool isDue(const AnswerHistory &history, const QString &word,
                       AnswerHistory::Direction direction);
+    // The pass now, before word at its position is answered.
+    Snapshot snapshot(Word *word) const;
+    // Goes back to the pass of snapshot: the same word at the same position of the same pass,
+    // with the repeats it had left.
+    void restore(const Snapshot &snapshot);
     // Forgets the circle, before the tables it points into are emptied.
     void clearCircle() { circleWords.clear(); }
 

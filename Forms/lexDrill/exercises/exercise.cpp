@@ -35,10 +35,12 @@ Exercise::Exercise(Environment **environment, ModuleTable **table, Words *words,
     mainLayout->addLayout(ends);
     buttonRestart = ExerciseWidgets::addRestartButton(ends);
     buttonNext = ExerciseWidgets::addNextButton(ends);
+    buttonUndo = ExerciseWidgets::addUndoButton(ends);
     announcer = new Announcer(mainLayout, this);
 
     connect(buttonRestart, &QPushButton::clicked, this, &Exercise::restart);
     connect(buttonNext, &QPushButton::clicked, this, &Exercise::startNext);
+    connect(buttonUndo, &QPushButton::clicked, this, &Exercise::undoAnswer);
 }
 
 Exercise::~Exercise()
@@ -74,6 +76,13 @@ bool Exercise::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         answerEnter = active && (key == Qt::Key_Return || key == Qt::Key_Enter);
     }
+    // Undo in the answer line takes back the answer, not the typing: the trainer's shortcut
+    // takes the key.
+    if (event->type() == QEvent::ShortcutOverride && watched == answerLine() &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo)) {
+        event->ignore();
+        return true;
+    }
     return Form::eventFilter(watched, event);
 }
 
@@ -104,6 +113,7 @@ bool Exercise::init()
     buttonNext->hide();
     active = true;
     progressBar->setValue(0);
+    words->undo.forget();
     prepare();
     // Installed once however often it starts.
     if (QLineEdit *line = answerLine())
@@ -142,6 +152,8 @@ void Exercise::refreshWord()
 
 void Exercise::reset()
 {
+    if (words->undo.canTakeBack(historyKind))
+        words->undo.forget();
     active = false;
     lineEditWord->clear();
     clearAnswers();
@@ -149,6 +161,28 @@ void Exercise::reset()
     buttonNext->hide();
     progressBar->reset();
     labelStatus->setText(ExerciseStatus::waiting());
+}
+
+bool Exercise::undoAnswer()
+{
+    const std::optional<AnswerUndo::Taken> taken = words->takeBackAnswer(historyKind);
+    if (!taken) {
+        words->notice = ExerciseStatus::nothingToUndo();
+        showStatus();
+        return false;
+    }
+    // The end undone: the exercise goes on at the last word of its pass.
+    active = true;
+    buttonNext->hide();
+    textBrowser->clear();
+    refreshWord();
+    words->wrongAnswer = taken->wrongAnswer;
+    progressBar->setValue(words->progress());
+    words->notice = ExerciseStatus::undone(taken->word);
+    showStatus();
+    if (QLineEdit *line = answerLine())
+        line->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void Exercise::judge(Word *word, bool right)

@@ -64,6 +64,8 @@ public:
     QPushButton *buttonRestart;
     // Beside the restart: the next words due, shown at an end that leaves some.
     QPushButton *buttonNext;
+    // Takes back the last answer, as Ctrl+Z does.
+    QPushButton *buttonUndo;
     // Says the word, the verdicts and the end, as the exercise has them.
     Announcer *announcer;
     bool active = false;
@@ -82,6 +84,10 @@ public Q_SLOTS:
     void circleInit();
     void refreshWord();
     void reset();
+    // Takes back the last answer of the running exercise, a slip, and asks its word again where
+    // it was in the pass, the end of a pass undone too; the status line says which word, or that
+    // there is nothing to take back. True when an answer was taken back.
+    bool undoAnswer();
 
 protected:
     Exercise(Environment **environment, ModuleTable **table, Words *words,

@@ -85,6 +85,17 @@ QPushButton *ExerciseWidgets::addNextButton(QBoxLayout *layout)
     return button;
 }
 
+QPushButton *ExerciseWidgets::addUndoButton(QBoxLayout *layout)
+{
+    auto *button = new QPushButton(tr("Отменить ответ"));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(
+        tr("Отменить последний ответ упражнения (%1)")
+            .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
+    layout->addWidget(button);
+    return button;
+}
+
 int ExerciseWidgets::showEnd(QTextBrowser *browser, Words *words, Announcer *announcer)
 {
     QString text = tr("Упражнение закончено\n") + words->wordsStat();

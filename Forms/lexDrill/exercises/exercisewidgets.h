@@ -38,6 +38,8 @@ public:
     // "Следующие слова", which starts the exercise again over the next words due; hidden until
     // an end leaves words due. It never takes the focus: Enter does the same.
     static QPushButton *addNextButton(QBoxLayout *layout);
+    // Takes back the last answer (Ctrl+Z, which the trainer sees on every page).
+    static QPushButton *addUndoButton(QBoxLayout *layout);
     // The end message with the statistics of words, and on a line of its own how many words are
     // still due today when any are, as plain text in browser, and said by announcer. Returns
     // that number.

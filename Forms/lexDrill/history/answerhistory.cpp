@@ -205,6 +205,22 @@ void AnswerHistory::record(const QString &word, Direction direction, Exercise ex
     writer.get()->append(answer);
 }
 
+bool AnswerHistory::takeBackLast()
+{
+    if (finished)
+        return false;
+    AnswerHistoryWriter *w = writer.get();
+    AnswerHistoryWriter::Undo undo;
+    bool written = false;
+    if (!w->takeBackLast(undo, written))
+        return false;
+    // It may be in a write under way: the writer deletes it once that write has ended.
+    if (written)
+        QMetaObject::invokeMethod(
+            w, [w, undo] { w->dropWritten(undo); }, Qt::QueuedConnection);
+    return true;
+}
+
 void AnswerHistory::endPass()
 {
     AnswerHistoryWriter *w = writer.get();

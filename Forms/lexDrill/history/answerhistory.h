@@ -83,6 +83,11 @@ public:
     // One judged answer. Returns at once; the box of the word moves at once in memory.
     void record(const QString &word, Direction direction, Exercise exercise, bool right,
                 bool firstAttempt);
+    // Takes back the last answer recorded, once: it is not kept (it leaves the answers waiting,
+    // or the database when it was written already), and its word's memory state and first answer
+    // of the day are as they were before it. False when there is none to take back (taken back
+    // already, or recorded while the states were being read). Returns at once.
+    bool takeBackLast();
     // A pass has ended: the writer writes the waiting answers now. Returns at once.
     void endPass();
     // Waits until every answer recorded so far has been written, or could not be.

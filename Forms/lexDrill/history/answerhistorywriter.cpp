@@ -6,7 +6,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,14 @@ void AnswerHistoryWriter::setScheduler(const ReviewScheduler &scheduler)
 void AnswerHistoryWriter::append(Answer answer)
 {
     QMutexLocker lock(&mutex);
+    answer.serial = ++serials;
+    const Key key(answer.word, answer.direction);
+    last.reset();
+    if (fileLoaded == opensAsked) {
+        lastWasFirst = !firstAnswers.firstRight(answer.day, answer.word, answer.direction);
+        last = Undo{answer.serial, answer.word, answer.direction, states.contains(key),
+                    states.value(key)};
+    }
     firstAnswers.note(answer.day, answer.word, answer.direction, answer.right);
     answer.file = opensAsked;
     // Answers for a file the writer has not opened yet wait for it, whatever the file before.
@@ -65,8 +75,91 @@ void AnswerHistoryWriter::append(Answer answer)
         recordedWhileLoading.push_back(answer);
         return;
     }
-    ReviewState &state = states[Key(answer.word, answer.direction)];
+    ReviewState &state = states[key];
     state = current.next(state, answer.right, answer.day);
+}
+
+bool AnswerHistoryWriter::takeBackLast(Undo &undo, bool &written)
+{
+    QMutexLocker lock(&mutex);
+    if (!last)
+        return false;
+    undo = *last;
+    last.reset();
+    const Key key(undo.word, undo.direction);
+    if (undo.known)
+        states.insert(key, undo.before);
+    else
+        states.remove(key);
+    if (lastWasFirst)
+        firstAnswers.forget(undo.word, undo.direction);
+    // Looked for from the end, where it is when it still waits.
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+        if (it->serial == undo.serial) {
+            queue.erase(std::next(it).base());
+            written = false;
+            return true;
+        }
+    }
+    written = true;
+    return true;
+}
+
+void AnswerHistoryWriter::dropWritten(const Undo &undo)
+{
+    {
+        // A write that failed gave the answer back to the queue.
+        QMutexLocker lock(&mutex);
+        for (auto it = queue.begin(); it != queue.end(); ++it) {
+            if (it->serial == undo.serial) {
+                queue.erase(it);
+                return;
+            }
+        }
+    }
+    const auto found = std::find_if(
+        writtenRows.begin(), writtenRows.end(),
+        [&undo](const std::pair<qint64, qint64> &row) { return row.first == undo.serial; });
+    if (found == writtenRows.end() || finished || !file.isConnected() || file.isReadOnly())
+        return;
+    const qint64 row = found->second;
+    writtenRows.erase(found);
+    QSqlError error;
+    const bool done = file.inTransaction(
+        [&](const QSqlDatabase &database, QSqlError &failure) {
+            QSqlQuery drop(database);
+            QSqlQuery memory(database);
+            drop.prepare(QStringLiteral("DELETE FROM answers WHERE id = ?"));
+            drop.addBindValue(row);
+            if (!drop.exec()) {
+                failure = drop.lastError();
+                return false;
+            }
+            if (undo.known) {
+                const ReviewState &state = undo.before;
+                memory.prepare(QStringLiteral(
+                    "INSERT OR REPLACE INTO reviews(word, direction, box, due, misses, "
+                    "stability, difficulty, last) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+                const QVariantList values{undo.word,        undo.direction, state.box,
+                                          state.due,        state.misses,   state.stability,
+                                          state.difficulty, state.last};
+                for (int i = 0; i < values.size(); ++i)
+                    memory.bindValue(i, values.at(i));
+            } else {
+                memory.prepare(
+                    QStringLiteral("DELETE FROM reviews WHERE word = ? AND direction = ?"));
+                memory.addBindValue(undo.word);
+                memory.addBindValue(undo.direction);
+            }
+            if (!memory.exec()) {
+                failure = memory.lastError();
+                return false;
+            }
+            return true;
+        },
+        error);
+    if (!done)
+        file.failed(error);
 }
 
 void AnswerHistoryWriter::beginOpen()
@@ -347,6 +440,7 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
             "difficulty, last) VALUES(?, ?, ?, ?, ?, ?, ?, ?)")))
         return fail(upsert);
     const ReviewScheduler inUse = scheduler();
+    std::deque<std::pair<qint64, qint64>> rows;
     for (const Answer &answer : batch) {
         // The state as it is in the database, where another program may have moved it since
         // this one read it.
@@ -372,6 +466,10 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
         insert.bindValue(7, int(ReviewScheduler::isScheduled(state, answer.day)));
         if (!insert.exec())
             return fail(insert);
+        if (insert.lastInsertId().isValid())
+            rows.emplace_back(answer.serial, insert.lastInsertId().toLongLong());
+        if (rows.size() > rowsKept)
+            rows.pop_front();
         state = inUse.next(state, answer.right, answer.day);
         const QVariantList values{answer.word,  answer.direction, state.box,        state.due,
                                   state.misses, state.stability,  state.difficulty, state.last};
@@ -384,6 +482,9 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
     upsert.finish();
     if (!control.exec(QStringLiteral("COMMIT")))
         return fail(control);
+    writtenRows.insert(writtenRows.end(), rows.begin(), rows.end());
+    while (writtenRows.size() > rowsKept)
+        writtenRows.pop_front();
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <condition_variable>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The database side of the answer history. It lives on the history's own thread, where it opens
@@ -38,6 +40,19 @@ public:
         qint64 day = 0;
         // The open() it was recorded after: the file it belongs to.
         int file = 0;
+        // Numbers the answers of the session in the order they were recorded, from 1.
+        qint64 serial = 0;
+    };
+    // What taking back the last answer recorded needs: its number, and the memory of its word
+    // and its day's first answers as they were before it.
+    struct Undo
+    {
+        qint64 serial = 0;
+        QString word;
+        int direction = 0;
+        // The word had a state before the answer; before is that state.
+        bool known = false;
+        ReviewState before;
     };
     // Answers kept while they cannot be written; beyond that the oldest go.
     static constexpr int maximumWaiting = 1000000;
@@ -50,6 +65,14 @@ public:
 
     // Any thread.
     void append(Answer answer);
+    // Takes back the last answer appended, unless it was taken back already, or recorded while
+    // the boxes were read: it leaves the queue if it waits there, its word's box and first answer
+    // of the day are as before it. True when it was taken back; then written tells whether it
+    // may have left the queue already, for dropWritten() to delete it.
+    bool takeBackLast(Undo &undo, bool &written);
+    // The writer's thread: the answer of undo leaves the queue, or the database when it was
+    // written, and its word's row of memory there is as before it.
+    void dropWritten(const Undo &undo);
     // The scheduler in use: the model's parameters and the desired retention.
     ReviewScheduler scheduler();
     // Called before each open() is queued, so that review() waits for the boxes it reads and the
@@ -140,6 +163,11 @@ private:
     bool refusing = false;
     // The first answers of the day, those read at open() and those appended.
     DayFirstAnswers firstAnswers;
+    // The last answer appended, while it can be taken back, and whether it was its word's first
+    // answer of the day.
+    std::optional<Undo> last;
+    bool lastWasFirst = false;
+    qint64 serials = 0;
     int waitsForLoad = 0;
 
     // The writer's thread only.
@@ -147,6 +175,10 @@ private:
     ModelUpkeep upkeep;
     qint64 openedOn = 0;
     bool finished = false;
+    // The last answers written, by number, with their rows in the answers: the one taken back
+    // may be written before the writer hears of it, with others after it.
+    std::deque<std::pair<qint64, qint64>> writtenRows;
+    static constexpr size_t rowsKept = 64;
 };
 
 #endif

@@ -27,6 +27,9 @@ public:
     // before every answer noted here. Those of a day older than the noted ones are dropped.
     // missed: those of them answered wrong at any time that day.
     void addEarlier(qint64 day, const QHash<Key, bool> &earlier, const QSet<Key> &missed = {});
+    // The first answer of the record's day to word in direction was taken back: the word counts
+    // as not answered that day.
+    void forget(const QString &word, int direction) { first.remove(Key(word, direction)); }
     // Whether the first answer on day to word in direction was right; nothing when it was not
     // answered that day.
     std::optional<bool> firstRight(qint64 day, const QString &word, int direction) const;
