@@ -131,7 +131,7 @@ QList<QPushButton *> answers(QWidget *page)
 {
     QList<QPushButton *> result;
     for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() != ui("ExerciseWidgets", "Начать сначала"))
+        if (b->inherits("AnswerButton"))
             result << b;
     return result;
 }
@@ -336,7 +336,7 @@ void settingsTabStep(Tour &tour)
 
 void choiceStep(Tour &tour)
 {
-    click(tour.trainer, ui("LexDrill", " Выбрать "));
+    click(tour.trainer, ui("WordsSelect", " Выбрать "));
     QWidget *choice = tour.tabs->widget(1);
     for (int tries = 0; tries < 20 && !browserOf(choice)->toPlainText().startsWith(wrongVerdict());
          ++tries)
@@ -355,7 +355,7 @@ void choiceStep(Tour &tour)
 
 void recallStep(Tour &tour)
 {
-    click(tour.trainer, ui("LexDrill", " Вспомнить "));
+    click(tour.trainer, ui("WordsRemember", " Вспомнить "));
     QWidget *recall = tour.tabs->widget(2);
     QTest::keyClick(tour.trainer, Qt::Key_Return);
     shoot("06-recall-revealed");
@@ -366,7 +366,7 @@ void recallStep(Tour &tour)
 
 void typingStep(Tour &tour)
 {
-    click(tour.trainer, ui("LexDrill", " Написать "));
+    click(tour.trainer, ui("WordsWrite", " Написать "));
     QWidget *typing = tour.tabs->widget(3);
     QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
     answer->setText(prefix.isEmpty() ? QStringLiteral("неверно") : QStringLiteral("wrong"));
@@ -465,7 +465,7 @@ void styleTour(QSettings &store)
         ModalAnswerer answerer;
         answerer.pressButton(QStringLiteral("OK"));
         answerer.chooseFolder(samples);
-        click(window.lexDrillWindow, ui("LexDrill", " Выбрать "));
+        click(window.lexDrillWindow, ui("WordsSelect", " Выбрать "));
         shoot(QString::fromLatin1(name));
     }
 }
@@ -493,7 +493,7 @@ bool smallWindowTour(QSettings &store)
         QTest::qWait(300);
         shootWindow(name + "-settings", &window);
 
-        click(trainer, ui("LexDrill", " Выбрать "));
+        click(trainer, ui("WordsSelect", " Выбрать "));
         QWidget *choice = tabs->widget(1);
         for (QPushButton *b : answers(choice)) {
             b->click();
@@ -502,11 +502,11 @@ bool smallWindowTour(QSettings &store)
         }
         shootWindow(name + "-choice-marked", &window);
 
-        click(trainer, ui("LexDrill", " Вспомнить "));
+        click(trainer, ui("WordsRemember", " Вспомнить "));
         QTest::keyClick(trainer, Qt::Key_Return);
         shootWindow(name + "-recall", &window);
 
-        click(trainer, ui("LexDrill", " Написать "));
+        click(trainer, ui("WordsWrite", " Написать "));
         QWidget *typing = tabs->widget(3);
         QLineEdit *answer = typing->findChildren<QLineEdit *>().at(1);
         answer->setText(QStringLiteral("?"));
