@@ -60,8 +60,8 @@ void AnswerHistoryWriter::append(Answer answer)
     last.reset();
     if (fileLoaded == opensAsked) {
         lastWasFirst = !firstAnswers.firstRight(answer.day, answer.word, answer.direction);
-        last = Undo{answer.serial, answer.word, answer.direction, states.contains(key),
-                    states.value(key)};
+        last = Undo{answer.serial,        answer.word,       answer.direction,
+                    states.contains(key), states.value(key), answer.right};
     }
     firstAnswers.note(answer.day, answer.word, answer.direction, answer.right);
     answer.file = opensAsked;
@@ -93,6 +93,8 @@ bool AnswerHistoryWriter::takeBackLast(Undo &undo, bool &written)
         states.remove(key);
     if (lastWasFirst)
         firstAnswers.forget(undo.word, undo.direction);
+    if (!undo.right)
+        firstAnswers.forgetMiss(undo.word, undo.direction);
     // Looked for from the end, where it is when it still waits.
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
         if (it->serial == undo.serial) {

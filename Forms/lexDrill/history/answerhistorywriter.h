@@ -53,6 +53,7 @@ public:
         // The word had a state before the answer; before is that state.
         bool known = false;
         ReviewState before;
+        bool right = true;
     };
     // Answers kept while they cannot be written; beyond that the oldest go.
     static constexpr int maximumWaiting = 1000000;

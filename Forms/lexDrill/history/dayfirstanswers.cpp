@@ -11,7 +11,7 @@ void DayFirstAnswers::note(qint64 day, const QString &word, int direction, bool 
         wrong.clear();
     }
     if (!right)
-        wrong.insert(Key(word, direction));
+        ++wrong[Key(word, direction)];
     // A later answer leaves the first as it is.
     const Key key(word, direction);
     if (!first.contains(key))
@@ -30,7 +30,15 @@ void DayFirstAnswers::addEarlier(qint64 day, const QHash<Key, bool> &earlier,
     }
     for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
         first.insert(it.key(), it.value());
-    wrong.unite(missed);
+    for (const Key &key : missed)
+        ++wrong[key];
+}
+
+void DayFirstAnswers::forgetMiss(const QString &word, int direction)
+{
+    const auto found = wrong.find(Key(word, direction));
+    if (found != wrong.end() && --*found <= 0)
+        wrong.erase(found);
 }
 
 std::optional<bool> DayFirstAnswers::firstRight(qint64 day, const QString &word,
@@ -49,9 +57,9 @@ QStringList DayFirstAnswers::missed(qint64 day, int direction) const
     QStringList words;
     if (day != recordDay)
         return words;
-    for (const Key &key : wrong)
-        if (key.second == direction)
-            words << key.first;
+    for (auto it = wrong.cbegin(); it != wrong.cend(); ++it)
+        if (it.key().second == direction)
+            words << it.key().first;
     return words;
 }
 

@@ -30,6 +30,9 @@ public:
     // The first answer of the record's day to word in direction was taken back: the word counts
     // as not answered that day.
     void forget(const QString &word, int direction) { first.remove(Key(word, direction)); }
+    // A wrong answer of the record's day to word in direction was taken back: the word counts as
+    // missed that day only while another wrong answer is left.
+    void forgetMiss(const QString &word, int direction);
     // Whether the first answer on day to word in direction was right; nothing when it was not
     // answered that day.
     std::optional<bool> firstRight(qint64 day, const QString &word, int direction) const;
@@ -46,7 +49,8 @@ public:
 private:
     qint64 recordDay = 0;
     QHash<Key, bool> first;
-    QSet<Key> wrong;
+    // How many wrong answers each word had that day (an earlier session's counting as one).
+    QHash<Key, int> wrong;
 };
 
 #endif

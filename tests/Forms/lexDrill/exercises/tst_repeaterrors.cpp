@@ -111,6 +111,8 @@ private Q_SLOTS:
     void missedToday();
     void noMistakes_data();
     void noMistakes();
+    void missTakenBack_data();
+    void missTakenBack();
 };
 
 void TestRepeatErrors::missedToday_data()
@@ -227,6 +229,35 @@ void TestRepeatErrors::noMistakes()
     for (const Word *word : f.words->pass.table())
         after << word->selected;
     QCOMPARE(after, chosen);
+}
+
+void TestRepeatErrors::missTakenBack_data()
+{
+    QTest::addColumn<QList<Given>>("before");
+    QTest::addColumn<QList<Given>>("after");
+    QTest::addColumn<QStringList>("missed");
+
+    const Given wrong{"w1", AnswerHistory::Forward, false, 0};
+    const Given right{"w1", AnswerHistory::Forward, true, 0};
+    QTest::addRow("the one miss taken back")
+        << QList<Given>{} << QList<Given>{wrong} << QStringList{};
+    QTest::addRow("one of two misses taken back")
+        << QList<Given>{} << QList<Given>{wrong, wrong} << QStringList{"w1"};
+    QTest::addRow("a miss of an earlier session stays")
+        << QList<Given>{wrong} << QList<Given>{wrong} << QStringList{"w1"};
+    QTest::addRow("a right answer taken back after a miss")
+        << QList<Given>{} << QList<Given>{wrong, right} << QStringList{"w1"};
+}
+
+// A wrong answer taken back (Ctrl+Z) is no error to repeat, unless another is left that day.
+void TestRepeatErrors::missTakenBack()
+{
+    QFETCH(QList<Given>, before);
+    QFETCH(QList<Given>, after);
+    QFETCH(QStringList, missed);
+    RepeatFixture f(before, after);
+    QVERIFY(f.words->history->takeBackLast());
+    QCOMPARE(f.words->history->missedToday(AnswerHistory::Forward), missed);
 }
 
 MEMORANT_TEST_MAIN(TestRepeatErrors)
