@@ -209,7 +209,7 @@ The state of the words has been restored from the answers themselves.</translati
     </message>
     <message>
         <source>Отменить последний ответ упражнения (%1)</source>
-        <translation>Take back the exercise's last answer (%1)</translation>
+        <translation>Take back the exercise&apos;s last answer (%1)</translation>
     </message>
     <message>
         <source>Начать упражнение со следующими словами к повторению (Enter)</source>
@@ -244,6 +244,55 @@ The state of the words has been restored from the answers themselves.</translati
     <message>
         <source>Пройдено в упражнении</source>
         <translation>Exercise progress</translation>
+    </message>
+</context>
+<context>
+    <name>FolderReader</name>
+    <message>
+        <source>Словари не прочитаны</source>
+        <translation>Dictionaries not read</translation>
+    </message>
+    <message>
+        <source>Папка %1 изменилась или стала недоступна, пока в ней искались словари, и прочитать её целиком не удалось. Слова остались прежние.</source>
+        <translation>The folder %1 changed or became unavailable while dictionaries were being looked for in it, and it could not be read in full. The words are the same as before.</translation>
+    </message>
+    <message>
+        <source>Чтение этих словарей остановлено на ошибочной строке:</source>
+        <translation>These dictionaries were read up to a faulty line:</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: %3</source>
+        <translation>%1, line %2: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>и ещё %n</source>
+        <translation>
+            <numerusform>and one more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Эти файлы не прочитаны:</source>
+        <translation>These files were not read:</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>В этих словарях пропущены записи:</source>
+        <translation>Entries left out of these dictionaries:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Ссылок за пределы папки не пройдено: %n</source>
+        <translation>
+            <numerusform>Not followed: one link leading out of the folder</numerusform>
+            <numerusform>Not followed: %n links leading out of the folder</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Словари прочитаны не полностью</source>
+        <translation>Dictionaries read only in part</translation>
     </message>
 </context>
 <context>
@@ -1021,25 +1070,6 @@ in the chosen direction (Ctrl+E)</translation>
         <translation>Choose the dictionary folder</translation>
     </message>
     <message>
-        <source>Чтение этих словарей остановлено на ошибочной строке:</source>
-        <translation>These dictionaries were read up to a faulty line:</translation>
-    </message>
-    <message>
-        <source>%1, строка %2: %3</source>
-        <translation>%1, line %2: %3</translation>
-    </message>
-    <message numerus="yes">
-        <source>и ещё %n</source>
-        <translation>
-            <numerusform>and one more</numerusform>
-            <numerusform>and %n more</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Словари прочитаны не полностью</source>
-        <translation>Dictionaries read only in part</translation>
-    </message>
-    <message>
         <source>Не предусмотренное программой сортировка слов
 Обратитесь к разработчику</source>
         <translation>Unknown word order
@@ -1088,21 +1118,6 @@ then new words, then the rest</translation>
         <translation>Answer history</translation>
     </message>
     <message>
-        <source>Эти файлы не прочитаны:</source>
-        <translation>These files were not read:</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>Ссылок за пределы папки не пройдено: %n</source>
-        <translation>
-            <numerusform>Not followed: one link leading out of the folder</numerusform>
-            <numerusform>Not followed: %n links leading out of the folder</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>В &amp;обратном направлении</source>
         <translation>&amp;Reverse</translation>
     </message>
@@ -1127,10 +1142,6 @@ is not asked the other way today</translation>
         <translation>No sound: there is no audio output</translation>
     </message>
     <message>
-        <source>В этих словарях пропущены записи:</source>
-        <translation>Entries left out of these dictionaries:</translation>
-    </message>
-    <message>
         <source>Количество слов в прямом направлении</source>
         <translation>Words in the forward direction</translation>
     </message>
@@ -1149,14 +1160,6 @@ is not asked the other way today</translation>
     <message>
         <source>Посмотреть слова упражнения</source>
         <translation>View the exercise&apos;s words</translation>
-    </message>
-    <message>
-        <source>Словари не прочитаны</source>
-        <translation>Dictionaries not read</translation>
-    </message>
-    <message>
-        <source>Папка %1 изменилась или стала недоступна, пока в ней искались словари, и прочитать её целиком не удалось. Слова остались прежние.</source>
-        <translation>The folder %1 changed or became unavailable while dictionaries were being looked for in it, and it could not be read in full. The words are the same as before.</translation>
     </message>
     <message>
         <source>Сортировка в прямом направлении</source>

@@ -1,5 +1,6 @@
 #include "folderdialog.h"
 
+#include <QDir>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -28,11 +29,23 @@ FolderDialog::FolderDialog(QWidget *parent, const QString &caption, const QStrin
 
 QString FolderDialog::choose(QWidget *parent, const QString &caption, const QString &folder)
 {
-    FolderDialog dialog(parent, caption, folder);
+    FolderDialog dialog(parent, caption, nearestFolder(folder));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QString FolderDialog::nearestFolder(QString path)
+{
+    while (!path.isEmpty() && !QDir(path).exists()) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            path.clear();
+        else
+            path.truncate(slash);
+    }
+    return path;
 }
 
 QRect FolderDialog::fitted(const QRect &window, const QMargins &frame, const QRect &area)

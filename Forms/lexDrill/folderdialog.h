@@ -15,8 +15,12 @@ class FolderDialog : public QFileDialog
 public:
     FolderDialog(QWidget *parent, const QString &caption, const QString &folder);
 
-    // The folder the learner chose, or an empty text when they cancelled.
+    // The folder the learner chose, or an empty text when they cancelled. The dialog opens at
+    // the nearest part of folder that still exists.
     static QString choose(QWidget *parent, const QString &caption, const QString &folder);
+
+    // path, or the nearest folder above it that exists; empty when none does.
+    static QString nearestFolder(QString path);
 
     // The geometry of a window of this size and place, with a frame of these margins around it,
     // brought within area: no larger than fits, and moved in where it sticks out.

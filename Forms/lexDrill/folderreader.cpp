@@ -2,12 +2,14 @@
 
 #include "inputblocker.h"
 #include "loadprogressdialog.h"
+#include "messagebox.h"
 #include "vocabulary/dictionaryformat.h"
 #include "vocabulary/myfunctions.h"
 #include "vocabulary/word.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -68,9 +70,9 @@ int FolderReader::read(const QString &folder, QHash<int, Word *> &forward,
     while (!walker->wait(QDeadlineTimer(eventIntervalMs)))
         keepResponsive(0);
     if (stopListing || files.stopped)
-        return stopped;
+        return outcome = stopped;
     if (files.incomplete)
-        return changed;
+        return outcome = changed;
     fileCount = int(files.paths.size());
     if (progress)
         progress->setFileCount(fileCount);
@@ -83,9 +85,63 @@ int FolderReader::read(const QString &folder, QHash<int, Word *> &forward,
         qDeleteAll(back);
         back.clear();
         backByName.clear();
-        return stopped;
+        return outcome = stopped;
     }
     readStops = loader.stops();
     skippedLinks = files.linksOut;
-    return dictsCount;
+    return outcome = dictsCount;
+}
+
+void FolderReader::report(const QString &folder) const
+{
+    if (outcome == changed) {
+        // What was found is not the folder, so nothing of it is read and it is not kept as the
+        // folder of the dictionaries.
+        MessageBox box(window);
+        box.showWarning(tr("Словари не прочитаны"),
+                        tr("Папка %1 изменилась или стала недоступна, пока в ней искались "
+                           "словари, и прочитать её целиком не удалось. Слова остались прежние.")
+                            .arg(QDir::toNativeSeparators(folder)));
+    } else if (outcome >= 0 && (!readStops.isEmpty() || skippedLinks > 0)) {
+        reportStops(folder);
+    }
+}
+
+void FolderReader::reportStops(const QString &folder) const
+{
+    constexpr int listed = 10;
+    const QDir root(folder);
+    const auto shown = [&root](const DictionaryLoader::Stop &stop) {
+        return QDir::toNativeSeparators(root.relativeFilePath(stop.path));
+    };
+    QList<DictionaryLoader::Stop> broken;
+    QList<DictionaryLoader::Stop> unread;
+    QList<DictionaryLoader::Stop> partly;
+    for (const DictionaryLoader::Stop &stop : readStops)
+        (stop.partly ? partly : stop.line > 0 ? broken : unread).append(stop);
+    QStringList lines;
+    if (!broken.isEmpty())
+        lines << tr("Чтение этих словарей остановлено на ошибочной строке:");
+    for (qsizetype i = 0; i < broken.size() && i < listed; ++i)
+        lines << tr("%1, строка %2: %3")
+                     .arg(shown(broken.at(i)), QString::number(broken.at(i).line),
+                          broken.at(i).message);
+    if (broken.size() > listed)
+        lines << tr("и ещё %n", nullptr, int(broken.size() - listed));
+    if (!unread.isEmpty())
+        lines << tr("Эти файлы не прочитаны:");
+    for (qsizetype i = 0; i < unread.size() && i < listed; ++i)
+        lines << tr("%1: %2").arg(shown(unread.at(i)), unread.at(i).message);
+    if (unread.size() > listed)
+        lines << tr("и ещё %n", nullptr, int(unread.size() - listed));
+    if (!partly.isEmpty())
+        lines << tr("В этих словарях пропущены записи:");
+    for (qsizetype i = 0; i < partly.size() && i < listed; ++i)
+        lines << tr("%1: %2").arg(shown(partly.at(i)), partly.at(i).message);
+    if (partly.size() > listed)
+        lines << tr("и ещё %n", nullptr, int(partly.size() - listed));
+    if (skippedLinks > 0)
+        lines << tr("Ссылок за пределы папки не пройдено: %n", nullptr, skippedLinks);
+    MessageBox box(window);
+    box.showWarning(tr("Словари прочитаны не полностью"), lines.join(QLatin1Char('\n')));
 }

@@ -3,6 +3,7 @@
 
 #include "vocabulary/dictionaryloader.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,6 +16,8 @@ class Word;
 // progress box's, which shows once the load has taken a while and can stop it.
 class FolderReader
 {
+    Q_DECLARE_TR_FUNCTIONS(FolderReader)
+
 public:
     // What read() returns instead of a count.
     static constexpr int stopped = -1; // by the user
@@ -32,13 +35,20 @@ public:
     const QList<DictionaryLoader::Stop> &stops() const { return readStops; }
     // The links out of the folder that the last read() did not follow.
     int linksOut() const { return skippedLinks; }
+    // Tells the learner, after the last read() of folder, what was left unread: the dictionaries
+    // read in part or not at all and the links not followed, or that the folder changed under the
+    // walk. Nothing after a whole read, or one the learner stopped.
+    void report(const QString &folder) const;
 
 private:
+    void reportStops(const QString &folder) const;
+
     QWidget *window;
     int progressDelayMs;
     int eventIntervalMs;
     QList<DictionaryLoader::Stop> readStops;
     int skippedLinks = 0;
+    int outcome = 0; // what the last read() returned
 };
 
 #endif

@@ -110,16 +110,6 @@ bool Words::loadWords()
     // No folder chosen yet: the sample dictionaries that come with the program.
     if (start.trimmed().isEmpty() && environment)
         start = environment->mainDir + QStringLiteral("dictionaries");
-    // Start the dialog at the nearest folder of the saved path that still exists.
-    while (!QDir(start).exists()) {
-        if (start.isEmpty())
-            break;
-        const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            start.clear();
-        else
-            start.truncate(slash);
-    }
     const QString folder = FolderDialog::choose(dialog, tr("Выберите папку со словарями"), start);
     if (folder.trimmed().isEmpty())
         return false;
@@ -132,25 +122,18 @@ bool Words::loadFolder(const QString &folder)
     // would empty the tables under this one.
     if (loading)
         return false;
+    FolderReader reader(dialog, progressDelayMs, eventIntervalMs);
     int dictsCount;
-    QList<DictionaryLoader::Stop> stops;
-    int linksOut = 0;
     {
         const QScopedValueRollback<bool> busy(loading, true);
-        dictsCount = readFolder(folder, stops, linksOut);
+        dictsCount = readFolder(folder, reader);
     }
-    // The folder changed under the walk (renamed, removed, replaced): what was found is not the
-    // folder, so nothing of it is read and it is not kept as the folder of the dictionaries.
-    if (dictsCount == FolderReader::changed) {
-        MessageBox box(dialog);
-        box.showWarning(tr("Словари не прочитаны"),
-                        tr("Папка %1 изменилась или стала недоступна, пока в ней искались "
-                           "словари, и прочитать её целиком не удалось. Слова остались прежние.")
-                            .arg(QDir::toNativeSeparators(folder)));
-    }
-    // Stopped by the user: the words of the folder before are all still there.
-    if (dictsCount < 0)
+    // Stopped by the user, or the folder changed under the walk: the words of the folder before
+    // are all still there, and the box says why when the user did not stop it.
+    if (dictsCount < 0) {
+        reader.report(folder);
         return false;
+    }
     lineEditDictsCount->setText(QString::number(dictsCount));
     lineEditForwardCount->setText(QString::number(wordsForward.size()));
     lineEditBackCount->setText(QString::number(wordsBack.size()));
@@ -158,13 +141,12 @@ bool Words::loadFolder(const QString &folder)
     lexDrillSelect();
     // Only now that the trainer takes input again: the words read are in place, and the box
     // tells what was left unread.
-    if (!stops.isEmpty() || linksOut > 0)
-        reportStops(folder, stops, linksOut);
+    reader.report(folder);
     emit reloaded();
     return true;
 }
 
-int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut)
+int Words::readFolder(const QString &folder, FolderReader &reader)
 {
     // The words are read into tables of their own, so that a load the user stops leaves the
     // tables of the folder before as they were.
@@ -172,7 +154,6 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     QHash<QString, int> forwardByName;
     QHash<int, Word *> back;
     QHash<QString, int> backByName;
-    FolderReader reader(dialog, progressDelayMs, eventIntervalMs);
     const int dictsCount = reader.read(folder, forward, forwardByName, back, backByName);
     if (dictsCount < 0)
         return dictsCount;
@@ -184,55 +165,13 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     wordsForwardByName.swap(forwardByName);
     wordsBack.swap(back);
     wordsBackByName.swap(backByName);
-    stops = reader.stops();
-    linksOut = reader.linksOut();
     return dictsCount;
-}
-
-void Words::reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops,
-                        int linksOut)
-{
-    constexpr int listed = 10;
-    const QDir root(folder);
-    const auto shown = [&root](const DictionaryLoader::Stop &stop) {
-        return QDir::toNativeSeparators(root.relativeFilePath(stop.path));
-    };
-    QList<DictionaryLoader::Stop> broken;
-    QList<DictionaryLoader::Stop> unread;
-    QList<DictionaryLoader::Stop> partly;
-    for (const DictionaryLoader::Stop &stop : stops)
-        (stop.partly ? partly : stop.line > 0 ? broken : unread).append(stop);
-    QStringList lines;
-    if (!broken.isEmpty())
-        lines << tr("Чтение этих словарей остановлено на ошибочной строке:");
-    for (qsizetype i = 0; i < broken.size() && i < listed; ++i)
-        lines << tr("%1, строка %2: %3")
-                     .arg(shown(broken.at(i)), QString::number(broken.at(i).line),
-                          broken.at(i).message);
-    if (broken.size() > listed)
-        lines << tr("и ещё %n", nullptr, int(broken.size() - listed));
-    if (!unread.isEmpty())
-        lines << tr("Эти файлы не прочитаны:");
-    for (qsizetype i = 0; i < unread.size() && i < listed; ++i)
-        lines << tr("%1: %2").arg(shown(unread.at(i)), unread.at(i).message);
-    if (unread.size() > listed)
-        lines << tr("и ещё %n", nullptr, int(unread.size() - listed));
-    if (!partly.isEmpty())
-        lines << tr("В этих словарях пропущены записи:");
-    for (qsizetype i = 0; i < partly.size() && i < listed; ++i)
-        lines << tr("%1: %2").arg(shown(partly.at(i)), partly.at(i).message);
-    if (partly.size() > listed)
-        lines << tr("и ещё %n", nullptr, int(partly.size() - listed));
-    if (linksOut > 0)
-        lines << tr("Ссылок за пределы папки не пройдено: %n", nullptr, linksOut);
-    MessageBox box(dialog);
-    box.showWarning(tr("Словари прочитаны не полностью"), lines.join(QLatin1Char('\n')));
 }
 
 void Words::showDueCount()
 {
     const AnswerHistory &states = *answerHistory();
-    dueToday = states.isLoaded() && !loading ? dueCount(states) : -1;
+    dueToday = states.isLoaded() && !loading ? pass.dueCount(states) : -1;
     showDueText();
 }
 
@@ -247,7 +186,7 @@ void Words::showDueText()
 int Words::stillDue()
 {
     showDueCount();
-    return loading ? 0 : dueCount(*answerHistory());
+    return loading ? 0 : pass.dueCount(*answerHistory());
 }
 
 bool Words::chooseNext()
@@ -280,14 +219,6 @@ void Words::chooseAgain()
 {
     if (!loading && chosenOrder() == WordPass::DueFirst)
         lexDrillSelect();
-}
-
-int Words::dueCount(const AnswerHistory &states) const
-{
-    if (pass.bothWays())
-        return pass.dueCount(states, AnswerHistory::Forward) +
-               pass.dueCount(states, AnswerHistory::Back);
-    return pass.dueCount(states, direction());
 }
 
 void Words::lexDrillSelect()

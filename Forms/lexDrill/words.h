@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class FolderReader;
 class Form;
 class Pronunciation;
 class Word;
@@ -155,9 +156,6 @@ private:
     void connectControls();
     // Counts the due words of the tab's direction again and shows the count.
     void showDueCount();
-    // The words of the loaded dictionaries due today in the chosen direction (both tables'
-    // together when both are chosen).
-    int dueCount(const AnswerHistory &states) const;
     // Shows dueToday on the tab, or nothing while it is not known.
     void showDueText();
     // The order checked on the tab; none, after telling the user, when no button is.
@@ -168,12 +166,9 @@ private:
     // The boxes of the history have been read, or their due days have moved with the desired
     // retention: the words due first are chosen again.
     void reviewsLoaded();
-    // The number of dictionaries read, or -1 when the user stopped the load, -2 when the
-    // folder changed while it was walked.
-    int readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stops, int &linksOut);
-    // Tells the user which dictionaries were read only up to a broken line.
-    void reportStops(const QString &folder, const QList<DictionaryLoader::Stop> &stops,
-                     int linksOut);
+    // The number of dictionaries reader read from folder into the tables, or FolderReader's
+    // stopped or changed, which leave the tables as they were.
+    int readFolder(const QString &folder, FolderReader &reader);
     void clearTables();
 
     bool loading = false;

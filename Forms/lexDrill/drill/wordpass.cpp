@@ -173,6 +173,13 @@ int WordPass::changeDirection(AnswerHistory::Direction direction)
     return selected;
 }
 
+int WordPass::dueCount(const AnswerHistory &history) const
+{
+    if (both)
+        return dueCount(history, AnswerHistory::Forward) + dueCount(history, AnswerHistory::Back);
+    return dueCount(history, direction());
+}
+
 int WordPass::dueCount(const AnswerHistory &history, AnswerHistory::Direction direction) const
 {
     if (!history.isLoaded())

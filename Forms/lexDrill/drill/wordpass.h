@@ -101,6 +101,8 @@ public:
     // How many words of the table of direction are due for review today (or before), from the
     // memory states the history holds in memory; 0 until they are read. Never waits.
     int dueCount(const AnswerHistory &history, AnswerHistory::Direction direction) const;
+    // The same for the chosen direction, or both tables' together when both are chosen.
+    int dueCount(const AnswerHistory &history) const;
     // Whether word of direction is due today in history, whose states must be read.
     static bool isDue(const AnswerHistory &history, const QString &word,
                       AnswerHistory::Direction direction);
