@@ -1,5 +1,7 @@
 #include "databaseholder.h"
 
+#include "queryrows.h"
+
 #include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -32,19 +34,7 @@ DatabaseHolder::~DatabaseHolder()
 
 QStringList DatabaseHolder::rows(const QString &sql) const
 {
-    QSqlQuery query(QSqlDatabase::database(name, false));
-    QStringList rows;
-    if (!query.exec(sql)) {
-        rows << QStringLiteral("error: ") + query.lastError().text();
-        return rows;
-    }
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << query.value(i).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
+    return QueryRows::on(name, sql);
 }
 
 bool DatabaseHolder::release()

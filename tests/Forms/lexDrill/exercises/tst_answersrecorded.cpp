@@ -4,39 +4,21 @@
 #include "exercises/wordswrite.h"
 #include "history/answerhistory.h"
 #include "pronunciation.h"
+#include "queryrows.h"
 #include "testmain.h"
 #include "trainerfixture.h"
 
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
 
-// The rows a query gives on the database at path, each as its values separated by spaces.
+// The rows a query gives on the database at path, read only, each as its values separated by
+// spaces.
 QStringList rowsOf(const QString &path, const QString &statement)
 {
-    const QString name = QStringLiteral("check");
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery query(db);
-        if (!db.open() || !query.exec(statement))
-            rows << QStringLiteral("error: ") + query.lastError().text();
-        while (query.next()) {
-            QStringList row;
-            for (int column = 0; column < query.record().count(); ++column)
-                row << query.value(column).toString();
-            rows << row.join(QLatin1Char(' '));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    return QueryRows::at(path, statement, QLatin1Char(' '),
+                         QStringLiteral("QSQLITE_OPEN_READONLY"));
 }
 
 // What the learner gives for the first word before leaving.

@@ -1,6 +1,7 @@
 #include "databaseholder.h"
 #include "history/answerhistory.h"
 #include "history/reviewscheduler.h"
+#include "queryrows.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,28 +72,10 @@ bool execute(const QString &name, const QStringList &statements)
     return true;
 }
 
-// The rows a query gives, each as its values joined by '|'.
-QStringList rowsOn(const QString &name, const QString &sql)
-{
-    QSqlQuery query(QSqlDatabase::database(name, false));
-    QStringList rows;
-    if (!query.exec(sql)) {
-        rows << QStringLiteral("error: ") + query.lastError().text();
-        return rows;
-    }
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << query.value(i).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QStringList rows(const QString &path, const QString &sql)
 {
     const QString name = openConnection(path);
-    const QStringList result = rowsOn(name, sql);
+    const QStringList result = QueryRows::on(name, sql);
     closeConnection(name);
     return result;
 }
@@ -698,8 +680,10 @@ void TestAnswerHistory::refusedWrite()
     history.flush();
     history.flush();
     // Nothing of the pass is half written.
-    QCOMPARE(rowsOn(other, QStringLiteral("SELECT count(*) FROM answers")), QStringList{"0"});
-    QCOMPARE(rowsOn(other, QStringLiteral("SELECT count(*) FROM reviews")), QStringList{"0"});
+    QCOMPARE(QueryRows::on(other, QStringLiteral("SELECT count(*) FROM answers")),
+             QStringList{"0"});
+    QCOMPARE(QueryRows::on(other, QStringLiteral("SELECT count(*) FROM reviews")),
+             QStringList{"0"});
     QCOMPARE(problems.count(), 1);
     QCOMPARE(problems.at(0).at(0).toString(),
              QStringLiteral("Историю ответов не удаётся сохранить:\nno room for two\nУпражнения "

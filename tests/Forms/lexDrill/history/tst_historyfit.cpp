@@ -1,14 +1,11 @@
 #include "history/answerhistory.h"
 #include "history/reviewscheduler.h"
 #include "historydata.h"
+#include "queryrows.h"
 #include "simulatedlearner.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,28 +20,6 @@ QString summary(const ReviewState &state)
         .arg(state.box)
         .arg(state.due)
         .arg(state.misses);
-}
-
-// The rows a query gives on the database at path, each as its values joined by '|'.
-QStringList rows(const QString &path, const QString &sql)
-{
-    const QString name = QStringLiteral("test");
-    QStringList result;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(path);
-        QSqlQuery query(database);
-        if (!database.open() || !query.exec(sql))
-            result << QStringLiteral("error: ") + query.lastError().text();
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            result << values.join(QLatin1Char('|'));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
 }
 
 // A database at path holding the answers of a simulated learner, as a history of the version
@@ -116,8 +91,8 @@ void TestHistoryFit::fitsToTheLearner()
         history.flush();
         QCOMPARE(history.isFitting() || fits.count() > 0, fitted);
         if (!fitted) {
-            QCOMPARE(rows(path, QStringLiteral("SELECT count(*) FROM model WHERE name <> "
-                                               "'retention'")),
+            QCOMPARE(QueryRows::at(path, QStringLiteral("SELECT count(*) FROM model WHERE name <> "
+                                                        "'retention'")),
                      QStringList{"0"});
             return;
         }
@@ -137,11 +112,13 @@ void TestHistoryFit::fitsToTheLearner()
         QCOMPARE(summary(word0), summary(expected));
         QVERIFY(std::abs(word0.stability - expected.stability) < 1e-9);
     }
-    QCOMPARE(rows(path, QStringLiteral("SELECT value FROM model WHERE name = 'fittedAnswers'")),
-             QStringList{QString::number(answers)});
-    QCOMPARE(rows(path, QStringLiteral("SELECT value < (SELECT value FROM model WHERE name = "
-                                       "'defaultLoss') FROM model WHERE name = 'fittedLoss'")),
-             QStringList{"1"});
+    QCOMPARE(
+        QueryRows::at(path, QStringLiteral("SELECT value FROM model WHERE name = 'fittedAnswers'")),
+        QStringList{QString::number(answers)});
+    QCOMPARE(
+        QueryRows::at(path, QStringLiteral("SELECT value < (SELECT value FROM model WHERE name = "
+                                           "'defaultLoss') FROM model WHERE name = 'fittedLoss'")),
+        QStringList{"1"});
     // The next start reads them back, and does not fit again on the same answers.
     AnswerHistory history;
     history.setClock([&clock] { return clock; });
