@@ -25,6 +25,10 @@ void MessageBox::prepare(QMessageBox::Icon icon, const QString &title, const QSt
 {
     setIcon(icon);
     setWindowTitle(title);
+    // Texts name words, files and folders as they are written: markup only where the caller
+    // asked for it.
+    if (textFormat() == Qt::AutoText)
+        setTextFormat(Qt::PlainText);
     setText(text);
     // The picture says what kind of message this is; a screen reader would find it nameless.
     if (auto *picture = findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))) {

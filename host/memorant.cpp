@@ -223,6 +223,7 @@ void Memorant::doHelp()
 void Memorant::doAboutProgram()
 {
     MessageBox box(this);
+    box.setTextFormat(Qt::RichText);
     box.showMessage(tr("О программе"),
                     tr("<h3>Memorant %1</h3>"
                        "<p>Программа для запоминания иностранных слов: выбор перевода из пяти, "

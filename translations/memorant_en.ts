@@ -932,6 +932,41 @@ other scripts the voice for that script, if installed</translation>
     </message>
 </context>
 <context>
+    <name>WordEntryDialog</name>
+    <message>
+        <source>Переводы через точку с запятой</source>
+        <translation>Translations separated by semicolons</translation>
+    </message>
+    <message>
+        <source>&amp;Слово:</source>
+        <translation>&amp;Word:</translation>
+    </message>
+    <message>
+        <source>&amp;Переводы:</source>
+        <translation>&amp;Translations:</translation>
+    </message>
+    <message>
+        <source>Новый словарь в папке</source>
+        <translation>A new dictionary in the folder</translation>
+    </message>
+    <message>
+        <source>&amp;Записать в:</source>
+        <translation>&amp;Write to:</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>WordPairs</name>
     <message numerus="yes">
         <source>пропущено записей длиннее 100 знаков: %n, первая — запись %1</source>
@@ -955,8 +990,20 @@ other scripts the voice for that script, if installed</translation>
         <translation>Word</translation>
     </message>
     <message>
-        <source>Переводы</source>
-        <translation>Translations</translation>
+        <source>Перевод</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>Словарь открыт только для чтения</source>
+        <translation>The dictionary is open for reading only</translation>
+    </message>
+    <message>
+        <source>Слово не может быть пустым</source>
+        <translation>The word cannot be empty</translation>
+    </message>
+    <message>
+        <source>У слова должен быть хотя бы один перевод</source>
+        <translation>A word needs at least one translation</translation>
     </message>
 </context>
 <context>
@@ -1283,6 +1330,38 @@ Right: %1</translation>
     <message>
         <source>Просмотр словаря</source>
         <translation>Dictionary</translation>
+    </message>
+    <message>
+        <source>Слово или перевод</source>
+        <translation>A word or a translation</translation>
+    </message>
+    <message>
+        <source>&amp;Найти:</source>
+        <translation>&amp;Find:</translation>
+    </message>
+    <message>
+        <source>Добавить слово</source>
+        <translation>Add a word</translation>
+    </message>
+    <message>
+        <source>Удалить слово</source>
+        <translation>Delete the word</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>Словарь не изменён</source>
+        <translation>The dictionary was not changed</translation>
+    </message>
+    <message>
+        <source>Новое слово</source>
+        <translation>New word</translation>
+    </message>
+    <message>
+        <source>Удалить слово «%1» из словаря?</source>
+        <translation>Delete the word “%1” from the dictionary?</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <memory>
 
+std::function<void()> FolderReader::listedHook;
+
 FolderReader::FolderReader(QWidget *window, int progressDelayMs, int eventIntervalMs)
     : window(window), progressDelayMs(progressDelayMs), eventIntervalMs(eventIntervalMs)
 {
@@ -73,6 +75,8 @@ int FolderReader::read(const QString &folder, QHash<int, Word *> &forward,
         return outcome = stopped;
     if (files.incomplete)
         return outcome = changed;
+    if (listedHook)
+        listedHook();
     fileCount = int(files.paths.size());
     if (progress)
         progress->setFileCount(fileCount);

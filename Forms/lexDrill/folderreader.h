@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class Word;
 
@@ -39,6 +41,10 @@ public:
     // read in part or not at all and the links not followed, or that the folder changed under the
     // walk. Nothing after a whole read, or one the learner stopped.
     void report(const QString &folder) const;
+
+    // Called once the folder has been walked, before its files are read; tests change the
+    // folder there.
+    static std::function<void()> listedHook;
 
 private:
     void reportStops(const QString &folder) const;

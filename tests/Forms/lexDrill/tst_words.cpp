@@ -1523,13 +1523,17 @@ void TestWords::folderVanishesWhileLoading()
             bytes);
     }
     ModalAnswerer answerer;
-    // As soon as the load shows its progress, half the files go away under it.
-    answerer.onProgress([&f](QWidget *) { QDir(f.folder.path() + "/sub").removeRecursively(); });
+    answerer.onProgress([](QWidget *) {});
+    // Once the folder has been walked, half the files go away under the load, which shows its
+    // progress at once.
+    FolderReader::listedHook = [&f] { QDir(f.folder.path() + "/sub").removeRecursively(); };
     const int delay = Words::progressDelayMs;
     Words::progressDelayMs = 0;
     f.load();
     Words::progressDelayMs = delay;
+    FolderReader::listedHook = nullptr;
     QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].className, QStringLiteral("LoadProgressDialog"));
     QVERIFY(!QDir(f.folder.path() + "/sub").exists());
     // What is still there is read; what went away reads as empty.
     QCOMPARE(f.words->lineEditDictsCount->text(), QStringLiteral("20"));
