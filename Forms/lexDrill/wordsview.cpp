@@ -170,6 +170,8 @@ void WordsView::showState()
         labelState->setText(locked);
     else
         labelState->setText(tr("Ничего не найдено"));
+    // An empty line would be a nameless text to a screen reader.
+    labelState->setVisible(!labelState->text().isEmpty());
 }
 
 void WordsView::refused(const QString &reason)

@@ -384,7 +384,7 @@ void TestAccessibility::everyControlNamed()
         {"statistics", QAccessible::Table, {"Чаще всего ошибки", "Most often missed"}, {}, {}},
         {"statistics", QAccessible::ColumnHeader, {"Слово", "Word"}, {}, {}},
         {"dictionary view", QAccessible::ColumnHeader, {"Слово", "Word"}, {}, {}},
-        {"dictionary view", QAccessible::ColumnHeader, {"Переводы", "Translations"}, {}, {}},
+        {"dictionary view", QAccessible::ColumnHeader, {"Перевод", "Translation"}, {}, {}},
         {"main window, settings",
          QAccessible::CheckBox,
          {"Произносить слова, для которых нет записи", "Speak words that have no recording"},

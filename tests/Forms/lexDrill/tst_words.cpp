@@ -1,4 +1,5 @@
 #include "databaseholder.h"
+#include "folderreader.h"
 #include "modalanswerer.h"
 #include "pronunciation.h"
 #include "settingkeys.h"
