@@ -6,6 +6,7 @@
 //   loadbench [lines...]
 //   loadbench --kinds [lines]: only other programs' files against TAB dictionaries
 //   loadbench --write <folder> [lines]: writes the files of that comparison into folder
+//   loadbench --tables [lines]: the memory the loaded tables hold, with where each word came from
 #include "dictionarydata.h"
 #include "memorant.h"
 #include "procstatus.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,6 +175,26 @@ long long loadLoader(const QString &folder)
     DictionaryLoader loader(forward, forwardByName, back, backByName);
     loader.load(MyFunctions().filesFind(folder, QStringLiteral("*")));
     return forward.size();
+}
+
+// The heap the loader's tables (with the words' origins) hold once the load is over: the bytes
+// allocated and not freed, which the pipeline's passing pieces do not blur as the resident size
+// does.
+int tablesChild(const QString &folder)
+{
+    const QStringList files = MyFunctions().filesFind(folder, QStringLiteral("*"));
+    const size_t before = mallinfo2().uordblks;
+    static QHash<int, Word *> forward;
+    static QHash<QString, int> forwardByName;
+    static QHash<int, Word *> back;
+    static QHash<QString, int> backByName;
+    DictionaryLoader loader(forward, forwardByName, back, backByName);
+    loader.load(files);
+    const size_t after = mallinfo2().uordblks;
+    std::printf("%lld %lld %lld\n", static_cast<long long>(forward.size()),
+                static_cast<long long>(back.size()), static_cast<long long>(after - before));
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 void report(qint64 ms, long long words)
@@ -416,6 +439,33 @@ void printTables(const QList<int> &sizes, int runs, double timeGoal)
         }
     }
 }
+// The heap the tables hold after a load in a process of its own, for both shapes of folder.
+void printTablesMemory(int lines)
+{
+    std::printf("The tables after a load of %d lines (heap allocated, words and origins):\n",
+                lines);
+    const QList<std::pair<const char *, void (*)(const QString &, int)>> shapes{
+        {"one file of lines \"wordN<TAB>переводN\"", writeNumberedDictionary},
+        {"twenty files, 1 to 3 variants a column", writeDictionaryFolder},
+    };
+    for (const auto &[title, write] : shapes) {
+        QTemporaryDir folder;
+        write(folder.path(), lines);
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--tables-child"), folder.path()});
+        process.waitForFinished(-1);
+        const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+        if (fields.size() != 3)
+            continue;
+        const long long words = fields[0].toLongLong() + fields[1].toLongLong();
+        const double bytes = fields[2].toDouble();
+        std::printf("  %-40s %9lld + %9lld words: %7.1f MiB, %5.1f bytes a word\n", title,
+                    fields[0].toLongLong(), fields[1].toLongLong(), bytes / (1 << 20),
+                    words > 0 ? bytes / double(words) : 0.0);
+    }
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -426,6 +476,13 @@ int main(int argc, char *argv[])
     const QStringList args = application.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3]);
+    if (args.size() == 3 && args[1] == QLatin1String("--tables-child"))
+        return tablesChild(args[2]);
+    // The tables' memory alone: loadbench --tables [lines].
+    if (args.size() > 1 && args[1] == QLatin1String("--tables")) {
+        printTablesMemory(args.size() > 2 ? args[2].toInt() : 1000000);
+        return 0;
+    }
 
     // The files of that comparison, kept for a closer look: loadbench --write <folder> [lines].
     if (args.size() > 2 && args[1] == QLatin1String("--write")) {
