@@ -91,6 +91,7 @@ void Words::clearTables()
     wordsBack.clear();
     wordsForwardByName.clear();
     wordsBackByName.clear();
+    origins.clear();
 }
 
 int Words::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName, QString str1,
@@ -172,8 +173,10 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     QHash<QString, int> forwardByName;
     QHash<int, Word *> back;
     QHash<QString, int> backByName;
+    WordOrigins loadedOrigins;
     FolderReader reader(dialog, progressDelayMs, eventIntervalMs);
-    const int dictsCount = reader.read(folder, forward, forwardByName, back, backByName);
+    const int dictsCount =
+        reader.read(folder, forward, forwardByName, back, backByName, &loadedOrigins);
     if (dictsCount < 0)
         return dictsCount;
     lineEditDir->setText(folder);
@@ -184,6 +187,7 @@ int Words::readFolder(const QString &folder, QList<DictionaryLoader::Stop> &stop
     wordsForwardByName.swap(forwardByName);
     wordsBack.swap(back);
     wordsBackByName.swap(backByName);
+    origins = std::move(loadedOrigins);
     stops = reader.stops();
     linksOut = reader.linksOut();
     return dictsCount;
