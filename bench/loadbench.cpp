@@ -15,6 +15,7 @@
 #include "vocabulary/dictionaryloader.h"
 #include "vocabulary/myfunctions.h"
 #include "vocabulary/word.h"
+#include "vocabulary/wordorigins.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -188,7 +189,9 @@ int tablesChild(const QString &folder)
     static QHash<QString, int> forwardByName;
     static QHash<int, Word *> back;
     static QHash<QString, int> backByName;
+    static WordOrigins origins;
     DictionaryLoader loader(forward, forwardByName, back, backByName);
+    loader.setOrigins(&origins);
     loader.load(files);
     const size_t after = mallinfo2().uordblks;
     std::printf("%lld %lld %lld\n", static_cast<long long>(forward.size()),
