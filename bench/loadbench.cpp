@@ -181,19 +181,24 @@ long long loadLoader(const QString &folder)
 // The heap the loader's tables (with the words' origins) hold once the load is over: the bytes
 // allocated and not freed, which the pipeline's passing pieces do not blur as the resident size
 // does.
-int tablesChild(const QString &folder)
+int tablesChild(const QString &folder, bool withOrigins)
 {
     const QStringList files = MyFunctions().filesFind(folder, QStringLiteral("*"));
-    const size_t before = mallinfo2().uordblks;
+    const auto inUse = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return heap.uordblks + heap.hblkhd;
+    };
+    const size_t before = inUse();
     static QHash<int, Word *> forward;
     static QHash<QString, int> forwardByName;
     static QHash<int, Word *> back;
     static QHash<QString, int> backByName;
     static WordOrigins origins;
     DictionaryLoader loader(forward, forwardByName, back, backByName);
-    loader.setOrigins(&origins);
+    if (withOrigins)
+        loader.setOrigins(&origins);
     loader.load(files);
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = inUse();
     std::printf("%lld %lld %lld\n", static_cast<long long>(forward.size()),
                 static_cast<long long>(back.size()), static_cast<long long>(after - before));
     std::fflush(stdout);
@@ -442,10 +447,13 @@ void printTables(const QList<int> &sizes, int runs, double timeGoal)
         }
     }
 }
-// The heap the tables hold after a load in a process of its own, for both shapes of folder.
+// The heap the tables hold after a load in a process of its own, for both shapes of folder:
+// without the words' origins (the tables alone, as they were before the loader kept origins)
+// and with them.
 void printTablesMemory(int lines)
 {
-    std::printf("The tables after a load of %d lines (heap allocated, words and origins):\n",
+    std::printf("The tables after a load of %d lines (heap allocated; goal: the origins add at "
+                "most a tenth):\n",
                 lines);
     const QList<std::pair<const char *, void (*)(const QString &, int)>> shapes{
         {"one file of lines \"wordN<TAB>переводN\"", writeNumberedDictionary},
@@ -454,18 +462,27 @@ void printTablesMemory(int lines)
     for (const auto &[title, write] : shapes) {
         QTemporaryDir folder;
         write(folder.path(), lines);
-        QProcess process;
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--tables-child"), folder.path()});
-        process.waitForFinished(-1);
-        const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
-        if (fields.size() != 3)
-            continue;
-        const long long words = fields[0].toLongLong() + fields[1].toLongLong();
-        const double bytes = fields[2].toDouble();
-        std::printf("  %-40s %9lld + %9lld words: %7.1f MiB, %5.1f bytes a word\n", title,
-                    fields[0].toLongLong(), fields[1].toLongLong(), bytes / (1 << 20),
-                    words > 0 ? bytes / double(words) : 0.0);
+        double bytes[2] = {0, 0};
+        long long words[2] = {0, 0};
+        for (const int withOrigins : {0, 1}) {
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--tables-child"), folder.path(),
+                           withOrigins ? QStringLiteral("origins") : QStringLiteral("tables")});
+            process.waitForFinished(-1);
+            const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+            if (fields.size() != 3)
+                continue;
+            words[withOrigins] = fields[0].toLongLong() + fields[1].toLongLong();
+            bytes[withOrigins] = fields[2].toDouble();
+        }
+        std::printf("  %s, %lld words in both tables:\n", title, words[1]);
+        std::printf("    tables alone %7.1f MiB (%5.1f bytes a word), with origins %7.1f MiB "
+                    "(%5.1f bytes a word): ratio %.3f %s\n",
+                    bytes[0] / (1 << 20), words[0] > 0 ? bytes[0] / double(words[0]) : 0.0,
+                    bytes[1] / (1 << 20), words[1] > 0 ? bytes[1] / double(words[1]) : 0.0,
+                    bytes[0] > 0 ? bytes[1] / bytes[0] : 0.0,
+                    bytes[0] > 0 && bytes[1] <= bytes[0] * 1.1 ? "(goal met)" : "(goal missed)");
     }
     std::fflush(stdout);
 }
@@ -479,8 +496,8 @@ int main(int argc, char *argv[])
     const QStringList args = application.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3]);
-    if (args.size() == 3 && args[1] == QLatin1String("--tables-child"))
-        return tablesChild(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("--tables-child"))
+        return tablesChild(args[2], args[3] == QLatin1String("origins"));
     // The tables' memory alone: loadbench --tables [lines].
     if (args.size() > 1 && args[1] == QLatin1String("--tables")) {
         printTablesMemory(args.size() > 2 ? args[2].toInt() : 1000000);
