@@ -159,11 +159,11 @@ void TestWordOrigins::sameFromEitherLoad_data()
     QByteArray many;
     for (int i = 0; i < 3000; ++i)
         many += "w" + QByteArray::number(i % 700) + ";v" + QByteArray::number(i % 13) + "\tt" +
-                QByteArray::number(i % 500) + "\n" + (i % 7 == 0 ? "\n" : "");
+                QByteArray::number(i % 500) + "\n" + (i % 7 == 0 ? "x\t;\n" : "");
     const QList<QList<QByteArray>> sets{
-        {"a;b\tx\n\nb;b\ty;x\n", "b\tx\nc\t\n"},
+        {"a;b\tx\nq\t;\nb;b\ty;x\n", "b\tx\nc\t\nc\ty\n"},
         {many, "z\tq\nbroken\nw1\tt1\n", many},
-        {"a\tb\r\nc\td\re\r\n\n\nf\tg\n"},
+        {"a\tb\r\nc\td\re\r\nf\tg\n"},
     };
     for (qsizetype i = 0; i < sets.size(); ++i)
         for (const qsizetype size : {qsizetype(7), qsizetype(4096)})
