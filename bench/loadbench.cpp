@@ -6,6 +6,7 @@
 //   loadbench [lines...]
 //   loadbench --kinds [lines]: only other programs' files against TAB dictionaries
 //   loadbench --write <folder> [lines]: writes the files of that comparison into folder
+//   loadbench --tables [lines]: the memory the loaded tables hold, with where each word came from
 #include "dictionarydata.h"
 #include "memorant.h"
 #include "procstatus.h"
@@ -14,6 +15,7 @@
 #include "vocabulary/dictionaryloader.h"
 #include "vocabulary/myfunctions.h"
 #include "vocabulary/word.h"
+#include "vocabulary/wordorigins.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,6 +176,33 @@ long long loadLoader(const QString &folder)
     DictionaryLoader loader(forward, forwardByName, back, backByName);
     loader.load(MyFunctions().filesFind(folder, QStringLiteral("*")));
     return forward.size();
+}
+
+// The heap the loader's tables (with the words' origins) hold once the load is over: the bytes
+// allocated and not freed, which the pipeline's passing pieces do not blur as the resident size
+// does.
+int tablesChild(const QString &folder, bool withOrigins)
+{
+    const QStringList files = MyFunctions().filesFind(folder, QStringLiteral("*"));
+    const auto inUse = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return heap.uordblks + heap.hblkhd;
+    };
+    const size_t before = inUse();
+    static QHash<int, Word *> forward;
+    static QHash<QString, int> forwardByName;
+    static QHash<int, Word *> back;
+    static QHash<QString, int> backByName;
+    static WordOrigins origins;
+    DictionaryLoader loader(forward, forwardByName, back, backByName);
+    if (withOrigins)
+        loader.setOrigins(&origins);
+    loader.load(files);
+    const size_t after = inUse();
+    std::printf("%lld %lld %lld\n", static_cast<long long>(forward.size()),
+                static_cast<long long>(back.size()), static_cast<long long>(after - before));
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 void report(qint64 ms, long long words)
@@ -416,6 +447,45 @@ void printTables(const QList<int> &sizes, int runs, double timeGoal)
         }
     }
 }
+// The heap the tables hold after a load in a process of its own, for both shapes of folder:
+// without the words' origins (the tables alone, as they were before the loader kept origins)
+// and with them.
+void printTablesMemory(int lines)
+{
+    std::printf("The tables after a load of %d lines (heap allocated; goal: the origins add at "
+                "most a tenth):\n",
+                lines);
+    const QList<std::pair<const char *, void (*)(const QString &, int)>> shapes{
+        {"one file of lines \"wordN<TAB>переводN\"", writeNumberedDictionary},
+        {"twenty files, 1 to 3 variants a column", writeDictionaryFolder},
+    };
+    for (const auto &[title, write] : shapes) {
+        QTemporaryDir folder;
+        write(folder.path(), lines);
+        double bytes[2] = {0, 0};
+        long long words[2] = {0, 0};
+        for (const int withOrigins : {0, 1}) {
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--tables-child"), folder.path(),
+                           withOrigins ? QStringLiteral("origins") : QStringLiteral("tables")});
+            process.waitForFinished(-1);
+            const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+            if (fields.size() != 3)
+                continue;
+            words[withOrigins] = fields[0].toLongLong() + fields[1].toLongLong();
+            bytes[withOrigins] = fields[2].toDouble();
+        }
+        std::printf("  %s, %lld words in both tables:\n", title, words[1]);
+        std::printf("    tables alone %7.1f MiB (%5.1f bytes a word), with origins %7.1f MiB "
+                    "(%5.1f bytes a word): ratio %.3f %s\n",
+                    bytes[0] / (1 << 20), words[0] > 0 ? bytes[0] / double(words[0]) : 0.0,
+                    bytes[1] / (1 << 20), words[1] > 0 ? bytes[1] / double(words[1]) : 0.0,
+                    bytes[0] > 0 ? bytes[1] / bytes[0] : 0.0,
+                    bytes[0] > 0 && bytes[1] <= bytes[0] * 1.1 ? "(goal met)" : "(goal missed)");
+    }
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -426,6 +496,13 @@ int main(int argc, char *argv[])
     const QStringList args = application.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3]);
+    if (args.size() == 4 && args[1] == QLatin1String("--tables-child"))
+        return tablesChild(args[2], args[3] == QLatin1String("origins"));
+    // The tables' memory alone: loadbench --tables [lines].
+    if (args.size() > 1 && args[1] == QLatin1String("--tables")) {
+        printTablesMemory(args.size() > 2 ? args[2].toInt() : 1000000);
+        return 0;
+    }
 
     // The files of that comparison, kept for a closer look: loadbench --write <folder> [lines].
     if (args.size() > 2 && args[1] == QLatin1String("--write")) {

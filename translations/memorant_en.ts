@@ -932,6 +932,37 @@ other scripts the voice for that script, if installed</translation>
     </message>
 </context>
 <context>
+    <name>WordEdits</name>
+    <message>
+        <source>слово не может быть пустым</source>
+        <translation>a word cannot be empty</translation>
+    </message>
+    <message>
+        <source>слово длиннее 100 знаков</source>
+        <translation>the word is longer than 100 characters</translation>
+    </message>
+    <message>
+        <source>в слове не может быть «%1», табуляции и переносов строки</source>
+        <translation>a word cannot hold “%1”, tabs or line breaks</translation>
+    </message>
+    <message>
+        <source>не известно, из какого файла это слово</source>
+        <translation>it is not known which file this word came from</translation>
+    </message>
+    <message>
+        <source>колоды Anki изменяются в Anki</source>
+        <translation>Anki decks are changed in Anki</translation>
+    </message>
+    <message>
+        <source>у слова должен быть хотя бы один перевод</source>
+        <translation>a word needs at least one translation</translation>
+    </message>
+    <message>
+        <source>не выбран файл для нового слова</source>
+        <translation>no file is chosen for the new word</translation>
+    </message>
+</context>
+<context>
     <name>WordEntryDialog</name>
     <message>
         <source>Переводы через точку с запятой</source>

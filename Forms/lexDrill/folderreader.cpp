@@ -6,6 +6,7 @@
 #include "vocabulary/dictionaryformat.h"
 #include "vocabulary/myfunctions.h"
 #include "vocabulary/word.h"
+#include "vocabulary/wordorigins.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,7 +26,7 @@ FolderReader::FolderReader(QWidget *window, int progressDelayMs, int eventInterv
 
 int FolderReader::read(const QString &folder, QHash<int, Word *> &forward,
                        QHash<QString, int> &forwardByName, QHash<int, Word *> &back,
-                       QHash<QString, int> &backByName)
+                       QHash<QString, int> &backByName, WordOrigins *origins)
 {
     // No click or key may reach the trainer (or start anything else) until the load is done,
     // also before the progress box shows, and short loads show nothing at all.
@@ -33,6 +34,7 @@ int FolderReader::read(const QString &folder, QHash<int, Word *> &forward,
     QElapsedTimer clock;
     clock.start();
     DictionaryLoader loader(forward, forwardByName, back, backByName);
+    loader.setOrigins(origins);
 
     // A long load shows what it is at, keeps the window painted, and can be stopped: first while
     // the folders are walked, then while the files are read.
@@ -89,6 +91,8 @@ int FolderReader::read(const QString &folder, QHash<int, Word *> &forward,
         qDeleteAll(back);
         back.clear();
         backByName.clear();
+        if (origins)
+            origins->clear();
         return outcome = stopped;
     }
     readStops = loader.stops();

@@ -12,6 +12,7 @@
 
 class QWidget;
 class Word;
+class WordOrigins;
 
 // One load of a folder of dictionaries into tables of its own: the folder is walked and the files
 // are parsed off the window's thread, while the window stays painted and takes no input but the
@@ -30,9 +31,11 @@ public:
     FolderReader(QWidget *window, int progressDelayMs, int eventIntervalMs);
 
     // Reads every dictionary under folder into the tables, empty before; returns how many were
-    // read, or stopped or changed with the tables left empty.
+    // read, or stopped or changed with the tables left empty. origins, when given, learns where
+    // each word came from (empty before, and left empty with the tables).
     int read(const QString &folder, QHash<int, Word *> &forward, QHash<QString, int> &forwardByName,
-             QHash<int, Word *> &back, QHash<QString, int> &backByName);
+             QHash<int, Word *> &back, QHash<QString, int> &backByName,
+             WordOrigins *origins = nullptr);
     // The dictionaries of the last read() that were read only in part, or not at all.
     const QList<DictionaryLoader::Stop> &stops() const { return readStops; }
     // The links out of the folder that the last read() did not follow.

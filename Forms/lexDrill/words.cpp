@@ -91,6 +91,7 @@ void Words::clearTables()
     wordsBack.clear();
     wordsForwardByName.clear();
     wordsBackByName.clear();
+    origins.clear();
 }
 
 int Words::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName, QString str1,
@@ -154,7 +155,9 @@ int Words::readFolder(const QString &folder, FolderReader &reader)
     QHash<QString, int> forwardByName;
     QHash<int, Word *> back;
     QHash<QString, int> backByName;
-    const int dictsCount = reader.read(folder, forward, forwardByName, back, backByName);
+    WordOrigins loadedOrigins;
+    const int dictsCount =
+        reader.read(folder, forward, forwardByName, back, backByName, &loadedOrigins);
     if (dictsCount < 0)
         return dictsCount;
     lineEditDir->setText(folder);
@@ -165,6 +168,7 @@ int Words::readFolder(const QString &folder, FolderReader &reader)
     wordsForwardByName.swap(forwardByName);
     wordsBack.swap(back);
     wordsBackByName.swap(backByName);
+    origins = std::move(loadedOrigins);
     return dictsCount;
 }
 

@@ -5,6 +5,7 @@
 #include "drill/wordpass.h"
 #include "history/answerhistory.h"
 #include "vocabulary/dictionaryloader.h"
+#include "vocabulary/wordorigins.h"
 #include "wordstab.h"
 
 #include <QHash>
@@ -111,6 +112,8 @@ public:
     QHash<QString, int> wordsForwardByName;
     QHash<int, Word *> wordsBack;
     QHash<QString, int> wordsBackByName;
+    // Where each word of both tables came from, emptied and filled with them.
+    WordOrigins origins;
     // The words chosen from the table of the tab's direction, and the running pass over them.
     WordPass pass{wordsForward, wordsForwardByName, wordsBack, wordsBackByName};
     // The exercises' mark for the word on screen; the vocabulary itself never uses it.

@@ -62,7 +62,7 @@ void DictionaryChunk::parse(QStringView text, QStringView separator)
 }
 
 bool DictionaryChunk::addPair(QStringView column1, QStringView column2, QStringView separator,
-                              const QString *whole1, const QString *whole2)
+                              const QString *whole1, const QString *whole2, qint32 place)
 {
     ++goodLines;
     const qsizetype before = variants.size();
@@ -74,6 +74,7 @@ bool DictionaryChunk::addPair(QStringView column1, QStringView column2, QStringV
     if (count1 && count2) {
         counts.push_back(count1);
         counts.push_back(count2);
+        places.push_back(place > 0 ? place : goodLines);
         return true;
     }
     variants.resize(before);

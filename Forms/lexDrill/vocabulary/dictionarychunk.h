@@ -21,14 +21,20 @@ public:
     // columns; false when either column has no variant (the pair adds nothing then).
     // A column that is the whole of a string given as whole1 or whole2 shares it when it is one
     // variant, instead of copying it.
+    // place is where the reader found the pair (WordOrigin::place); 0 takes the line's number in
+    // the chunk.
     bool addPair(QStringView column1, QStringView column2, QStringView separator,
-                 const QString *whole1 = nullptr, const QString *whole2 = nullptr);
+                 const QString *whole1 = nullptr, const QString *whole2 = nullptr,
+                 qint32 place = 0);
 
     // The variants of the good lines that have at least one variant in each column, in order:
     // for each such line first those of column 1, then those of column 2, trimmed and not empty.
     QList<QString> variants;
     // For each such line the number of its variants of column 1 and of column 2.
     std::vector<unsigned char> counts;
+    // For each such line its place: its number among the chunk's lines (from 1) when parsed, the
+    // reader's place when a reader of another kind added it.
+    std::vector<qint32> places;
     // The number of good lines, including those that add nothing.
     int goodLines = 0;
 

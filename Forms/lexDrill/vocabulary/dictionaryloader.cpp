@@ -9,6 +9,7 @@
 #include "vocabulary/dictionaryreader.h"
 #include "vocabulary/kvtmlreader.h"
 #include "vocabulary/word.h"
+#include "vocabulary/wordorigins.h"
 #include "vocabulary/wordpairs.h"
 
 #include <QBuffer>
@@ -160,6 +161,15 @@ qsizetype characterBoundary(const QByteArray &bytes, Encoding encoding)
     return cut;
 }
 
+// Whether a column split at its separators has a variant that is not empty.
+bool hasVariant(const QStringList &parts)
+{
+    for (const QString &part : parts)
+        if (!part.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 } // namespace
 
 struct DictionaryLoader::Source
@@ -240,7 +250,13 @@ int DictionaryLoader::loadSources(const QList<Source> &sources, const Progress &
     if (cancelRequested)
         return 0;
 
-    DictionaryPipeline pipeline(separator, cancelRequested, fileCount);
+    int firstFile = 0;
+    if (wordOrigins) {
+        firstFile = int(wordOrigins->files().size());
+        for (int i = 0; i < fileCount; ++i)
+            wordOrigins->addFile(sources.at(i).name, survey.kinds.at(i));
+    }
+    DictionaryPipeline pipeline(separator, cancelRequested, fileCount, wordOrigins, firstFile);
     std::vector<Outcome> outcomes(static_cast<size_t>(fileCount));
     pipeline.run(
         {forward, forwardByName, survey.forwardEstimate}, {back, backByName, survey.backEstimate},
@@ -349,6 +365,8 @@ void DictionaryLoader::fitTables(qint64 forwardEstimate, qint64 backEstimate)
     fit(forwardByName, forwardEstimate);
     fit(back, backEstimate);
     fit(backByName, backEstimate);
+    if (wordOrigins && (forward.size() < forwardEstimate / 4 || back.size() < backEstimate / 4))
+        wordOrigins->squeeze();
 }
 
 // The files' broken lines, those not read and what other programs' readers found, in list order.
@@ -418,6 +436,7 @@ void DictionaryLoader::readOtherKind(int file, QIODevice &device, DictionaryForm
         piece->file = file;
         piece->chunk = std::move(pairs);
         piece->parsed = true;
+        piece->ownPlaces = true;
         pipeline.push(std::move(piece));
         return !cancelRequested;
     };
@@ -470,6 +489,9 @@ bool DictionaryLoader::readFile(DictionaryReader &reader, const QString &path)
     QString word2;
     QString error;
     int lines = 0;
+    const qint32 file =
+        wordOrigins ? wordOrigins->addFile(path, DictionaryFormat::ofName(QFile::encodeName(path)))
+                    : -1;
     while (!reader.atEnd()) {
         if (!functions.lineParse(reader, word1, word2, error)) {
             // The first broken line ends the file. One that is white space to the end of the
@@ -478,9 +500,10 @@ bool DictionaryLoader::readFile(DictionaryReader &reader, const QString &path)
                 stopped.append(Stop{path, lines + 1, error});
             break;
         }
-        forwardCount += wordAdd(forward, forwardByName, word1, word2);
-        backCount += wordAdd(back, backByName, word2, word1);
         ++lines;
+        const WordOrigin origin{file, lines};
+        forwardCount += wordAdd(forward, forwardByName, word1, word2, wordOrigins, false, origin);
+        backCount += wordAdd(back, backByName, word2, word1, wordOrigins, true, origin);
     }
     return forwardCount > 0 || backCount > 0;
 }
@@ -496,6 +519,13 @@ bool DictionaryLoader::onlySpaceLeft(DictionaryReader &reader)
 
 int DictionaryLoader::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName,
                               const QString &str1, const QString &str2)
+{
+    return wordAdd(words, wordsByName, str1, str2, nullptr, false, WordOrigin());
+}
+
+int DictionaryLoader::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName,
+                              const QString &str1, const QString &str2, WordOrigins *origins,
+                              bool backward, const WordOrigin &origin)
 {
     const QString separator = tr(";");
     const QStringList parts1 = str1.split(separator, Qt::KeepEmptyParts);
@@ -520,7 +550,12 @@ int DictionaryLoader::wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wo
             ++count;
         } else if (isNew) {
             delete word;
+            continue;
         }
+        // Met again without a new translation, the word still stands on this record, if the
+        // other column has a variant.
+        if (origins && hasVariant(parts2))
+            origins->add(backward, key, origin);
     }
     return count;
 }

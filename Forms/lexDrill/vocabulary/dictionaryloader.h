@@ -21,6 +21,8 @@ class DictionaryPipeline;
 class QIODevice;
 class WordPairs;
 class Word;
+class WordOrigins;
+struct WordOrigin;
 
 // Reads dictionary files into the two word tables and their by-name indexes: every line once
 // forward (the word of column 1 with the translations of column 2) and once backward. No widget
@@ -58,6 +60,12 @@ public:
     // indexes) before a fresh load.
     DictionaryLoader(QHash<int, Word *> &forward, QHash<QString, int> &forwardByName,
                      QHash<int, Word *> &back, QHash<QString, int> &backByName);
+
+    // From now on the loads also tell origins where each word came from: each file of a load
+    // (also one not read) is added to its files, and each word of the tables is given the
+    // records it was met on. The caller keeps origins as long as the loader; it belongs with the
+    // tables, and is emptied with them.
+    void setOrigins(WordOrigins *origins) { wordOrigins = origins; }
 
     // Reads the files in list order. Returns the number of dictionaries, that is of files that
     // added at least one new pair to either table. Only regular files are read; anything else
@@ -99,6 +107,11 @@ public:
     // that received at least one new translation.
     static int wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName,
                        const QString &str1, const QString &str2);
+    // The same, telling origins (the side of backward) that every variant of str1 that is in the
+    // table afterwards was met on origin.
+    static int wordAdd(QHash<int, Word *> &words, QHash<QString, int> &wordsByName,
+                       const QString &str1, const QString &str2, WordOrigins *origins,
+                       bool backward, const WordOrigin &origin);
 
 private:
     struct Source;
@@ -131,6 +144,7 @@ private:
     MyFunctions functions;
     QList<Stop> stopped;
     std::atomic<bool> cancelRequested = false;
+    WordOrigins *wordOrigins = nullptr;
 };
 
 #endif

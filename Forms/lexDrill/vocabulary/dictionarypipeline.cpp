@@ -1,6 +1,7 @@
 #include "vocabulary/dictionarypipeline.h"
 
 #include "vocabulary/word.h"
+#include "vocabulary/wordorigins.h"
 
 #include <QThread>
 
@@ -8,8 +9,8 @@
 #include <thread>
 
 DictionaryPipeline::DictionaryPipeline(const QString &separator, const std::atomic<bool> &cancelled,
-                                       int fileCount)
-    : separator(separator), cancelled(cancelled)
+                                       int fileCount, WordOrigins *origins, int firstFile)
+    : separator(separator), cancelled(cancelled), origins(origins), firstFile(firstFile)
 {
     added[0].assign(size_t(fileCount), false);
     added[1].assign(size_t(fileCount), false);
@@ -23,11 +24,15 @@ void DictionaryPipeline::run(const Table &forward, const Table &back,
     threads.emplace_back([this, &forward] {
         forward.words.reserve(forward.words.size() + forward.reserve);
         forward.wordsByName.reserve(forward.wordsByName.size() + forward.reserve);
+        if (origins)
+            origins->reserve(false, forward.words.size() + forward.reserve);
         build(0, forward.words, forward.wordsByName);
     });
     threads.emplace_back([this, &back] {
         back.words.reserve(back.words.size() + back.reserve);
         back.wordsByName.reserve(back.wordsByName.size() + back.reserve);
+        if (origins)
+            origins->reserve(true, back.words.size() + back.reserve);
         build(1, back.words, back.wordsByName);
     });
     // The tables take their words one after another; more parsers than this only wait on them.
@@ -113,6 +118,9 @@ void DictionaryPipeline::build(int side, QHash<int, Word *> &words,
     const bool backward = side == 1;
     int stoppedFile = -1;
     Lookups lookups;
+    // The lines of the file before the piece.
+    int lineFile = -1;
+    qint32 linesBefore = 0;
     for (size_t i = 0;; ++i) {
         Piece *piece;
         {
@@ -128,19 +136,28 @@ void DictionaryPipeline::build(int side, QHash<int, Word *> &words,
             }
             piece = pieces[i].get();
         }
+        if (piece->file != lineFile) {
+            lineFile = piece->file;
+            linesBefore = 0;
+        }
         if (piece->file != stoppedFile) {
-            if (add(piece->chunk, backward, words, wordsByName, lookups))
+            const Places places{origins, firstFile + piece->file,
+                                piece->ownPlaces ? 0 : linesBefore};
+            if (add(piece->chunk, backward, words, wordsByName, lookups, places))
                 added[side][piece->file] = true;
             if (piece->chunk.broken)
                 stoppedFile = piece->file;
         }
+        linesBefore += piece->chunk.goodLines;
         QList<QString> variants;
         std::vector<unsigned char> counts;
+        std::vector<qint32> places;
         {
             std::lock_guard lock(mutex);
             if (--piece->users == 0) {
                 variants.swap(piece->chunk.variants);
                 counts.swap(piece->chunk.counts);
+                places.swap(piece->chunk.places);
                 --inFlight;
             }
             consumed[side] = i + 1;
@@ -167,7 +184,8 @@ bool DictionaryPipeline::addTranslation(Word *word, const QString &translation, 
 }
 
 bool DictionaryPipeline::add(const DictionaryChunk &chunk, bool backward, QHash<int, Word *> &words,
-                             QHash<QString, int> &wordsByName, Lookups &lookups)
+                             QHash<QString, int> &wordsByName, Lookups &lookups,
+                             const Places &places)
 {
     bool addedAny = false;
     const QString *variant = chunk.variants.constData();
@@ -177,6 +195,7 @@ bool DictionaryPipeline::add(const DictionaryChunk &chunk, bool backward, QHash<
         const QString *from = variant;
         const QString *to = variant + count1;
         variant += count1 + count2;
+        const WordOrigin origin{places.file, places.before + chunk.places[line / 2]};
         if (backward) {
             std::swap(from, to);
             std::swap(count1, count2);
@@ -192,10 +211,14 @@ bool DictionaryPipeline::add(const DictionaryChunk &chunk, bool backward, QHash<
                     word->addTranslation(to[b]);
                 words.insert(key, word);
                 addedAny = true;
+                if (places.origins)
+                    places.origins->add(backward, key, origin);
             } else {
                 Word *word = words.value(key);
                 for (int b = 0; b < count2; ++b)
                     addedAny = addTranslation(word, to[b], lookups) || addedAny;
+                if (places.origins)
+                    places.origins->add(backward, key, origin);
             }
         }
     }

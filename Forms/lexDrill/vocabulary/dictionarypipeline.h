@@ -19,6 +19,7 @@
 #include <vector>
 
 class Word;
+class WordOrigins;
 
 // The threads of DictionaryLoader::load() and the pieces between them: the reading thread cuts the
 // files into pieces (or has another program's file read into pieces of pairs), the parser threads
@@ -36,6 +37,8 @@ public:
         QByteArray bytes;
         DictionaryChunk chunk;
         bool parsed = false;
+        // The chunk's places are the reader's (another program's file), not lines of the piece.
+        bool ownPlaces = false;
         int users = 2; // the two tables
     };
     // A table, its index, and how many more words it is made room for before it takes any.
@@ -55,7 +58,10 @@ public:
     using Progress = std::function<void(int filesDone)>;
 
     // separator splits a column's variants; cancelled stops every thread as soon as it can.
-    DictionaryPipeline(const QString &separator, const std::atomic<bool> &cancelled, int fileCount);
+    // origins, when given, learns where each word came from: the file of a piece is
+    // firstFile + Piece::file there.
+    DictionaryPipeline(const QString &separator, const std::atomic<bool> &cancelled, int fileCount,
+                       WordOrigins *origins = nullptr, int firstFile = 0);
 
     // Runs read on a reading thread of its own, the parsers, and a thread for each table, and
     // returns when all of them have ended. read hands the pieces over with push() and calls
@@ -82,8 +88,15 @@ private:
     void parse();
     void build(int side, QHash<int, Word *> &words, QHash<QString, int> &wordsByName);
     static bool addTranslation(Word *word, const QString &translation, Lookups &lookups);
+    // Where the lines of a chunk came from, for the origins.
+    struct Places
+    {
+        WordOrigins *origins;
+        qint32 file;
+        qint32 before; // the lines of the file before the chunk, when they are counted here
+    };
     static bool add(const DictionaryChunk &chunk, bool backward, QHash<int, Word *> &words,
-                    QHash<QString, int> &wordsByName, Lookups &lookups);
+                    QHash<QString, int> &wordsByName, Lookups &lookups, const Places &places);
     void finishInput();
     void wake();
     void waitForTables(const Progress &progress);
@@ -91,6 +104,8 @@ private:
 
     const QString separator;
     const std::atomic<bool> &cancelled;
+    WordOrigins *const origins;
+    const int firstFile;
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::unique_ptr<Piece>> pieces;

@@ -126,6 +126,8 @@ private:
     // The entry being read.
     Side sides[2];
     int entryLine = 0;
+    // The entries met so far, in document order: the place of an entry's words.
+    int entryNumber = 0;
     // The level of the text being read, 0 outside one, and its side. Elements inside a text
     // (markup such as <b>) are part of it: all the characters within it are its text.
     int textDepth = 0;
@@ -207,6 +209,7 @@ Refusal Document::startElement(const QXmlStreamReader &xml)
         sides[0].clear();
         sides[1].clear();
         entryLine = int(xml.lineNumber());
+        ++entryNumber;
     }
     if (depth <= roleDepth)
         roles[depth - 1] = role;
@@ -217,7 +220,7 @@ void Document::endElement()
 {
     const Role role = roleAt(depth);
     if (role == Role::Entry)
-        pairs.add(sides[0].view(), sides[1].view(), entryLine);
+        pairs.add(sides[0].view(), sides[1].view(), entryLine, entryNumber);
     else if (role == Role::Entries)
         entriesRead = true;
     if (depth == textDepth)

@@ -44,18 +44,18 @@ QString WordPairs::clean(QStringView side)
     return cleaned(side, held).toString();
 }
 
-void WordPairs::add(QStringView word, QStringView translation, int place)
+void WordPairs::add(QStringView word, QStringView translation, int place, int origin)
 {
-    add(word, translation, place, nullptr, nullptr);
+    add(word, translation, place, origin, nullptr, nullptr);
 }
 
 void WordPairs::add(const QString &word, const QString &translation, int place)
 {
-    add(QStringView(word), QStringView(translation), place, &word, &translation);
+    add(QStringView(word), QStringView(translation), place, 0, &word, &translation);
 }
 
-void WordPairs::add(QStringView word, QStringView translation, int place, const QString *whole1,
-                    const QString *whole2)
+void WordPairs::add(QStringView word, QStringView translation, int place, int origin,
+                    const QString *whole1, const QString *whole2)
 {
     if (stopped || hasFailed)
         return;
@@ -70,7 +70,7 @@ void WordPairs::add(QStringView word, QStringView translation, int place, const 
             firstLong = place;
         return;
     }
-    pending.addPair(column1, column2, separator, whole1, whole2);
+    pending.addPair(column1, column2, separator, whole1, whole2, origin > 0 ? origin : place);
     ++addedCount;
     if (batch && pending.goodLines >= batchPairs) {
         stopped = !batch(pending);

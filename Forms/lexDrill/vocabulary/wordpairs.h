@@ -38,7 +38,8 @@ public:
     // and other control characters become spaces, and the ends are trimmed. An entry with an
     // empty side is left out without a word; one with a side longer than a TAB dictionary's
     // column may be (100 characters) is left out and counted.
-    void add(QStringView word, QStringView translation, int place);
+    // origin is the place the words' origins name (WordOrigin::place), when it is not place.
+    void add(QStringView word, QStringView translation, int place, int origin = 0);
     // The same; a side kept whole is shared rather than copied.
     void add(const QString &word, const QString &translation, int place);
     // The reading ended early: at place with message, or (place 0) the file could not be read.
@@ -76,8 +77,8 @@ public:
     QString tooLongMessage() const;
 
 private:
-    void add(QStringView word, QStringView translation, int place, const QString *whole1,
-             const QString *whole2);
+    void add(QStringView word, QStringView translation, int place, int origin,
+             const QString *whole1, const QString *whole2);
 
     Places places;
     Batch batch;

@@ -7,6 +7,7 @@
 #include "vocabulary/dictionaryreader.h"
 #include "vocabulary/myfunctions.h"
 #include "vocabulary/word.h"
+#include "vocabulary/wordorigins.h"
 #include "vocabulary/wordpairs.h"
 #include "wordtables.h"
 
@@ -430,6 +431,9 @@ void TestDictionaryLoader::sameAsReadingInTurn()
     LoadedTables inTurn;
     DictionaryLoader reference(inTurn.forward, inTurn.forwardByName, inTurn.back,
                                inTurn.backByName);
+    // Where the words came from, too.
+    WordOrigins inTurnOrigins;
+    reference.setOrigins(&inTurnOrigins);
     int dictionaries = 0;
     for (qsizetype i = 0; i < contents.size(); ++i) {
         DictionaryReader reader(contents.at(i));
@@ -441,9 +445,14 @@ void TestDictionaryLoader::sameAsReadingInTurn()
     DictionaryLoader::pieceBytes = pieceBytes;
     LoadedTables spread;
     DictionaryLoader loader(spread.forward, spread.forwardByName, spread.back, spread.backByName);
+    WordOrigins spreadOrigins;
+    loader.setOrigins(&spreadOrigins);
     const int loaded = loader.loadContents(contents);
     DictionaryLoader::pieceBytes = defaultSize;
     compareOutcomes(outcomeOf(spread, loader.stops(), loaded), expected);
+    QCOMPARE(spreadOrigins.size(false), spread.forward.size());
+    QCOMPARE(spreadOrigins.size(true), spread.back.size());
+    QVERIFY(spreadOrigins == inTurnOrigins);
 }
 
 void TestDictionaryLoader::manyTranslationsOfOneWord()
