@@ -113,6 +113,39 @@ The state of the words has been restored from the answers themselves.</translati
     </message>
 </context>
 <context>
+    <name>DictionaryExport</name>
+    <message>
+        <source>Слова</source>
+        <translation>Words</translation>
+    </message>
+    <message>
+        <source>Слово</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>Перевод</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>Колоды Anki здесь не записываются: выберите текст для Anki.</source>
+        <translation>Anki decks are not written here: choose text for Anki.</translation>
+    </message>
+    <message>
+        <source>%1 — не обычный файл, он оставлен как есть.</source>
+        <translation>%1 is not a regular file; it was left as it is.</translation>
+    </message>
+    <message>
+        <source>Файл %1 уже есть, он оставлен как есть.</source>
+        <translation>The file %1 already exists; it was left as it is.</translation>
+    </message>
+    <message>
+        <source>Не удаётся записать %1:
+%2</source>
+        <translation>Cannot write %1:
+%2</translation>
+    </message>
+</context>
+<context>
     <name>DictionaryLine</name>
     <message>
         <source>Неожиданные конец строки</source>
@@ -244,6 +277,65 @@ The state of the words has been restored from the answers themselves.</translati
     <message>
         <source>Пройдено в упражнении</source>
         <translation>Exercise progress</translation>
+    </message>
+</context>
+<context>
+    <name>ExportDialog</name>
+    <message>
+        <source>Экспорт слов</source>
+        <translation>Export words</translation>
+    </message>
+    <message>
+        <source>Слова упражнения: %1</source>
+        <translation>Words of the exercise: %1</translation>
+    </message>
+    <message>
+        <source>Ошибки сегодня: %1</source>
+        <translation>Errors today: %1</translation>
+    </message>
+    <message>
+        <source>Все слова папки: %1</source>
+        <translation>All words of the folder: %1</translation>
+    </message>
+    <message>
+        <source>Сохранить…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Словарь TAB (*.txt)</source>
+        <translation>TAB dictionary (*.txt)</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>Текст для Anki (*.txt)</source>
+        <translation>Text for Anki (*.txt)</translation>
+    </message>
+    <message>
+        <source>Словарь KDE (*.kvtml)</source>
+        <translation>KDE vocabulary (*.kvtml)</translation>
+    </message>
+    <message>
+        <source>Нет слов для экспорта</source>
+        <translation>No words to export</translation>
+    </message>
+    <message>
+        <source>слова</source>
+        <translation>words</translation>
+    </message>
+    <message>
+        <source>Слова записаны в %1</source>
+        <translation>The words were written to %1</translation>
+    </message>
+    <message>
+        <source>Пропущено слишком длинных слов и переводов: %1</source>
+        <translation>Words and translations left out as too long: %1</translation>
     </message>
 </context>
 <context>
@@ -1246,6 +1338,16 @@ is not asked the other way today</translation>
     <message>
         <source>Сортировка в обратном направлении</source>
         <translation>Sort in reverse order</translation>
+    </message>
+    <message>
+        <source>&amp;Экспорт…</source>
+        <translation>E&amp;xport…</translation>
+    </message>
+    <message>
+        <source>Записать слова упражнения, сегодняшние ошибки или всю папку
+для другой программы: TAB, CSV, Anki, KDE</source>
+        <translation>Write the words of the exercise, today's errors or the whole folder
+for another program: TAB, CSV, Anki, KDE</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "exercises/wordsremember.h"
 #include "exercises/wordsselect.h"
 #include "exercises/wordswrite.h"
+#include "exportdialog.h"
 #include "history/answerhistory.h"
 #include "history/historystatistics.h"
 #include "interfacelanguage.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -135,6 +137,12 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
     repeat->setContext(Qt::WidgetWithChildrenShortcut);
     connect(repeat, &QShortcut::activated, this, &LexDrill::repeatErrors);
     connect(words->buttonRepeatErrors, &QPushButton::clicked, this, &LexDrill::repeatErrors);
+    connect(words->buttonExport, &QPushButton::clicked, this, [this] {
+        if (!words->isLoading())
+            ExportDialog::exportWords(
+                this, ExportDialog::sourcesOf(*words, *words->answerHistory()),
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    });
     // A slip taken back: the last answer of the exercise shown.
     auto *undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WidgetWithChildrenShortcut);

@@ -145,6 +145,11 @@ void WordsTab::buildSizeBlock()
     buttonRepeatErrors->setToolTip(tr("Упражнение по словам, в которых сегодня были ошибки\n"
                                       "в выбранном направлении (Ctrl+E)"));
     layoutKolvo->addWidget(buttonRepeatErrors);
+    buttonExport = new QPushButton(tr("&Экспорт…"));
+    buttonExport->setObjectName(QStringLiteral("buttonExport"));
+    buttonExport->setToolTip(tr("Записать слова упражнения, сегодняшние ошибки или всю папку\n"
+                                "для другой программы: TAB, CSV, Anki, KDE"));
+    layoutKolvo->addWidget(buttonExport);
     layoutKolvo->addStretch();
 }
 

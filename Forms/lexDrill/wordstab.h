@@ -65,6 +65,8 @@ public:
     QPushButton *buttonRefresh;
     // Starts an exercise over the words missed today; the trainer connects it.
     QPushButton *buttonRepeatErrors;
+    // Writes words for another program (ExportDialog); the trainer connects it.
+    QPushButton *buttonExport;
     QHBoxLayout *layoutOptions;
     QGroupBox *groupBoxDirection;
     QVBoxLayout *layoutDirection;

@@ -221,6 +221,17 @@ bool AnswerHistory::takeBackLast()
     return true;
 }
 
+void AnswerHistory::renameWord(Direction direction, const QString &oldWord, const QString &newWord)
+{
+    if (finished || oldWord == newWord)
+        return;
+    AnswerHistoryWriter *w = writer.get();
+    w->renameInMemory(direction, oldWord, newWord);
+    QMetaObject::invokeMethod(
+        w, [w, direction, oldWord, newWord] { w->renameWritten(direction, oldWord, newWord); },
+        Qt::QueuedConnection);
+}
+
 void AnswerHistory::endPass()
 {
     AnswerHistoryWriter *w = writer.get();

@@ -88,6 +88,13 @@ public:
     // of the day are as they were before it. False when there is none to take back (taken back
     // already, or recorded while the states were being read). Returns at once.
     bool takeBackLast();
+    // The learner corrected the spelling of a word of direction: its answers and its memory are
+    // newWord's from now on, at once in memory and in the database in one transaction (by the
+    // writer, in turn with the answers). A spelling that was answered as well is merged with it:
+    // the answers of both are one word's, in the order given, and its memory is what they give
+    // played again (HistoryRename). A deleted word needs nothing here: its answers stay, and the
+    // due counts take only the words of the tables (WordPass::dueCount()). Returns at once.
+    void renameWord(Direction direction, const QString &oldWord, const QString &newWord);
     // A pass has ended: the writer writes the waiting answers now. Returns at once.
     void endPass();
     // Waits until every answer recorded so far has been written, or could not be.

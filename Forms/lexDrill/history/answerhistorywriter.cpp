@@ -1,5 +1,7 @@
 #include "history/answerhistorywriter.h"
 
+#include "history/historyrename.h"
+
 #include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -162,6 +164,73 @@ void AnswerHistoryWriter::dropWritten(const Undo &undo)
         error);
     if (!done)
         file.failed(error);
+}
+
+void AnswerHistoryWriter::renameInMemory(int direction, const QString &oldWord,
+                                         const QString &newWord)
+{
+    QMutexLocker lock(&mutex);
+    const auto follow = [&](Answer &answer) {
+        if (answer.direction == direction && answer.word == oldWord)
+            answer.word = newWord;
+    };
+    std::for_each(queue.begin(), queue.end(), follow);
+    std::for_each(recordedWhileLoading.begin(), recordedWhileLoading.end(), follow);
+    const Key from(oldWord, direction);
+    const Key to(newWord, direction);
+    const bool merged = states.contains(to);
+    if (states.contains(from)) {
+        const ReviewState moved = states.take(from);
+        // Until the database has played both again: the one answered last, with every miss.
+        ReviewState &state = states[to];
+        const int misses = state.misses + moved.misses;
+        if (!merged || moved.last > state.last)
+            state = moved;
+        state.misses = misses;
+    }
+    firstAnswers.rename(oldWord, newWord, direction);
+    if (last && last->direction == direction && last->word == oldWord) {
+        if (merged)
+            last.reset();
+        else
+            last->word = newWord;
+    }
+}
+
+void AnswerHistoryWriter::renameWritten(int direction, const QString &oldWord,
+                                        const QString &newWord)
+{
+    if (finished || !file.isConnected() || file.isReadOnly())
+        return;
+    const ReviewScheduler inUse = scheduler();
+    HistoryRename::Outcome outcome;
+    QSqlError error;
+    const bool done = file.inTransaction(
+        [&](const QSqlDatabase &database, QSqlError &failure) {
+            return HistoryRename::apply(database, inUse, direction, oldWord, newWord, outcome,
+                                        failure);
+        },
+        error);
+    if (!done) {
+        file.failed(error);
+        return;
+    }
+    QMutexLocker lock(&mutex);
+    // Boxes read since renameInMemory() knew the old spelling.
+    firstAnswers.rename(oldWord, newWord, direction);
+    const Key to(newWord, direction);
+    states.remove(Key(oldWord, direction));
+    // The database's memory, and the answers that wait on top of it.
+    bool known = outcome.known;
+    ReviewState state = outcome.state;
+    for (const Answer &answer : queue) {
+        if (answer.file == fileOpened && answer.word == newWord && answer.direction == direction) {
+            state = current.next(state, answer.right, answer.day);
+            known = true;
+        }
+    }
+    if (known)
+        states.insert(to, state);
 }
 
 void AnswerHistoryWriter::beginOpen()

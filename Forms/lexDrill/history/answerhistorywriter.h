@@ -74,6 +74,14 @@ public:
     // The writer's thread: the answer of undo leaves the queue, or the database when it was
     // written, and its word's row of memory there is as before it.
     void dropWritten(const Undo &undo);
+    // Any thread: the word oldWord of direction is now spelt newWord. Its answers that wait, its
+    // memory and its answers of the day follow at once; renameWritten() then renames it in the
+    // database. A spelling that has a history already is merged with it (HistoryRename); the last
+    // answer can then no longer be taken back.
+    void renameInMemory(int direction, const QString &oldWord, const QString &newWord);
+    // The writer's thread: the answers and the memory of oldWord in the database go to newWord
+    // in one transaction, and the memory held here follows the database's.
+    void renameWritten(int direction, const QString &oldWord, const QString &newWord);
     // The scheduler in use: the model's parameters and the desired retention.
     ReviewScheduler scheduler();
     // Called before each open() is queued, so that review() waits for the boxes it reads and the

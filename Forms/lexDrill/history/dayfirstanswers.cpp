@@ -41,6 +41,27 @@ void DayFirstAnswers::forgetMiss(const QString &word, int direction)
         wrong.erase(found);
 }
 
+void DayFirstAnswers::rename(const QString &oldWord, const QString &newWord, int direction)
+{
+    const Key from(oldWord, direction);
+    const Key to(newWord, direction);
+    if (from == to)
+        return;
+    const auto found = first.constFind(from);
+    if (found != first.cend()) {
+        const bool right = *found;
+        first.erase(found);
+        const auto there = first.find(to);
+        if (there == first.end())
+            first.insert(to, right);
+        else
+            *there = *there && right;
+    }
+    const int misses = wrong.take(from);
+    if (misses > 0)
+        wrong[to] += misses;
+}
+
 std::optional<bool> DayFirstAnswers::firstRight(qint64 day, const QString &word,
                                                 int direction) const
 {

@@ -33,6 +33,10 @@ public:
     // A wrong answer of the record's day to word in direction was taken back: the word counts as
     // missed that day only while another wrong answer is left.
     void forgetMiss(const QString &word, int direction);
+    // The word oldWord of direction is now spelt newWord: its answers of the day are newWord's.
+    // When newWord was answered as well, its first answer counts as right only when both were,
+    // and the wrong answers of both are added up.
+    void rename(const QString &oldWord, const QString &newWord, int direction);
     // Whether the first answer on day to word in direction was right; nothing when it was not
     // answered that day.
     std::optional<bool> firstRight(qint64 day, const QString &word, int direction) const;
