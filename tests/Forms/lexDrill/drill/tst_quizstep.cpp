@@ -177,8 +177,9 @@ void TestQuizStep::typedWithRules_data()
     QTest::addRow("exact: spaces count, and show")
         << "" << QStringList() << "бумага " << false << false << "Введено: бумага·\n" + wrong
         << int(NearMiss::Spaces) << QStringList();
-    QTest::addRow("exact: е is not ё") << "" << QStringList() << "ежик" << false << false << wrong
-                                       << int(NearMiss::None) << QStringList();
+    QTest::addRow("exact: е is not ё")
+        << "" << QStringList() << "ежик" << false << false << "Неверно\nПравильно - ёжик"
+        << int(NearMiss::Yo) << QStringList();
     QTest::addRow("the letter case forgiven")
         << "case" << QStringList() << "БУМАГА" << true << false << "бумага; \n" + more
         << int(NearMiss::None) << QStringList{"бумага"};
