@@ -29,17 +29,19 @@ WordsWrite::WordsWrite(Environment **environment, ModuleTable **table, Words *wo
     lineEditAnswer->setAlignment(Qt::AlignHCenter);
     lineEditAnswer->setReadOnly(true);
     addAnswerWidget(lineEditAnswer);
-    // Never focused, so that the focus stays in the answer line; the key works while it is
-    // enabled and its page is shown. Ctrl+Enter on the keypad as well as by Return.
+    // Never focused, so that the focus stays in the answer line. Its keys work while it is
+    // enabled and its page is shown, at once (a button's own shortcut clicks a moment later):
+    // Ctrl+Enter by Return and on the keypad.
     buttonOverrule = new QPushButton(tr("Я был прав"));
     buttonOverrule->setFocusPolicy(Qt::NoFocus);
-    buttonOverrule->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    buttonOverrule->setToolTip(
-        tr("Засчитать последний ответ как верный (%1)")
-            .arg(buttonOverrule->shortcut().toString(QKeySequence::NativeText)));
+    const QKeySequence overruleKey(Qt::CTRL | Qt::Key_Return);
+    buttonOverrule->setToolTip(tr("Засчитать последний ответ как верный (%1)")
+                                   .arg(overruleKey.toString(QKeySequence::NativeText)));
     buttonOverrule->setEnabled(false);
-    auto *keypadEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), buttonOverrule);
-    connect(keypadEnter, &QShortcut::activated, this, &WordsWrite::overrule);
+    for (const QKeySequence &keys : {overruleKey, QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(keys, buttonOverrule);
+        connect(shortcut, &QShortcut::activated, this, &WordsWrite::overrule);
+    }
     addAnswerWidget(buttonOverrule);
 
     connect(lineEditAnswer, &QLineEdit::returnPressed, this, &WordsWrite::wordCheck);

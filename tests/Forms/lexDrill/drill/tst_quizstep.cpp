@@ -123,8 +123,9 @@ void TestQuizStep::typed_data()
     QTest::addRow("wrong at the start")
         << QStringList() << "hut" << false << false << false << "Неверно\nПравильно - house"
         << int(NearMiss::None) << QStringList();
+    // The translation nearly typed is the one named.
     QTest::addRow("nearly, but for the letter case")
-        << QStringList() << "Building" << false << false << false << "Неверно\nПравильно - house"
+        << QStringList() << "Building" << false << false << false << "Неверно\nПравильно - building"
         << int(NearMiss::LetterCase) << QStringList();
     // A translation typed already is no near miss of itself.
     QTest::addRow("nearly one typed already")

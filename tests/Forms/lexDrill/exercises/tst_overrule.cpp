@@ -86,7 +86,7 @@ void TestOverrule::overruled()
     AnswerHistory *history = f.words->history;
     history->setClock([] { return noon; });
     f.words->openHistory(data.filePath(QStringLiteral("history.sqlite")));
-    f.load("дом\thouse\tbuilding\nкот\tcat\n");
+    f.load("дом\thouse\nдом\tbuilding\nкот\tcat\n");
     QTRY_VERIFY_WITH_TIMEOUT(history->isLoaded(), windowTimeoutMs);
     auto *write = static_cast<WordsWrite *>(f.exerciseOnTab(3));
     write->buttonStart->click();
