@@ -75,9 +75,15 @@ QString withoutArticle(const QString &text, const QString &language)
     return text.mid(article.size()).trimmed();
 }
 
-// Letters, marks, spaces, hyphens and apostrophes only: a text that can be heard as a word.
+// Longer entries are never compared by their sounds: the synthesiser would hold the window.
+constexpr qsizetype heardLength = 100;
+
+// Letters, marks, spaces, hyphens and apostrophes only, and not too long: a text that can be
+// heard as a word or a few.
 bool wordLike(const QString &text)
 {
+    if (text.size() > heardLength)
+        return false;
     bool letter = false;
     for (const char32_t c : text.toUcs4()) {
         if (QChar::isLetter(c))

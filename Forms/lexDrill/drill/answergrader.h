@@ -28,8 +28,9 @@
 //
 // Homophones. An entry that sounds as a right answer does, by the phonemes that the caller's
 // function gives (the speech synthesiser's, in the voice of the language), is right with the
-// note: "there" for "their", "прут" for "пруд". A function that gives nothing (no speech) makes
-// no homophones.
+// note: "there" for "their", "прут" for "пруд". Only an entry of letters (with spaces, hyphens
+// and apostrophes) of at most 100 characters is compared so: "2" is not "two". A function that
+// gives nothing (no speech) makes no homophones.
 class AnswerGrader
 {
     Q_DECLARE_TR_FUNCTIONS(AnswerGrader)

@@ -227,6 +227,13 @@ void TestAnswerGrader::graded_data()
                                    << "two"
                                    << "2"
                                    << "" << false << none << "" << true;
+    QTest::addRow("en: too long to be heard")
+        << "en" << QStringLiteral("there ").repeated(17).trimmed()
+        << QStringLiteral("their ").repeated(17).trimmed() << "" << false << none << "" << true;
+    QTest::addRow("en: long, and heard")
+        << "en" << QStringLiteral("there ").repeated(16).trimmed()
+        << QStringLiteral("their ").repeated(16).trimmed() << "" << true << int(NearMiss::Homophone)
+        << "Звучит так же: " + QStringLiteral("there ").repeated(16).trimmed() << true;
     QTest::addRow("en: nothing typed") << "en"
                                        << "there"
                                        << ""
