@@ -101,6 +101,10 @@ constexpr int desiredRetentionHighest = 99;
 inline const Setting<bool> typingIgnoreCase{"Typing/ignoreCase", false};
 inline const Setting<bool> typingYoAsYe{"Typing/yoAsYe", false};
 inline const Setting<bool> typingTrimSpaces{"Typing/trimSpaces", false};
+// An entry wrong only in an accent that the translation's language lets fold, or only by the
+// translation's article left out, counts as right, with a note of what differed.
+inline const Setting<bool> typingAccents{"Typing/accents", false};
+inline const Setting<bool> typingArticles{"Typing/articles", false};
 
 // Pronunciation by the speech synthesiser where no recording exists; read by the trainer at every
 // word, so a change counts from the next word on. On when speechOn equals 1.

@@ -71,6 +71,17 @@
     </message>
 </context>
 <context>
+    <name>AnswerGrader</name>
+    <message>
+        <source>Артикль: %1</source>
+        <translation>Article: %1</translation>
+    </message>
+    <message>
+        <source>Звучит так же: %1</source>
+        <translation>Sounds the same: %1</translation>
+    </message>
+</context>
+<context>
     <name>AnswerHistory</name>
     <message>
         <source>Файл истории ответов повреждён.
@@ -635,6 +646,22 @@ Please contact the programmer</translation>
         <source>Лишние пробелы, заглавные и строчные буквы</source>
         <translation>Extra spaces; check upper and lower case</translation>
     </message>
+    <message>
+        <source>Только ё</source>
+        <translation>Only ё</translation>
+    </message>
+    <message>
+        <source>Только ударение</source>
+        <translation>Only the accent</translation>
+    </message>
+    <message>
+        <source>Артикль</source>
+        <translation>Article</translation>
+    </message>
+    <message>
+        <source>Звучит так же</source>
+        <translation>Sounds the same</translation>
+    </message>
 </context>
 <context>
     <name>News</name>
@@ -877,6 +904,14 @@ other scripts the voice for that script, if installed</translation>
     <message>
         <source>Язык интерфейса</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>Прощать ошибку только в ударении или диакритическом знаке</source>
+        <translation>Forgive a mistake only in an accent or a diacritic</translation>
+    </message>
+    <message>
+        <source>Прощать пропущенный артикль</source>
+        <translation>Forgive a missing article</translation>
     </message>
 </context>
 <context>
@@ -1346,7 +1381,7 @@ is not asked the other way today</translation>
     <message>
         <source>Записать слова упражнения, сегодняшние ошибки или всю папку
 для другой программы: TAB, CSV, Anki, KDE</source>
-        <translation>Write the words of the exercise, today's errors or the whole folder
+        <translation>Write the words of the exercise, today&apos;s errors or the whole folder
 for another program: TAB, CSV, Anki, KDE</translation>
     </message>
 </context>
@@ -1526,6 +1561,22 @@ Right: %1</translation>
     <message>
         <source>Начать упражнение &quot;Написать&quot;</source>
         <translation>Start the &quot;Type&quot; exercise</translation>
+    </message>
+    <message>
+        <source>Я был прав</source>
+        <translation>I was right</translation>
+    </message>
+    <message>
+        <source>Засчитать последний ответ как верный (%1)</source>
+        <translation>Count the last answer as right (%1)</translation>
+    </message>
+    <message>
+        <source>Ответ уже записан, засчитать его нельзя</source>
+        <translation>The answer is recorded already and cannot be counted as right</translation>
+    </message>
+    <message>
+        <source>Засчитано как верное: %1</source>
+        <translation>Counted as right: %1</translation>
     </message>
 </context>
 </TS>

@@ -27,7 +27,12 @@ struct Engine
     QHash<QString, std::pair<int, QString>> byLanguage;
     int sampleRate = 0;
     bool exitHook = false;
+    // Phonemes already found, by voice and text.
+    QHash<QString, QString> phonemes;
 };
+
+// How many phoneme answers the engine keeps before it starts afresh.
+constexpr int phonemesKept = 512;
 
 Engine &engine()
 {
@@ -219,6 +224,40 @@ bool SpeechEngine::synthesize(const QString &voice, const QString &text, QByteAr
     }
     *sampleRate = e.sampleRate;
     return true;
+}
+
+QString SpeechEngine::phonemes(const QString &voice, const QString &text)
+{
+    Engine &e = engine();
+    const std::lock_guard<std::mutex> guard(e.lock);
+    const QString key = voice + QChar(0) + text;
+    const auto known = e.phonemes.constFind(key);
+    if (known != e.phonemes.constEnd())
+        return *known;
+    QString problem;
+    if (!start(e, &problem))
+        return QString();
+    const QByteArray name = voice.toUtf8();
+    if (espeak_ng_SetVoiceByName(name.constData()) != ENS_OK)
+        return QString();
+    const QByteArray utf8 = text.toUtf8();
+    const void *rest = utf8.constData();
+    QString result;
+    // One clause at a time; never more rounds than the text has bytes.
+    for (qsizetype round = 0; rest && round <= utf8.size(); ++round) {
+        const char *clause = espeak_TextToPhonemes(&rest, espeakCHARS_UTF8, 0);
+        if (clause)
+            result += QString::fromUtf8(clause);
+    }
+    static const QString dropped = QStringLiteral("',%=_");
+    QString compared;
+    for (const QChar c : std::as_const(result))
+        if (!c.isSpace() && !dropped.contains(c))
+            compared += c;
+    if (e.phonemes.size() >= phonemesKept)
+        e.phonemes.clear();
+    e.phonemes.insert(key, compared);
+    return compared;
 }
 
 int SpeechEngine::sampleRate()

@@ -34,6 +34,16 @@ public:
     // true. On failure returns false and says why in *problem.
     static bool synthesize(const QString &voice, const QString &text, QByteArray *samples,
                            int *sampleRate, QString *problem, const std::function<bool()> &stop);
+    // How text sounds in the named voice, for comparing two texts: eSpeak NG's phonemes
+    // (espeak_TextToPhonemes, its ASCII names) of every clause, with the stress marks dropped
+    // (primary "'", secondary ",", and the marks of unstressed syllables "%" and "="), and the
+    // boundaries between words and clauses and the pauses dropped (spaces, "_"), so that texts
+    // said alike compare equal whatever the stress eSpeak NG gives them and however their words
+    // are split: "there" and "their", "пруд" and "прут". Length marks and language switches stay.
+    // Empty when the synthesiser does not start, the voice is not installed or the text has no
+    // sound. Under the one lock, so a synthesis on another thread holds it up until it ends;
+    // the last few hundred answers are kept, so that asking again costs nothing.
+    static QString phonemes(const QString &voice, const QString &text);
     // The sample rate of the synthesiser, 0 before it has started.
     static int sampleRate();
     // How many syntheses have run in this process.

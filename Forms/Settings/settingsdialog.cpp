@@ -97,10 +97,16 @@ SettingsDialog::SettingsDialog(Environment **environment, QWidget *parent)
     checkYoAsYe->setObjectName(QStringLiteral("checkYoAsYe"));
     checkTrimSpaces = new QCheckBox(tr("Не учитывать пробелы в начале и в конце"));
     checkTrimSpaces->setObjectName(QStringLiteral("checkTrimSpaces"));
+    checkAccents = new QCheckBox(tr("Прощать ошибку только в ударении или диакритическом знаке"));
+    checkAccents->setObjectName(QStringLiteral("checkAccents"));
+    checkArticles = new QCheckBox(tr("Прощать пропущенный артикль"));
+    checkArticles->setObjectName(QStringLiteral("checkArticles"));
     auto *typingLayout = new QVBoxLayout(groupBoxTyping);
     typingLayout->addWidget(checkIgnoreCase);
     typingLayout->addWidget(checkYoAsYe);
     typingLayout->addWidget(checkTrimSpaces);
+    typingLayout->addWidget(checkAccents);
+    typingLayout->addWidget(checkArticles);
 
     // The trainer reads it whenever it chooses the words of an exercise.
     groupBoxReview = new QGroupBox(tr("Повторение"));
@@ -220,6 +226,8 @@ void SettingsDialog::load()
     checkIgnoreCase->setChecked(SettingKeys::typingIgnoreCase.read(*store));
     checkYoAsYe->setChecked(SettingKeys::typingYoAsYe.read(*store));
     checkTrimSpaces->setChecked(SettingKeys::typingTrimSpaces.read(*store));
+    checkAccents->setChecked(SettingKeys::typingAccents.read(*store));
+    checkArticles->setChecked(SettingKeys::typingArticles.read(*store));
     // A stored value out of the range shows, and is saved, as its nearest end.
     spinRetention->setValue(SettingKeys::desiredRetention.read(*store));
     retentionPreview->setSaved(spinRetention->value());
@@ -248,6 +256,8 @@ void SettingsDialog::accept()
         SettingKeys::typingIgnoreCase.write(*store, checkIgnoreCase->isChecked());
         SettingKeys::typingYoAsYe.write(*store, checkYoAsYe->isChecked());
         SettingKeys::typingTrimSpaces.write(*store, checkTrimSpaces->isChecked());
+        SettingKeys::typingAccents.write(*store, checkAccents->isChecked());
+        SettingKeys::typingArticles.write(*store, checkArticles->isChecked());
         SettingKeys::desiredRetention.write(*store, spinRetention->value());
         store->sync();
         if (store->status() != QSettings::NoError) {

@@ -37,6 +37,8 @@ public:
     QCheckBox *checkIgnoreCase;
     QCheckBox *checkYoAsYe;
     QCheckBox *checkTrimSpaces;
+    QCheckBox *checkAccents;
+    QCheckBox *checkArticles;
     QGroupBox *groupBoxReview;
     QSpinBox *spinRetention;
     RetentionPreview *retentionPreview;

@@ -4,7 +4,9 @@
 #include "settingkeys.h"
 #include "soundfile.h"
 #include "speaker.h"
+#include "speechengine.h"
 #include "speechworker.h"
+#include "voicepicker.h"
 
 #include <QAudioDevice>
 #include <QDebug>
@@ -112,4 +114,27 @@ void Pronunciation::play(const QString &path)
         sound = new QSoundEffect(this);
     sound->setSource(QUrl::fromLocalFile(path));
     sound->play();
+}
+
+QString Pronunciation::languageOf(const QString &text, Side side) const
+{
+    QSettings *settings = environment ? environment->settings : nullptr;
+    if (settings) {
+        const QString choice =
+            (side == WordSide ? SettingKeys::wordsVoice : SettingKeys::translationsVoice)
+                .read(*settings);
+        if (!choice.isEmpty() && choice != SettingKeys::voiceAutomatic &&
+            choice != SettingKeys::voiceOff) {
+            for (const SpeechVoice &voice : SpeechEngine::voices())
+                if (voice.name == choice && !voice.language.isEmpty())
+                    return voice.language;
+        }
+    }
+    return VoicePicker::languageFor(text);
+}
+
+QString Pronunciation::phonemes(const QString &language, const QString &text)
+{
+    const QString voice = SpeechEngine::voiceForLanguage(language);
+    return voice.isEmpty() ? QString() : SpeechEngine::phonemes(voice, text);
 }

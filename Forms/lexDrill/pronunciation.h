@@ -28,6 +28,13 @@ public:
     void say(const QString &text, Side side);
     // Has text synthesised as the settings ask, superseding what is still on its way.
     void synthesize(const QString &text, Side side);
+    // The language of text on side, an eSpeak NG code: that of the voice that the "Speech"
+    // settings choose for the side when it is installed, else that of the text's script
+    // (VoicePicker), as the automatic voice has it; empty when neither tells.
+    QString languageOf(const QString &text, Side side) const;
+    // How text sounds in language, for comparing (SpeechEngine::phonemes in the installed voice
+    // of language); empty when no voice speaks it or the synthesiser does not start.
+    static QString phonemes(const QString &language, const QString &text);
     // Plays the sound file at path once, if it is a sound.
     void play(const QString &path);
     // Says the last text again.

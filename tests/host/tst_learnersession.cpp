@@ -294,8 +294,9 @@ void TestLearnerSession::nearMisses_data()
                                     << "Введено: Дом·\n" + wrongA;
     QTest::addRow("both") << QStringList{"  дОМ "} << "Лишние пробелы, заглавные и строчные буквы"
                           << "Введено: ··дОМ·\n" + wrongA;
-    QTest::addRow("the second variant")
-        << QStringList{"ДАЧА"} << "Заглавные и строчные буквы" << wrongA;
+    // The answer shown is the one nearly typed.
+    QTest::addRow("the second variant") << QStringList{"ДАЧА"} << "Заглавные и строчные буквы"
+                                        << QStringLiteral("Неверно\nПравильно - дача");
     QTest::addRow("a real miss") << QStringList{"дым"} << "" << wrongA;
     QTest::addRow("near a variant typed already")
         << QStringList{"Дом", "Дом "} << "" << QStringLiteral("Дом; \nНеверно\nПравильно - дача");

@@ -9,7 +9,9 @@ QString ExerciseStatus::text(const State &state)
         parts << state.notice;
     if (state.right)
         parts << tr("Верно");
-    if (state.nearMiss != NearMiss::None)
+    if (!state.note.isEmpty())
+        parts << state.note;
+    else if (state.nearMiss != NearMiss::None)
         parts << NearMiss::text(state.nearMiss);
     if (state.running && state.passSize > 0) {
         parts << where(state.number, state.passSize, state.pass);

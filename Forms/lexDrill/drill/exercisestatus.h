@@ -26,6 +26,7 @@ public:
         bool revealed = false; // recall only: the translations are shown
         bool right = false;    // the answer just given was right
         NearMiss::Kind nearMiss = NearMiss::None;
+        QString note;   // tells the near miss instead of its kind's text, when not empty
         QString notice; // said first, such as that no sound can be heard
     };
 

@@ -25,6 +25,14 @@ QString NearMiss::text(Kind kind)
         return tr("Лишние пробелы");
     case LetterCaseAndSpaces:
         return tr("Лишние пробелы, заглавные и строчные буквы");
+    case Yo:
+        return tr("Только ё");
+    case Accent:
+        return tr("Только ударение");
+    case Article:
+        return tr("Артикль");
+    case Homophone:
+        return tr("Звучит так же");
     case None:
         break;
     }

@@ -41,14 +41,7 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
 
 QString QuizStep::comparable(const QString &text, const TypingRules &rules)
 {
-    QString result = rules.trimSpaces ? text.trimmed() : text;
-    if (rules.ignoreCase)
-        result = result.toCaseFolded();
-    if (rules.yoAsYe) {
-        result.replace(QChar(0x0451), QChar(0x0435)); // ё → е
-        result.replace(QChar(0x0401), QChar(0x0415)); // Ё → Е
-    }
-    return result;
+    return AnswerGrader::comparable(text, rules);
 }
 
 QString QuizStep::spacesShown(const QString &text)
@@ -60,52 +53,81 @@ QString QuizStep::spacesShown(const QString &text)
     return shown;
 }
 
-QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, QStringList &entered,
-                                       const TypingRules &rules)
-{
-    Verdict verdict;
-    // The translation the entry stands for: typed exactly, or else as the rules forgive, one not
-    // typed yet before one that was.
-    QString accepted;
-    if (word.translationKey(entry) >= 0) {
-        accepted = entry;
-    } else if (rules.ignoreCase || rules.yoAsYe || rules.trimSpaces) {
-        const QString wanted = comparable(entry, rules);
-        for (const QString &translation : word.translations())
-            if (comparable(translation, rules) == wanted &&
-                (accepted.isNull() ||
-                 (entered.contains(accepted) && !entered.contains(translation))))
-                accepted = translation;
-    }
-    verdict.right = !accepted.isNull();
-    verdict.repeat = verdict.right && entered.contains(accepted);
-    if (verdict.right && !verdict.repeat)
-        entered.append(accepted);
+namespace {
 
+// The translations typed so far, as the message area lists them.
+QString enteredList(const QStringList &entered)
+{
     QString list;
-    for (const QString &variant : std::as_const(entered))
+    for (const QString &variant : entered)
         list += variant + QStringLiteral("; ");
     if (!list.isEmpty())
         list += QLatin1Char('\n');
+    return list;
+}
 
-    if (!verdict.right) {
-        QStringList missing;
-        for (const QString &translation : word.translations()) {
-            if (!entered.contains(translation))
-                missing << translation;
+} // namespace
+
+QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, QStringList &entered,
+                                       const TypingRules &rules)
+{
+    QStringList missing;
+    QStringList typedBefore;
+    for (const QString &translation : word.translations())
+        (entered.contains(translation) ? typedBefore : missing) << translation;
+
+    // The translation the entry stands for: typed exactly, or else as the grading takes it, one
+    // not typed yet before one that was.
+    QString accepted;
+    AnswerGrader::Grade grade;
+    if (word.translationKey(entry) >= 0) {
+        accepted = entry;
+    } else {
+        grade = AnswerGrader::grade(entry, missing, rules);
+        if (grade.right) {
+            accepted = missing.at(grade.answer);
+        } else if (const AnswerGrader::Grade before =
+                       AnswerGrader::grade(entry, typedBefore, rules);
+                   before.right) {
+            accepted = typedBefore.at(before.answer);
+            grade = before;
         }
-        // What the rules forgive is no miss to tell of.
-        QStringList missingAsCompared;
-        for (const QString &translation : std::as_const(missing))
-            missingAsCompared << comparable(translation, rules);
-        verdict.nearMiss = NearMiss::compare(comparable(entry, rules), missingAsCompared);
-        // Spaces do not show in a message; on a miss by spaces the entry is shown with them.
-        const bool bySpaces = verdict.nearMiss == NearMiss::Spaces ||
-                              verdict.nearMiss == NearMiss::LetterCaseAndSpaces;
-        verdict.message = list +
-                          (bySpaces ? tr("Введено: %1\n").arg(spacesShown(entry)) : QString()) +
-                          tr("Неверно\nПравильно - ") + missing.value(0);
-    } else if (entered.size() >= word.translations().size()) {
+    }
+    if (!accepted.isNull())
+        return taken(word, accepted, entered, grade);
+
+    Verdict verdict;
+    verdict.nearMiss = grade.nearMiss;
+    verdict.note = grade.note;
+    verdict.answer = grade.answer >= 0 ? missing.at(grade.answer) : missing.value(0);
+    verdict.overrulable = !entry.trimmed().isEmpty() && !verdict.answer.isEmpty();
+    // Spaces do not show in a message; on a miss by spaces the entry is shown with them.
+    const bool bySpaces =
+        verdict.nearMiss == NearMiss::Spaces || verdict.nearMiss == NearMiss::LetterCaseAndSpaces;
+    verdict.message = enteredList(entered) +
+                      (bySpaces ? tr("Введено: %1\n").arg(spacesShown(entry)) : QString()) +
+                      tr("Неверно\nПравильно - ") + verdict.answer;
+    return verdict;
+}
+
+QuizStep::Verdict QuizStep::overrule(const Word &word, const QString &answer, QStringList &entered)
+{
+    return taken(word, answer, entered, AnswerGrader::Grade());
+}
+
+QuizStep::Verdict QuizStep::taken(const Word &word, const QString &accepted, QStringList &entered,
+                                  const AnswerGrader::Grade &grade)
+{
+    Verdict verdict;
+    verdict.right = true;
+    verdict.answer = accepted;
+    verdict.nearMiss = grade.nearMiss;
+    verdict.note = grade.note;
+    verdict.repeat = entered.contains(accepted);
+    if (!verdict.repeat)
+        entered.append(accepted);
+    const QString list = enteredList(entered);
+    if (entered.size() >= word.translations().size()) {
         verdict.done = true;
     } else if (verdict.repeat) {
         verdict.message = list + tr("Спасибо, но такой вариант перевода уже был введен.\n"
@@ -118,7 +140,8 @@ QuizStep::Verdict QuizStep::judgeTyped(const Word &word, const QString &entry, Q
 }
 
 QString QuizStep::status(ExerciseStatus::Page page, bool running, const WordPass::Place &place,
-                         bool right, bool revealed, NearMiss::Kind nearMiss, const QString &notice)
+                         bool right, bool revealed, NearMiss::Kind nearMiss, const QString &notice,
+                         const QString &note)
 {
     ExerciseStatus::State state;
     state.page = page;
@@ -130,5 +153,6 @@ QString QuizStep::status(ExerciseStatus::Page page, bool running, const WordPass
     state.revealed = revealed;
     state.nearMiss = nearMiss;
     state.notice = notice;
+    state.note = note;
     return ExerciseStatus::text(state);
 }

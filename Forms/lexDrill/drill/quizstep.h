@@ -1,6 +1,7 @@
 #ifndef MEMORANT_QUIZSTEP_H
 #define MEMORANT_QUIZSTEP_H
 
+#include "drill/answergrader.h"
 #include "drill/exercisestatus.h"
 #include "drill/nearmiss.h"
 #include "drill/wordpass.h"
@@ -41,17 +42,19 @@ public:
         bool done = false;   // every translation has now been typed
         // What the message area says, with the translations typed so far; empty when done.
         QString message;
-        // Why a wrong entry is nearly right.
+        // Why a wrong entry is nearly right, or what a right one was forgiven.
         NearMiss::Kind nearMiss = NearMiss::None;
+        // The note of it, with what it names ("Звучит так же: there"); empty for none.
+        QString note;
+        // The translation that a wrong entry stands for or nearly is, or else the one the
+        // message names as right; the one that the learner's overrule takes.
+        QString answer;
+        // Whether the entry may be overruled as right: wrong, and not empty.
+        bool overrulable = false;
     };
-    // What the learner chose to forgive in a typed entry; with all off a translation must be typed
-    // exactly.
-    struct TypingRules
-    {
-        bool ignoreCase = false; // "Бумага" for "бумага"
-        bool yoAsYe = false;     // "еж" for "ёж"
-        bool trimSpaces = false; // " бумага " for "бумага"
-    };
+    // What the learner chose to forgive in a typed entry and the language of the translations;
+    // with all off a translation must be typed exactly (in the composed form).
+    using TypingRules = AnswerGrader::Rules;
     // text as the rules compare it.
     static QString comparable(const QString &text, const TypingRules &rules);
     // Judges an entry typed for word; entered holds the translations typed so far, in order, and
@@ -63,11 +66,21 @@ public:
     // text with its spaces shown, for a near miss on them: "·бумага·".
     static QString spacesShown(const QString &text);
 
+    // The learner overrules a wrong verdict on word: answer counts as typed right. entered
+    // takes it as for a right entry; the verdict is as that entry's.
+    static Verdict overrule(const Word &word, const QString &answer, QStringList &entered);
+
     // The status line of page for the word at place; running is false once the exercise ended.
+    // note, when given, tells the near miss instead of its kind's own text.
     static QString status(ExerciseStatus::Page page, bool running, const WordPass::Place &place,
                           bool right, bool revealed = false,
                           NearMiss::Kind nearMiss = NearMiss::None,
-                          const QString &notice = QString());
+                          const QString &notice = QString(), const QString &note = QString());
+
+private:
+    // The verdict on a right entry that stands for accepted, with what grade forgave.
+    static Verdict taken(const Word &word, const QString &accepted, QStringList &entered,
+                         const AnswerGrader::Grade &grade);
 };
 
 #endif

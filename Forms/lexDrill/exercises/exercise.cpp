@@ -73,8 +73,13 @@ bool Exercise::takeAnswerEnter()
 bool Exercise::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched == answerLine()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        answerEnter = active && (key == Qt::Key_Return || key == Qt::Key_Enter);
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+        if (enter && (press->modifiers() & Qt::ControlModifier)) {
+            answerEnter = false;
+            return true;
+        }
+        answerEnter = active && enter;
     }
     // Undo in the answer line takes back the answer, not the typing: the trainer's shortcut
     // takes the key.
@@ -198,9 +203,9 @@ void Exercise::nextWord(Word *word, bool missed)
         refreshWord();
 }
 
-void Exercise::showStatus(bool right, bool revealed, NearMiss::Kind nearMiss)
+void Exercise::showStatus(bool right, bool revealed, NearMiss::Kind nearMiss, const QString &note)
 {
     labelStatus->setText(QuizStep::status(statusPage, active && words->currentWord(),
                                           words->place(), right, revealed, nearMiss,
-                                          words->takeNotice()));
+                                          words->takeNotice(), note));
 }

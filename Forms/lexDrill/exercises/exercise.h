@@ -108,8 +108,9 @@ protected:
     // the pass or its end. missed: word counts as not known in this pass.
     void nextWord(Word *word, bool missed);
     void showStatus(bool right = false, bool revealed = false,
-                    NearMiss::Kind nearMiss = NearMiss::None);
-    // Notes an Enter typed in the answer line while the exercise runs.
+                    NearMiss::Kind nearMiss = NearMiss::None, const QString &note = QString());
+    // Notes an Enter typed in the answer line while the exercise runs; one with Control held is
+    // no answer (it overrules a verdict where an exercise has that), so the line never takes it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

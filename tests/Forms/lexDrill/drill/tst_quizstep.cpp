@@ -123,8 +123,9 @@ void TestQuizStep::typed_data()
     QTest::addRow("wrong at the start")
         << QStringList() << "hut" << false << false << false << "Неверно\nПравильно - house"
         << int(NearMiss::None) << QStringList();
+    // The translation nearly typed is the one named.
     QTest::addRow("nearly, but for the letter case")
-        << QStringList() << "Building" << false << false << false << "Неверно\nПравильно - house"
+        << QStringList() << "Building" << false << false << false << "Неверно\nПравильно - building"
         << int(NearMiss::LetterCase) << QStringList();
     // A translation typed already is no near miss of itself.
     QTest::addRow("nearly one typed already")
@@ -177,8 +178,9 @@ void TestQuizStep::typedWithRules_data()
     QTest::addRow("exact: spaces count, and show")
         << "" << QStringList() << "бумага " << false << false << "Введено: бумага·\n" + wrong
         << int(NearMiss::Spaces) << QStringList();
-    QTest::addRow("exact: е is not ё") << "" << QStringList() << "ежик" << false << false << wrong
-                                       << int(NearMiss::None) << QStringList();
+    QTest::addRow("exact: е is not ё")
+        << "" << QStringList() << "ежик" << false << false << "Неверно\nПравильно - ёжик"
+        << int(NearMiss::Yo) << QStringList();
     QTest::addRow("the letter case forgiven")
         << "case" << QStringList() << "БУМАГА" << true << false << "бумага; \n" + more
         << int(NearMiss::None) << QStringList{"бумага"};
