@@ -181,7 +181,8 @@ QString DictionaryRewriter::apply(const QString &path, DictionaryFormat::Kind ki
     } else {
         if (!S_ISREG(before.st_mode))
             return tr("«%1» — не обычный файл").arg(name);
-        if (!info.isWritable())
+        // The owner's write permission too: a file made read-only stays so also for root.
+        if (!info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner))
             return tr("файл «%1» только для чтения").arg(name);
         QFile file;
         if (DictionaryReader::openRegular(file, localPath) != DictionaryReader::Opened)
@@ -202,7 +203,8 @@ QString DictionaryRewriter::apply(const QString &path, DictionaryFormat::Kind ki
             return tr("файл «%1» изменён другой программой").arg(name);
         }
     }
-    if (!QFileInfo(info.absolutePath()).isWritable())
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isWritable() || !folder.permissions().testFlag(QFileDevice::WriteOwner))
         return tr("в папку файла «%1» нельзя писать").arg(name);
 
     QString refusal;

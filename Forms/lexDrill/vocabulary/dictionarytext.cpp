@@ -4,7 +4,9 @@
 #include "vocabulary/delimitedtext.h"
 #include "vocabulary/dictionaryline.h"
 
-DictionaryText::DictionaryText(const QString &text, DictionaryFormat::Kind kind, int headerLines)
+DictionaryText::DictionaryText(const QString &text, DictionaryFormat::Kind kind, int headerLines,
+                               QChar fieldSeparator)
+    : separator(fieldSeparator)
 {
     const qsizetype firstLineEnd = text.indexOf(u'\n');
     if (firstLineEnd > 0 && text.at(firstLineEnd - 1) == u'\r')

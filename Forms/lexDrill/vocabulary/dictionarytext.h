@@ -39,8 +39,10 @@ public:
     };
 
     // Cuts text, the file's text after any BOM, as a file of kind is read. For an Anki export,
-    // headerLines is the number of lines AnkiTextReader takes for headers.
-    DictionaryText(const QString &text, DictionaryFormat::Kind kind, int headerLines = 0);
+    // headerLines is the number of lines AnkiTextReader takes for headers and separator the one
+    // they name.
+    DictionaryText(const QString &text, DictionaryFormat::Kind kind, int headerLines = 0,
+                   QChar separator = u'\t');
 
     QList<Record> records;
     // Where the first record may start (after an Anki export's headers) and where the text

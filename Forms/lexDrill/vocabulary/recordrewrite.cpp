@@ -42,7 +42,7 @@ RecordRewrite::RecordRewrite(const QString &text, DictionaryFormat::Kind kind,
 
 void RecordRewrite::readText(int headerLines)
 {
-    const DictionaryText cut(text, kind, headerLines);
+    const DictionaryText cut(text, kind, headerLines, layout.separator);
     recordsStart = cut.recordsStart;
     recordsEnd = cut.recordsEnd;
     separator = cut.separator;
