@@ -2,6 +2,7 @@
 
 #include "vocabulary/ankitextreader.h"
 #include "vocabulary/dictionaryreader.h"
+#include "vocabulary/dictionarytext.h"
 #include "vocabulary/recordrewrite.h"
 
 #include <QBuffer>
@@ -101,6 +102,28 @@ bool lockedByOthers(int handle, const QFileInfo &info)
     return QFileInfo::exists(
         info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + u'#'));
 }
+// Whether the new text of a file is read as the old one was: the same separator of a table's
+// fields, the same headers of an Anki export, a table's first row a header or not as before.
+bool readsAlike(const QString &before, const QString &after, DictionaryFormat::Kind kind,
+                const AnkiTextReader::Layout &layout, const QByteArray &afterBytes)
+{
+    if (kind == DictionaryFormat::AnkiText) {
+        DictionaryReader reader(afterBytes);
+        const AnkiTextReader::Layout now = AnkiTextReader::readHeaders(reader);
+        return now.separator == layout.separator && now.html == layout.html &&
+               now.wordColumn == layout.wordColumn &&
+               now.translationColumn == layout.translationColumn &&
+               now.headerLines == layout.headerLines;
+    }
+    if (kind == DictionaryFormat::Csv) {
+        const DictionaryText old(before, kind);
+        const DictionaryText now(after, kind);
+        const bool wasHeader = !old.records.isEmpty() && old.records.first().header;
+        const bool isHeader = !now.records.isEmpty() && now.records.first().header;
+        return old.separator == now.separator && wasHeader == isHeader;
+    }
+    return true;
+}
 } // namespace
 
 QByteArray DictionaryRewriter::rewrite(const QByteArray &bytes, DictionaryFormat::Kind kind,
@@ -146,10 +169,16 @@ QByteArray DictionaryRewriter::rewrite(const QByteArray &bytes, DictionaryFormat
         *refusal = tr("новый текст нельзя записать в кодировке файла");
         return QByteArray();
     }
+    result.prepend(bytes.first(probe.textStart));
+    if (!readsAlike(text, rewrite.result, kind, layout, result)) {
+        *refusal = tr("после этой правки файл читался бы иначе (разделитель столбцов, заголовки): "
+                      "она не записана");
+        return QByteArray();
+    }
     written = rewrite.written;
     moved = rewrite.moved;
     refusal->clear();
-    return bytes.first(probe.textStart) + result;
+    return result;
 }
 
 QString DictionaryRewriter::apply(const QString &path, DictionaryFormat::Kind kind,

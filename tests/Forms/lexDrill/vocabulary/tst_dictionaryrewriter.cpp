@@ -404,6 +404,15 @@ void TestDictionaryRewriter::refused_data()
     QTest::newRow("Windows-1251 cannot hold it")
         << tab << cp1251(QStringLiteral("house\tдом\n")) << Edits{rename(1, "house", "Haus über")}
         << "«Haus über» нельзя записать в кодировке файла";
+    const QString readOtherwise = QStringLiteral(
+        "после этой правки файл читался бы иначе (разделитель столбцов, заголовки): она не "
+        "записана");
+    QTest::newRow("CSV: the first row would change the separator")
+        << DictionaryFormat::Csv << QByteArray("a;b\nc;d\n")
+        << Edits{rename(1, "a", "x,y"), rename(1, "b", "p,q", true)} << readOtherwise;
+    QTest::newRow("CSV: the first row would become a header")
+        << DictionaryFormat::Csv << QByteArray("a,b\nc,d\n")
+        << Edits{rename(1, "a", "word"), rename(1, "b", "translation", true)} << readOtherwise;
     QTest::newRow("a byte no encoding reads")
         << tab << QByteArray("a\tb\x98\n") << Edits{rename(1, "a", "c")}
         << "в файле есть байты, которые не прочесть как текст: он не изменяется, чтобы не "
