@@ -166,7 +166,7 @@ The state of the words has been restored from the answers themselves.</translati
     </message>
     <message>
         <source>новый текст нельзя записать в кодировке файла</source>
-        <translation>the new text cannot be written in the file's encoding</translation>
+        <translation>the new text cannot be written in the file&apos;s encoding</translation>
     </message>
     <message>
         <source>«%1» — ссылка на другой файл: через ссылки словари не изменяются</source>
@@ -215,6 +215,10 @@ The state of the words has been restored from the answers themselves.</translati
     <message>
         <source>файл «%1» не записан: %2</source>
         <translation>the file “%1” was not written: %2</translation>
+    </message>
+    <message>
+        <source>после этой правки файл читался бы иначе (кодировка, разделитель столбцов, заголовки): она не записана</source>
+        <translation>after this edit the file would read otherwise (encoding, separator of the columns, headers): it was not written</translation>
     </message>
 </context>
 <context>
@@ -672,7 +676,7 @@ This word has another translation: type it</translation>
     </message>
     <message>
         <source>«%1» нельзя записать в кодировке файла</source>
-        <translation>“%1” cannot be written in the file's encoding</translation>
+        <translation>“%1” cannot be written in the file&apos;s encoding</translation>
     </message>
     <message>
         <source>«%1»: длиннее %2 знаков</source>

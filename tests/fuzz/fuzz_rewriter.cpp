@@ -22,9 +22,12 @@
 namespace {
 using Kind = DictionaryFormat::Kind;
 
+// What the failure report shows of the case.
+QString report;
+
 [[noreturn]] void fail(const char *what)
 {
-    fprintf(stderr, "fuzz_rewriter: %s\n", what);
+    fprintf(stderr, "fuzz_rewriter: %s\n%s\n", what, qPrintable(report));
     abort();
 }
 
@@ -144,12 +147,12 @@ QStringList pairsOf(const QList<Record> &records)
 }
 
 const QStringList words{
-    QStringLiteral("hause"),  QStringLiteral("кот"),    QStringLiteral("a b"),
-    QStringLiteral("x,y"),    QStringLiteral("\"q\""),  QStringLiteral("&amp;"),
-    QStringLiteral("<b>"),    QStringLiteral("über"),   QStringLiteral("日本"),
-    QStringLiteral(""),       QStringLiteral("a;b"),    QStringLiteral("t\tb"),
-    QStringLiteral(" lead"),  QStringLiteral("#html:"), QStringLiteral("ёж"),
-    QString(99, u'w'),        QStringLiteral("|"),      QStringLiteral("</text>"),
+    QStringLiteral("hause"), QStringLiteral("кот"),    QStringLiteral("a b"),
+    QStringLiteral("x,y"),   QStringLiteral("\"q\""),  QStringLiteral("&amp;"),
+    QStringLiteral("<b>"),   QStringLiteral("über"),   QStringLiteral("日本"),
+    QStringLiteral(""),      QStringLiteral("a;b"),    QStringLiteral("t\tb"),
+    QStringLiteral(" lead"), QStringLiteral("#html:"), QStringLiteral("ёж"),
+    QString(99, u'w'),       QStringLiteral("|"),      QStringLiteral("</text>"),
     QStringLiteral("\"a\nb")};
 
 const QString &wordOf(unsigned char byte)
@@ -176,10 +179,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         DictionaryReader reader(bytes);
         layout = AnkiTextReader::readHeaders(reader);
     }
+    // A file the rewriter takes as it is (no edit) is the same file; one it refuses whole
+    // (bytes no encoding reads, a KDE document it cannot edit) is not looked at further.
+    {
+        DictionaryRewriter rewriter;
+        QString refusal;
+        const QByteArray same = rewriter.rewrite(bytes, kind, {}, &refusal);
+        if (!refusal.isEmpty()) {
+            if (!same.isEmpty())
+                fail("bytes from a refused file");
+            return 0;
+        }
+        if (same != bytes)
+            fail("no edit changed the file");
+    }
     bool usable = true;
     QList<Record> records = model(before.text, kind, layout, &usable);
-    if (kind == DictionaryFormat::Kvtml && !usable)
-        return 0;
+    report = QStringLiteral("kind %1\nmodel: %2\nread: %3")
+                 .arg(kind)
+                 .arg(pairsOf(records).join(u'|'), readBack(bytes, kind).join(u'|'));
     if (pairsOf(records) != readBack(bytes, kind))
         fail("the model of the records reads otherwise than the reader");
 
@@ -257,13 +275,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         expected.append(added);
         break;
     }
+    report = QStringLiteral("kind %1, op %2, place %3, backward %4, word [%5], new [%6], "
+                            "translations [%7]\nbefore: %8\nafter: %9\nread: %10\nexpected: %11")
+                 .arg(kind)
+                 .arg(edit.op)
+                 .arg(edit.place)
+                 .arg(edit.backward)
+                 .arg(edit.word, edit.newWord, edit.translations.join(u'|'),
+                      QString::fromUtf8(bytes.toHex(' ')), QString::fromUtf8(after.toHex(' ')),
+                      readBack(after, kind).join(u'|'), pairsOf(expected).join(u'|'));
     if (readBack(after, kind) != pairsOf(expected))
         fail("the edited file reads otherwise than expected");
 
     // Every record not edited is still there, as it was, in its order.
     bool afterUsable = true;
     const Text now = decoded(after);
-    if (now.encoding != before.encoding || after.first(now.textStart) != bytes.first(before.textStart))
+    if (now.encoding != before.encoding ||
+        after.first(now.textStart) != bytes.first(before.textStart))
         fail("the encoding changed");
     AnkiTextReader::Layout layoutNow;
     if (kind == DictionaryFormat::AnkiText) {

@@ -170,9 +170,13 @@ QByteArray DictionaryRewriter::rewrite(const QByteArray &bytes, DictionaryFormat
         return QByteArray();
     }
     result.prepend(bytes.first(probe.textStart));
-    if (!readsAlike(text, rewrite.result, kind, layout, result)) {
-        *refusal = tr("после этой правки файл читался бы иначе (разделитель столбцов, заголовки): "
-                      "она не записана");
+    // A file in Windows-1251 whose edit leaves it valid UTF-8 would be read as UTF-8.
+    QBuffer newBytes(&result);
+    newBytes.open(QIODevice::ReadOnly);
+    if (DictionaryReader::probe(newBytes).encoding != encoding ||
+        !readsAlike(text, rewrite.result, kind, layout, result)) {
+        *refusal = tr("после этой правки файл читался бы иначе (кодировка, разделитель столбцов, "
+                      "заголовки): она не записана");
         return QByteArray();
     }
     written = rewrite.written;

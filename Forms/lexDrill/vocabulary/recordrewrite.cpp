@@ -360,8 +360,9 @@ QString RecordRewrite::insertion(qsizetype pos, const QList<NewRecord> &added,
 {
     QString out;
     const bool unended = pos > 0 && result.at(pos - 1) != u'\n';
+    // A lone CR that ends the text is part of it: an LF right after it would take it.
     if (unended)
-        out += lineEnd;
+        out += result.at(pos - 1) == u'\r' ? QStringLiteral("\r\n") : lineEnd;
     for (qsizetype i = 0; i < added.size(); ++i) {
         starts->append(out.size());
         out += newRecord(added.at(i));

@@ -405,11 +405,14 @@ void TestDictionaryRewriter::refused_data()
         << tab << cp1251(QStringLiteral("house\tдом\n")) << Edits{rename(1, "house", "Haus über")}
         << "«Haus über» нельзя записать в кодировке файла";
     const QString readOtherwise = QStringLiteral(
-        "после этой правки файл читался бы иначе (разделитель столбцов, заголовки): она не "
-        "записана");
+        "после этой правки файл читался бы иначе (кодировка, разделитель столбцов, заголовки): "
+        "она не записана");
     QTest::newRow("CSV: the first row would change the separator")
         << DictionaryFormat::Csv << QByteArray("a;b\nc;d\n")
         << Edits{rename(1, "a", "x,y"), rename(1, "b", "p,q", true)} << readOtherwise;
+    QTest::newRow("Windows-1251 that would read as UTF-8")
+        << tab << QByteArray("\xD0\xB4\tx\n\xE4\xEE\xEC\tdom\n") << Edits{remove(2, "dom", true)}
+        << readOtherwise;
     QTest::newRow("CSV: the first row would become a header")
         << DictionaryFormat::Csv << QByteArray("a,b\nc,d\n")
         << Edits{rename(1, "a", "word"), rename(1, "b", "translation", true)} << readOtherwise;
