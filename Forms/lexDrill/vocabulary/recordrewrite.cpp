@@ -130,6 +130,21 @@ bool RecordRewrite::apply(const QList<RecordEdit> &edits, QString &refusal)
     for (int i = 0; i < int(edits.size()); ++i)
         if (!edit(edits.at(i), i, refusal))
             return false;
+    // A TAB dictionary's limit holds for a column as it stands in the line, blanks and all: a
+    // longer one would end the reading of the file there.
+    if (kind == DictionaryFormat::Tab) {
+        for (const Record &record : std::as_const(records)) {
+            for (const Column &column : record.columns) {
+                if (!record.removed && column.changed &&
+                    column.raw.size() > DictionaryLine::maxColumn) {
+                    refusal = tr("«%1»: длиннее %2 знаков")
+                                  .arg(column.raw)
+                                  .arg(DictionaryLine::maxColumn);
+                    return false;
+                }
+            }
+        }
+    }
     written = QList<qint32>(edits.size(), -1);
     if (kind == DictionaryFormat::Kvtml)
         buildKvtml();

@@ -392,6 +392,11 @@ void TestDictionaryRewriter::refused_data()
     QTest::newRow("column too long")
         << tab << lf << Edits{rename(1, "house", QString(98, u'x'))}
         << QStringLiteral("«%1;home»: длиннее 100 знаков").arg(QString(98, u'x'));
+    QTest::newRow("column too long with the blanks around it")
+        << tab << QByteArray(QByteArray(60, ' ') + "house;home\tдом\n")
+        << Edits{rename(1, "house", QString(40, u'x'))}
+        << QStringLiteral("«%1%2;home»: длиннее 100 знаков")
+               .arg(QString(60, u' '), QString(40, u'x'));
     QTest::newRow("word not where it was read") << tab << lf << Edits{rename(2, "house", "x")}
                                                 << "слова «house» нет в записи 2: файл изменён?";
     QTest::newRow("no such record")
