@@ -250,7 +250,9 @@ QString DictionaryRewriter::apply(const QString &path, DictionaryFormat::Kind ki
     QSaveFile save(info.absoluteFilePath());
     if (!save.open(QIODevice::WriteOnly))
         return tr("файл «%1» не записывается: %2").arg(name, save.errorString());
-    if (save.write(result) != result.size()) {
+    // Written and flushed whole before the file is replaced: the toolkit's commit may take a
+    // write that the disk cut short (a full disk) for a whole one.
+    if (save.write(result) != result.size() || !save.flush() || save.size() != result.size()) {
         const QString reason = save.errorString();
         save.cancelWriting();
         return tr("файл «%1» не записывается: %2").arg(name, reason);

@@ -11,8 +11,10 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void fileRefused_data();
     void fileRefused();
     void changedByAnother();
+    void diskFull();
     void newFile();
     void placesAsRead_data();
     void placesAsRead();
@@ -561,6 +564,36 @@ void TestDictionaryRewriter::changedByAnother()
              QString("файла «words.txt» больше нет"));
     QVERIFY(rewriter.changedSince());
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// A write that fails as on a full disk (here: beyond the largest file this process may write).
+void TestDictionaryRewriter::diskFull()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("words.txt");
+    const QByteArray bytes = QByteArray("house\tдом\n").repeated(1000);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const FileSeen seen = FileSeen::of(path);
+
+    rlimit before = {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    DictionaryRewriter rewriter;
+    const QString reason =
+        rewriter.apply(path, DictionaryFormat::Tab, seen, {append("dog", {"собака"})});
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signalBefore);
+
+    QVERIFY2(reason.startsWith(QStringLiteral("файл «words.txt» не запис")), qPrintable(reason));
+    QVERIFY(!rewriter.changedSince());
+    QVERIFY(FileSeen::of(path) == seen);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"words.txt"});
 }
 
 void TestDictionaryRewriter::newFile()
