@@ -13,7 +13,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <array>
+#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -183,6 +183,14 @@ QByteArray DictionaryRewriter::rewrite(const QByteArray &bytes, DictionaryFormat
     moved = rewrite.moved;
     refusal->clear();
     return result;
+}
+
+qint32 DictionaryRewriter::placeAfter(qint32 place) const
+{
+    const auto found = std::lower_bound(
+        moved.cbegin(), moved.cend(), place,
+        [](const std::pair<qint32, qint32> &entry, qint32 wanted) { return entry.first < wanted; });
+    return found != moved.cend() && found->first == place ? found->second : place;
 }
 
 QString DictionaryRewriter::apply(const QString &path, DictionaryFormat::Kind kind,

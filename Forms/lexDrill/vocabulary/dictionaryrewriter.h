@@ -6,9 +6,10 @@
 #include "vocabulary/recordedit.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <utility>
 
 // Writes the learner's edits of words back into the file they came from, and nothing else: the
 // file keeps its encoding (as DictionaryReader finds it, a BOM kept), the line end of every line,
@@ -53,7 +54,7 @@ public:
     // (-1 for a word removed), and where a record read at place stands now (-1 when it was
     // removed); the records after a removed, added or split one move.
     const QList<qint32> &placesWritten() const { return written; }
-    qint32 placeAfter(qint32 place) const { return moved.value(place, place); }
+    qint32 placeAfter(qint32 place) const;
 
     // What apply() would make of bytes, the whole file: the new bytes, or an empty string and
     // the reason in refusal. Places as for apply(). No file is touched.
@@ -63,7 +64,8 @@ public:
 private:
     bool changed = false;
     QList<qint32> written;
-    QHash<qint32, qint32> moved;
+    // Each record's place as read and as it is now, in the order of the places.
+    QList<std::pair<qint32, qint32>> moved;
 };
 
 #endif

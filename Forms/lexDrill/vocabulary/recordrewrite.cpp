@@ -42,40 +42,69 @@ RecordRewrite::RecordRewrite(const QString &text, DictionaryFormat::Kind kind,
 
 void RecordRewrite::readText(int headerLines)
 {
-    const DictionaryText cut(text, kind, headerLines, layout.separator);
-    recordsStart = cut.recordsStart;
-    recordsEnd = cut.recordsEnd;
-    separator = cut.separator;
-    lineEnd = cut.lineEnd;
+    cut = std::make_unique<DictionaryText>(text, kind, headerLines, layout.separator);
+    recordsStart = cut->recordsStart;
+    recordsEnd = cut->recordsEnd;
+    separator = cut->separator;
+    lineEnd = cut->lineEnd;
+    records.reserve(cut->records.size());
+    // Only where the records lie: the texts of their columns are taken when one is edited.
+    for (const DictionaryText::Record &read : std::as_const(cut->records)) {
+        Record record;
+        record.place = read.place;
+        record.start = read.start;
+        record.contentEnd = read.contentEnd;
+        record.end = read.end;
+        record.header = read.header;
+        records.append(record);
+    }
+}
+
+void RecordRewrite::load(Record &record) const
+{
+    if (record.loaded || !cut)
+        return;
+    record.loaded = true;
+    const DictionaryText::Record &read = cut->records.at(&record - records.constData());
     const bool html = kind == DictionaryFormat::AnkiText && layout.html;
     int fields[2] = {0, 1};
     if (kind == DictionaryFormat::AnkiText) {
         fields[0] = layout.wordColumn - 1;
         fields[1] = layout.translationColumn - 1;
     }
-    for (const DictionaryText::Record &read : cut.records) {
-        Record record;
-        record.place = read.place;
-        record.start = read.start;
-        record.contentEnd = read.contentEnd;
-        record.end = read.end;
-        for (int side = 0; side < 2; ++side) {
-            if (fields[side] >= read.fields.size())
-                continue;
-            const DictionaryText::Field &field = read.fields.at(fields[side]);
-            Column &column = record.columns[side];
-            column.exists = true;
-            column.start = field.start;
-            column.end = field.end;
-            column.raw = text.sliced(field.start, field.end - field.start);
-            column.text = html ? AnkiMarkup::toText(field.value) : field.value;
-            column.quoted = field.quoted;
-            column.plain = !field.quoted && column.raw == column.text;
-        }
-        if (!read.header)
-            byPlace.insert(record.place, int(records.size()));
-        records.append(record);
+    for (int side = 0; side < 2; ++side) {
+        if (fields[side] >= read.fields.size())
+            continue;
+        const DictionaryText::Field &field = read.fields.at(fields[side]);
+        Column &column = record.columns[side];
+        column.exists = true;
+        column.start = field.start;
+        column.end = field.end;
+        column.raw = text.sliced(field.start, field.end - field.start);
+        column.text = html ? AnkiMarkup::toText(field.value) : field.value;
+        column.quoted = field.quoted;
+        column.plain = !field.quoted && column.raw == column.text;
     }
+}
+
+RecordRewrite::Record *RecordRewrite::recordAt(qint32 place)
+{
+    // The records are in the order of their places.
+    const auto found =
+        std::lower_bound(records.begin(), records.end(), place,
+                         [](const Record &record, qint32 wanted) { return record.place < wanted; });
+    if (found == records.end() || found->place != place || found->header)
+        return nullptr;
+    load(*found);
+    return &*found;
+}
+
+qint32 RecordRewrite::movedTo(qint32 place) const
+{
+    const auto found = std::lower_bound(
+        moved.cbegin(), moved.cend(), place,
+        [](const std::pair<qint32, qint32> &entry, qint32 wanted) { return entry.first < wanted; });
+    return found != moved.cend() && found->first == place ? found->second : -1;
 }
 
 void RecordRewrite::readKvtml()
@@ -115,7 +144,7 @@ void RecordRewrite::readKvtml()
             column.selfClosing = found.selfClosing;
             column.name = found.name;
         }
-        byPlace.insert(record.place, int(records.size()));
+        record.loaded = true;
         records.append(record);
     }
 }
@@ -158,7 +187,7 @@ bool RecordRewrite::apply(const QList<RecordEdit> &edits, QString &refusal)
                              (edit.op == RecordEdit::SetTranslations &&
                               !edit.translations.isEmpty() && written.at(i) < 0);
         if (inPlace && target.at(i) >= 0)
-            written[i] = moved.value(records.at(target.at(i)).place, -1);
+            written[i] = movedTo(records.at(target.at(i)).place);
     }
     return true;
 }
@@ -261,9 +290,8 @@ bool RecordRewrite::edit(const RecordEdit &edit, int index, QString &refusal)
                                       : NewRecord{edit.newWord, translations, index});
         return true;
     }
-    const auto found = byPlace.constFind(edit.place);
     const int side = edit.backward ? 1 : 0;
-    Record *record = found == byPlace.constEnd() ? nullptr : &records[found.value()];
+    Record *record = recordAt(edit.place);
     const bool cleaned = kind != DictionaryFormat::Tab;
     qsizetype at = -1;
     if (record && !record->removed && record->columns[side].exists)
@@ -273,7 +301,7 @@ bool RecordRewrite::edit(const RecordEdit &edit, int index, QString &refusal)
         return false;
     }
     Column &column = record->columns[side];
-    target[index] = found.value();
+    target[index] = int(record - records.data());
     const VariantSpans variants(column.text, cleaned);
     const auto removeWord = [&] {
         if (variants.spans.size() == 1) {
@@ -400,11 +428,31 @@ void RecordRewrite::buildText()
         result += in;
         line += qint32(in.count(u'\n'));
     };
+    // Records not edited are copied in runs, their lines counted once.
+    qsizetype runStart = recordsStart;
+    qint32 runLine = line;
+    qsizetype scanned = recordsStart;
+    qint32 scannedLine = line;
+    const auto endRun = [&](qsizetype at) {
+        const QStringView run = QStringView(text).sliced(runStart, at - runStart);
+        result += run;
+        line = runLine + qint32(run.count(u'\n'));
+    };
     for (const Record &record : std::as_const(records)) {
+        const bool edited = record.removed || !record.after.isEmpty() ||
+                            record.columns[0].changed || record.columns[1].changed;
+        if (!edited) {
+            scannedLine +=
+                qint32(QStringView(text).sliced(scanned, record.start - scanned).count(u'\n'));
+            scanned = record.start;
+            moved.append({record.place, scannedLine});
+            continue;
+        }
+        endRun(record.start);
         if (record.removed) {
-            moved.insert(record.place, -1);
+            moved.append({record.place, -1});
         } else {
-            moved.insert(record.place, line);
+            moved.append({record.place, line});
             const qsizetype from = result.size();
             qsizetype pos = record.start;
             for (const Column &column : record.columns) {
@@ -421,7 +469,10 @@ void RecordRewrite::buildText()
             const QString own = text.sliced(record.contentEnd, record.end - record.contentEnd);
             insert(record.after, own.isEmpty() ? lineEnd : own);
         }
+        runStart = scanned = record.end;
+        runLine = scannedLine = line;
     }
+    endRun(recordsEnd);
     if (!appended.isEmpty())
         insert(appended, lineEnd);
     result += QStringView(text).sliced(recordsEnd);
@@ -476,13 +527,13 @@ void RecordRewrite::buildKvtml()
     qint32 place = 0;
     for (const Record &record : std::as_const(records)) {
         if (record.removed) {
-            moved.insert(record.place, -1);
+            moved.append({record.place, -1});
             takeOut(record.start, record.end);
             for (const Reference &reference : std::as_const(references))
                 if (!record.id.isEmpty() && reference.id == record.id && reference.end > 0)
                     takeOut(reference.start, reference.end);
         } else {
-            moved.insert(record.place, ++place);
+            moved.append({record.place, ++place});
             for (const Column &column : record.columns) {
                 if (!column.changed)
                     continue;

@@ -11,6 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
+
+class DictionaryText;
 
 // The text side of DictionaryRewriter: applies record edits to the decoded text of a dictionary
 // and gives the new text, every character outside the records edited kept. See
@@ -32,7 +36,8 @@ public:
     QString result;
     // As DictionaryRewriter::placesWritten() and placeAfter().
     QList<qint32> written;
-    QHash<qint32, qint32> moved;
+    // Each record's place as read and as it is now (-1: removed), in the order of the places.
+    QList<std::pair<qint32, qint32>> moved;
 
 private:
     struct Column
@@ -66,9 +71,16 @@ private:
         QList<NewRecord> after;
         int removedBy = -1;
         QString id;
+        // A CSV table's header row.
+        bool header = false;
+        // Whether the columns' texts have been taken from the file (only for records edited).
+        bool loaded = false;
     };
 
     void readText(int headerLines);
+    void load(Record &record) const;
+    Record *recordAt(qint32 place);
+    qint32 movedTo(qint32 place) const;
     void readKvtml();
     bool edit(const RecordEdit &edit, int index, QString &refusal);
     QString checkVariant(const QString &variant) const;
@@ -91,7 +103,7 @@ private:
     AnkiTextReader::Layout layout;
     std::function<bool(const QString &)> encodable;
     QList<Record> records;
-    QHash<qint32, int> byPlace;
+    std::unique_ptr<DictionaryText> cut;
     QList<NewRecord> appended;
     // The record each edit found its word in.
     QList<int> target;

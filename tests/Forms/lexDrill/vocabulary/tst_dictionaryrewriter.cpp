@@ -34,6 +34,7 @@ private Q_SLOTS:
     void changedByAnother();
     void diskFull();
     void newFile();
+    void placesAfter();
     void placesAsRead_data();
     void placesAsRead();
 };
@@ -617,6 +618,34 @@ void TestDictionaryRewriter::newFile()
                             FileSeen::of(folder.filePath("x.csv")), {append("a", {"b"})}),
              QString("файла «x.csv» нет"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"new.txt"});
+}
+
+// Where the records read stand after an edit that adds and removes lines.
+void TestDictionaryRewriter::placesAfter()
+{
+    DictionaryRewriter rewriter;
+    QString refusal;
+    QCOMPARE(rewriter.rewrite("a\tb\nc;d\te\nf\tg\nh\ti\n", DictionaryFormat::Tab,
+                              {translate(2, "d", {"x"}), remove(3, "f")}, &refusal),
+             QByteArray("a\tb\nc\te\nd\tx\nh\ti\n"));
+    QCOMPARE(rewriter.placesWritten(), (QList<qint32>{3, -1}));
+    const QList<qint32> after{rewriter.placeAfter(1), rewriter.placeAfter(2),
+                              rewriter.placeAfter(3), rewriter.placeAfter(4)};
+    QCOMPARE(after, (QList<qint32>{1, 2, -1, 4}));
+
+    QVERIFY(
+        !rewriter
+             .rewrite(kvtmlDocument, DictionaryFormat::Kvtml, {remove(1, "дом", true)}, &refusal)
+             .isEmpty());
+    QCOMPARE(rewriter.placeAfter(1), -1);
+    QCOMPARE(rewriter.placeAfter(2), 1);
+
+    QVERIFY(!rewriter
+                 .rewrite("a,\"b\nc\"\nd,e\n", DictionaryFormat::Csv,
+                          {append("f", {"g"}), remove(1, "a")}, &refusal)
+                 .isEmpty());
+    QCOMPARE(rewriter.placeAfter(3), 1);
+    QCOMPARE(rewriter.placesWritten(), (QList<qint32>{2, -1}));
 }
 
 void TestDictionaryRewriter::placesAsRead_data()
