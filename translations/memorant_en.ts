@@ -690,6 +690,10 @@ This word has another translation: type it</translation>
         <source>слова «%1» нет в записи %2: файл изменён?</source>
         <translation>the word “%1” is not in record %2: was the file changed?</translation>
     </message>
+    <message>
+        <source>«%1»: в этом файле это прочлось бы иначе</source>
+        <translation>“%1”: this file would read it otherwise</translation>
+    </message>
 </context>
 <context>
     <name>RetentionPreview</name>

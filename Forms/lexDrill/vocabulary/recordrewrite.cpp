@@ -205,6 +205,13 @@ QString RecordRewrite::checkVariant(const QString &variant) const
             .arg(variant);
     if (!encodable(variant))
         return tr("«%1» нельзя записать в кодировке файла").arg(variant);
+    // What the reader makes of the text as written: Anki's markup drops sound references, XML
+    // has no room for U+FFFE and U+FFFF.
+    const bool html = kind == DictionaryFormat::AnkiText && layout.html;
+    if ((html && AnkiMarkup::toText(escaped(variant)) != variant) ||
+        (kind == DictionaryFormat::Kvtml &&
+         (variant.contains(QChar(0xFFFE)) || variant.contains(QChar(0xFFFF)))))
+        return tr("«%1»: в этом файле это прочлось бы иначе").arg(variant);
     return QString();
 }
 

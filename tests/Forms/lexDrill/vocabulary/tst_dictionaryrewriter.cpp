@@ -425,6 +425,10 @@ void TestDictionaryRewriter::refused_data()
     QTest::newRow("CSV: the first row would become a header")
         << DictionaryFormat::Csv << QByteArray("a,b\nc,d\n")
         << Edits{rename(1, "a", "word"), rename(1, "b", "translation", true)} << readOtherwise;
+    QTest::newRow("Anki: a sound reference in a field with markup")
+        << DictionaryFormat::AnkiText << QByteArray("#html:true\na\tb\n")
+        << Edits{rename(2, "a", "[sound:a.mp3]")}
+        << "«[sound:a.mp3]»: в этом файле это прочлось бы иначе";
     QTest::newRow("a byte no encoding reads")
         << tab << QByteArray("a\tb\x98\n") << Edits{rename(1, "a", "c")}
         << "в файле есть байты, которые не прочесть как текст: он не изменяется, чтобы не "
