@@ -147,13 +147,13 @@ QStringList pairsOf(const QList<Record> &records)
 }
 
 const QStringList words{
-    QStringLiteral("hause"), QStringLiteral("кот"),    QStringLiteral("a b"),
-    QStringLiteral("x,y"),   QStringLiteral("\"q\""),  QStringLiteral("&amp;"),
-    QStringLiteral("<b>"),   QStringLiteral("über"),   QStringLiteral("日本"),
-    QStringLiteral(""),      QStringLiteral("a;b"),    QStringLiteral("t\tb"),
-    QStringLiteral(" lead"), QStringLiteral("#html:"), QStringLiteral("ёж"),
-    QString(99, u'w'),       QStringLiteral("|"),      QStringLiteral("</text>"),
-    QStringLiteral("\"a\nb")};
+    QStringLiteral("hause"),  QStringLiteral("кот"),       QStringLiteral("a b"),
+    QStringLiteral("x,y"),    QStringLiteral("\"q\""),     QStringLiteral("&amp;"),
+    QStringLiteral("<b>"),    QStringLiteral("über"),      QStringLiteral("日本"),
+    QStringLiteral(""),       QStringLiteral("a;b"),       QStringLiteral("t\tb"),
+    QStringLiteral(" lead"),  QStringLiteral("#html:"),    QStringLiteral("ёж"),
+    QString(99, u'w'),        QStringLiteral("|"),         QStringLiteral("</text>"),
+    QStringLiteral("\"a\nb"), QStringLiteral("[sound:x]"), QStringLiteral("x\uFFFF")};
 
 const QString &wordOf(unsigned char byte)
 {
@@ -223,7 +223,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     DictionaryRewriter rewriter;
     QString refusal;
-    const QByteArray after = rewriter.rewrite(bytes, kind, {edit}, &refusal);
+    // Now and then a record appended besides.
+    QList<RecordEdit> edits{edit};
+    if (e[7] & 0x80)
+        edits.append({RecordEdit::Append, 0, false, {}, wordOf(e[5]), {wordOf(e[4])}});
+    const QByteArray after = rewriter.rewrite(bytes, kind, edits, &refusal);
     if (!refusal.isEmpty()) {
         if (!after.isEmpty())
             fail("bytes from a refused edit");
@@ -284,6 +288,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                  .arg(edit.word, edit.newWord, edit.translations.join(u'|'),
                       QString::fromUtf8(bytes.toHex(' ')), QString::fromUtf8(after.toHex(' ')),
                       readBack(after, kind).join(u'|'), pairsOf(expected).join(u'|'));
+    if (edits.size() > 1) {
+        Record also = added;
+        also.sides[0] = QStringList{edits.last().newWord};
+        also.sides[1] = edits.last().translations;
+        expected.append(also);
+    }
     if (readBack(after, kind) != pairsOf(expected))
         fail("the edited file reads otherwise than expected");
 
