@@ -5,6 +5,7 @@
 #include "vocabulary/fileseen.h"
 #include "vocabulary/recordedit.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
