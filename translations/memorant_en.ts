@@ -195,6 +195,77 @@ The state of the words has been restored from the answers themselves.</translati
     </message>
 </context>
 <context>
+    <name>DictionaryRewriter</name>
+    <message>
+        <source>колоды Anki изменяются в Anki</source>
+        <translation>Anki decks are changed in Anki</translation>
+    </message>
+    <message>
+        <source>в файле есть байты, которые не прочесть как текст: он не изменяется, чтобы не испортить их</source>
+        <translation>the file holds bytes that cannot be read as text: it is not changed, so as not to spoil them</translation>
+    </message>
+    <message>
+        <source>документы KDE изменяются, только когда они в UTF-8</source>
+        <translation>KDE documents are changed only when they are in UTF-8</translation>
+    </message>
+    <message>
+        <source>новый текст нельзя записать в кодировке файла</source>
+        <translation>the new text cannot be written in the file&apos;s encoding</translation>
+    </message>
+    <message>
+        <source>«%1» — ссылка на другой файл: через ссылки словари не изменяются</source>
+        <translation>“%1” is a link to another file: dictionaries are not changed through links</translation>
+    </message>
+    <message>
+        <source>файла «%1» больше нет</source>
+        <translation>the file “%1” is gone</translation>
+    </message>
+    <message>
+        <source>файла «%1» нет</source>
+        <translation>there is no file “%1”</translation>
+    </message>
+    <message>
+        <source>«%1» — не обычный файл</source>
+        <translation>“%1” is not a regular file</translation>
+    </message>
+    <message>
+        <source>файл «%1» только для чтения</source>
+        <translation>the file “%1” is read-only</translation>
+    </message>
+    <message>
+        <source>файл «%1» не открывается: %2</source>
+        <translation>the file “%1” cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>файл «%1» занят другой программой</source>
+        <translation>the file “%1” is in use by another program</translation>
+    </message>
+    <message>
+        <source>файл «%1» не читается: %2</source>
+        <translation>the file “%1” cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>файл «%1» изменён другой программой</source>
+        <translation>the file “%1” was changed by another program</translation>
+    </message>
+    <message>
+        <source>в папку файла «%1» нельзя писать</source>
+        <translation>the folder of the file “%1” cannot be written to</translation>
+    </message>
+    <message>
+        <source>файл «%1» не записывается: %2</source>
+        <translation>the file “%1” cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>файл «%1» не записан: %2</source>
+        <translation>the file “%1” was not written: %2</translation>
+    </message>
+    <message>
+        <source>после этой правки файл читался бы иначе (кодировка, разделитель столбцов, заголовки): она не записана</source>
+        <translation>after this edit the file would read otherwise (encoding, separator of the columns, headers): it was not written</translation>
+    </message>
+</context>
+<context>
     <name>ExerciseStatus</name>
     <message>
         <source>Верно</source>
@@ -484,6 +555,21 @@ The state of the words has been restored from the answers themselves.</translati
     </message>
 </context>
 <context>
+    <name>KvtmlEntries</name>
+    <message>
+        <source>сущности XML не поддерживаются</source>
+        <translation>XML entities are not supported</translation>
+    </message>
+    <message>
+        <source>документ XML повреждён</source>
+        <translation>damaged XML document</translation>
+    </message>
+    <message>
+        <source>не словарь KDE: один язык</source>
+        <translation>not a KDE dictionary: one language</translation>
+    </message>
+</context>
+<context>
     <name>KvtmlReader</name>
     <message>
         <source>файл слишком велик</source>
@@ -740,6 +826,41 @@ This word has another translation: type it</translation>
 </source>
         <translation>Typed: %1
 </translation>
+    </message>
+</context>
+<context>
+    <name>RecordRewrite</name>
+    <message>
+        <source>пустое слово</source>
+        <translation>empty word</translation>
+    </message>
+    <message>
+        <source>«%1»: точка с запятой разделяет варианты и не может быть частью слова</source>
+        <translation>“%1”: a semicolon separates variants and cannot be part of a word</translation>
+    </message>
+    <message>
+        <source>«%1»: в слове не может быть табуляции, перевода строки и других управляющих знаков, а по его краям — пробелов</source>
+        <translation>“%1”: a word cannot hold tabs, line breaks or other control characters, nor spaces at its ends</translation>
+    </message>
+    <message>
+        <source>«%1» нельзя записать в кодировке файла</source>
+        <translation>“%1” cannot be written in the file&apos;s encoding</translation>
+    </message>
+    <message>
+        <source>«%1»: длиннее %2 знаков</source>
+        <translation>“%1”: longer than %2 characters</translation>
+    </message>
+    <message>
+        <source>«%1»: нет перевода</source>
+        <translation>“%1”: no translation</translation>
+    </message>
+    <message>
+        <source>слова «%1» нет в записи %2: файл изменён?</source>
+        <translation>the word “%1” is not in record %2: was the file changed?</translation>
+    </message>
+    <message>
+        <source>«%1»: в этом файле это прочлось бы иначе</source>
+        <translation>“%1”: this file would read it otherwise</translation>
     </message>
 </context>
 <context>

@@ -79,11 +79,9 @@ bool AnkiTextReader::isHeader(QStringView line)
     return splitHeader(line, key, value, true);
 }
 
-void AnkiTextReader::read(DictionaryReader &text, WordPairs &pairs)
+AnkiTextReader::Layout AnkiTextReader::readHeaders(DictionaryReader &text)
 {
-    QChar separator = u'\t';
-    bool html = false;
-    QStringView columnNames;
+    Layout layout;
     QString columnNamesText;
     // Columns counted from 1 that hold something other than the note's fields.
     QSet<int> notFields;
@@ -95,9 +93,9 @@ void AnkiTextReader::read(DictionaryReader &text, WordPairs &pairs)
         if (header.isNull() || !splitHeader(header, key, value, line == 1))
             break;
         if (key == u"separator") {
-            separator = separatorNamed(value);
+            layout.separator = separatorNamed(value);
         } else if (key == u"html") {
-            html = value.compare(u"true", Qt::CaseInsensitive) == 0;
+            layout.html = value.compare(u"true", Qt::CaseInsensitive) == 0;
         } else if (key == u"columns") {
             columnNamesText = value.toString();
         } else if (key.endsWith(u" column")) {
@@ -111,25 +109,32 @@ void AnkiTextReader::read(DictionaryReader &text, WordPairs &pairs)
         while (!text.atEnd() && text.read() != u'\n') {
         }
     }
-    columnNames = columnNamesText;
+    layout.headerLines = line - 1;
     // The columns a header names like the extra columns count as those too.
-    if (!columnNames.isEmpty()) {
+    if (!columnNamesText.isEmpty()) {
         int column = 1;
-        for (const QStringView name : columnNames.tokenize(separator)) {
+        for (const QStringView name : QStringView(columnNamesText).tokenize(layout.separator)) {
             const QString lower = name.trimmed().toString().toLower();
             if (lower == u"tags" || lower == u"deck" || lower == u"notetype" || lower == u"guid")
                 notFields.insert(column);
             ++column;
         }
     }
-    int wordColumn = 1;
-    while (notFields.contains(wordColumn))
-        ++wordColumn;
-    int translationColumn = wordColumn + 1;
-    while (notFields.contains(translationColumn))
-        ++translationColumn;
+    while (notFields.contains(layout.wordColumn))
+        ++layout.wordColumn;
+    layout.translationColumn = layout.wordColumn + 1;
+    while (notFields.contains(layout.translationColumn))
+        ++layout.translationColumn;
+    return layout;
+}
 
-    DelimitedText records(text, separator, line);
+void AnkiTextReader::read(DictionaryReader &text, WordPairs &pairs)
+{
+    const Layout layout = readHeaders(text);
+    const bool html = layout.html;
+    const int wordColumn = layout.wordColumn;
+    const int translationColumn = layout.translationColumn;
+    DelimitedText records(text, layout.separator, layout.headerLines + 1);
     QList<QString> fields;
     while (pairs.goOn() && records.next(fields)) {
         const QString word = fields.value(wordColumn - 1);
