@@ -616,6 +616,10 @@ The state of the words has been restored from the answers themselves.</translati
         <translation>Answers per day, words per box
 and the words missed most often</translation>
     </message>
+    <message>
+        <source>Исправить слово</source>
+        <translation>Correct the word</translation>
+    </message>
 </context>
 <context>
     <name>LoadProgressDialog</name>
@@ -1177,6 +1181,68 @@ other scripts the voice for that script, if installed</translation>
     <message>
         <source>&lt;tr&gt;&lt;td ALIGN=&quot;center&quot;&gt;Новости сайта&lt;/td&gt;</source>
         <translation>&lt;tr&gt;&lt;td ALIGN=&quot;center&quot;&gt;Website news&lt;/td&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>WordEditing</name>
+    <message>
+        <source>Слово не исправить</source>
+        <translation>The word cannot be corrected</translation>
+    </message>
+    <message>
+        <source>Исправить слово</source>
+        <translation>Correct the word</translation>
+    </message>
+    <message>
+        <source>Слово не исправлено</source>
+        <translation>The word was not corrected</translation>
+    </message>
+</context>
+<context>
+    <name>WordEditor</name>
+    <message>
+        <source>Новые слова.txt</source>
+        <translation>New words.txt</translation>
+    </message>
+    <message>
+        <source>Неизвестно, из какого словаря это слово</source>
+        <translation>It is not known which dictionary this word came from</translation>
+    </message>
+    <message>
+        <source>Колоды Anki изменяются в Anki</source>
+        <translation>Anki decks are changed in Anki</translation>
+    </message>
+    <message>
+        <source>Файл «%1» изменён другой программой. Он не изменён, словари прочитаны заново: повторите правку.</source>
+        <translation>The file “%1” was changed by another program. It was left as it is and the dictionaries were read again: make the edit again.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» изменён другой программой: правка не отменена и не повторена.</source>
+        <translation>The file “%1” was changed by another program: the edit was neither undone nor redone.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не записан: %2</source>
+        <translation>The file “%1” was not written: %2</translation>
+    </message>
+    <message>
+        <source>Исправление слова «%1»</source>
+        <translation>Correcting the word “%1”</translation>
+    </message>
+    <message>
+        <source>Переводы слова «%1»</source>
+        <translation>Translations of the word “%1”</translation>
+    </message>
+    <message>
+        <source>Удаление слова «%1»</source>
+        <translation>Deleting the word “%1”</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не из этой папки словарей</source>
+        <translation>The file “%1” is not in this folder of dictionaries</translation>
+    </message>
+    <message>
+        <source>Новое слово «%1»</source>
+        <translation>New word “%1”</translation>
     </message>
 </context>
 <context>

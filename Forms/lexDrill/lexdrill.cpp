@@ -14,8 +14,10 @@
 #include "settingkeys.h"
 #include "statistics/statisticswindow.h"
 #include "vocabulary/myfunctions.h"
+#include "wordediting.h"
 #include "words.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -143,6 +145,18 @@ LexDrill::LexDrill(Environment **environment, ModuleTable **table, QWidget *pare
                 this, ExportDialog::sourcesOf(*words, *words->answerHistory()),
                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     });
+    // The word on screen corrected in its dictionary (F2), also from the exercise page's menu.
+    // The key is the window's: an exercise page is a dialog of its own, never the active window.
+    editing = new WordEditing(*words, this);
+    auto *correct = new QAction(tr("Исправить слово"), this);
+    correct->setShortcut(QKeySequence(Qt::Key_F2));
+    correct->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(correct, &QAction::triggered, this, [this] { editing->correctWord(exerciseShown()); });
+    addAction(correct);
+    for (Exercise *exercise : std::as_const(exercises)) {
+        exercise->addAction(correct);
+        exercise->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     // A slip taken back: the last answer of the exercise shown.
     auto *undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WidgetWithChildrenShortcut);

@@ -13,6 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 class StatisticsWindow;
+class WordEditing;
 class Words;
 class WordsRemember;
 class WordsSelect;
@@ -44,6 +45,8 @@ public:
     QHBoxLayout *layoutExercises;
     QPushButton *buttonStatistics;
     Words *words;
+    // The editor of the words, for the view and the exercises.
+    WordEditing *editing;
     // The learner's answers across sessions, which the vocabulary opens at its first use.
     AnswerHistory *history;
     // Made at its first opening.

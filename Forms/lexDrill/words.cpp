@@ -136,15 +136,25 @@ bool Words::loadFolder(const QString &folder)
         return false;
     }
     lineEditDictsCount->setText(QString::number(dictsCount));
-    lineEditForwardCount->setText(QString::number(wordsForward.size()));
-    lineEditBackCount->setText(QString::number(wordsBack.size()));
-    wordsKolvoCheck();
-    lexDrillSelect();
+    showCounts();
     // Only now that the trainer takes input again: the words read are in place, and the box
     // tells what was left unread.
     reader.report(folder);
     emit reloaded();
     return true;
+}
+
+void Words::showCounts()
+{
+    lineEditForwardCount->setText(QString::number(wordsForward.size()));
+    lineEditBackCount->setText(QString::number(wordsBack.size()));
+    wordsKolvoCheck();
+}
+
+void Words::tablesChanged()
+{
+    showCounts();
+    emit reloaded();
 }
 
 int Words::readFolder(const QString &folder, FolderReader &reader)

@@ -76,6 +76,9 @@ public:
     // Chooses the words again for a restart when the tab's order is due-first, so that the words
     // still due come before those answered already; otherwise the choice stays as it is.
     void chooseAgain();
+    // Words came or went without a load (an edit): the counts, the words chosen and the
+    // exercises start again from the tables as they are.
+    void tablesChanged();
     // The learner's answers across sessions, opened at the first use, in the user's data folder
     // unless openHistory() gave another file before.
     AnswerHistory *answerHistory();
@@ -155,6 +158,8 @@ public Q_SLOTS:
     QString takeNotice();
 
 private:
+    // The tables' sizes into the tab's fields, and the words chosen again.
+    void showCounts();
     // The tab's controls to the slots; their choices are kept in the store as they are made.
     void connectControls();
     // Counts the due words of the tab's direction again and shows the count.

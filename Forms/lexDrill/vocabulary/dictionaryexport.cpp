@@ -8,8 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace {
 // Between the variants of a column: the loader's separator and a space, which it trims.
@@ -199,15 +200,19 @@ QList<DictionaryExport::Entry> DictionaryExport::entriesNamed(const QHash<int, W
                                                               const QHash<QString, int> &byName,
                                                               const QStringList &names)
 {
-    QList<Entry> entries;
-    QSet<int> taken;
+    // In the dictionaries' order, whatever the order of the names.
+    QList<int> keys;
     for (const QString &name : names) {
         const int key = byName.value(name, -1);
+        if (table.value(key))
+            keys.append(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QList<Entry> entries;
+    for (int key : std::as_const(keys)) {
         const Word *word = table.value(key);
-        if (word && !taken.contains(key)) {
-            taken.insert(key);
-            entries.append({word->word, word->translations().toList()});
-        }
+        entries.append({word->word, word->translations().toList()});
     }
     return entries;
 }

@@ -41,7 +41,7 @@ public:
 
     // The words of table in the order of their keys; with selectedOnly, those selected alone.
     static QList<Entry> entriesOf(const QHash<int, Word *> &table, bool selectedOnly = false);
-    // The words named in names (those found in table, each once, in the order of names).
+    // The words named in names (those found in table, each once, in the order of their keys).
     static QList<Entry> entriesNamed(const QHash<int, Word *> &table,
                                      const QHash<QString, int> &byName, const QStringList &names);
 

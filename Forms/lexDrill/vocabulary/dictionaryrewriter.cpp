@@ -235,7 +235,7 @@ QString DictionaryRewriter::apply(const QString &path, DictionaryFormat::Kind ki
             return tr("«%1» — ссылка на другой файл: через ссылки словари не изменяются").arg(name);
         if (lockedByOthers(file.handle(), info))
             return tr("файл «%1» занят другой программой").arg(name);
-        const qint64 modified = QFileInfo(file).lastModified().toMSecsSinceEpoch();
+        const qint64 modified = FileSeen::modifiedOf(file.handle());
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return tr("файл «%1» не читается: %2").arg(name, file.errorString());

@@ -12,6 +12,9 @@ public:
     // The file at path as it is now (links followed; only a regular file is read): size -1 when
     // it is gone, is no regular file or cannot be read.
     static FileSeen of(const QString &path);
+    // The time the open file was last modified, in milliseconds since the epoch; 0 when it
+    // cannot be told.
+    static qint64 modifiedOf(int descriptor);
     // A file of these bytes, modified at modified (milliseconds since the epoch).
     static FileSeen ofBytes(const QByteArray &bytes, qint64 modified);
 

@@ -9,6 +9,7 @@
 #include "vocabulary/dictionaryloader.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -124,6 +125,10 @@ void TestExportDialog::exportedAsChosen()
         save->selectNameFilter(ExportDialog::filters().at(filter));
         save->setDirectory(target.path());
         save->selectFile(target.filePath(name));
+        // The dialog reads its folder on a thread of its own and may select its first name
+        // again meanwhile: the name field says what is taken.
+        if (auto *field = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            field->setText(name);
         static_cast<QDialog *>(save)->accept();
     });
     answerer.act([](QWidget *widget) { static_cast<QDialog *>(widget)->accept(); });
