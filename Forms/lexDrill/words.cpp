@@ -11,7 +11,6 @@
 #include "vocabulary/word.h"
 #include "wordsview.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 
+#include <algorithm>
 #include <utility>
 
 int Words::progressDelayMs = 500;
@@ -199,8 +199,11 @@ void Words::showDueText()
 
 int Words::stillDue()
 {
-    showDueCount();
-    return loading ? 0 : pass.dueCount(*answerHistory());
+    // Every answer keeps the count the tab shows; the words are counted again only when it is not
+    // known, for a count over a million words at the end of every pass would slow each pass.
+    if (dueToday < 0)
+        showDueCount();
+    return loading ? 0 : std::max(dueToday, 0);
 }
 
 bool Words::chooseNext()
@@ -426,22 +429,9 @@ void Words::wordsShow()
     emit wordsShow(tr("Просмотр словаря, участвующего в упражнениях"), &pass.table(), true);
 }
 
-QString Words::translationsOf(const QString &word, AnswerHistory::Direction direction) const
-{
-    const bool back = direction == AnswerHistory::Back;
-    const QHash<QString, int> &names = back ? wordsBackByName : wordsForwardByName;
-    const Word *found = (back ? wordsBack : wordsForward).value(names.value(word, -1));
-    return found ? found->getWords() : QString();
-}
-
 void Words::wordSayAgain()
 {
     pronunciation->repeat();
-}
-
-QString Words::takeNotice()
-{
-    return std::exchange(notice, QString());
 }
 
 void Words::wordSay(QString word)

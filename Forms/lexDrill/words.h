@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class FolderReader;
 class Form;
@@ -63,8 +64,9 @@ public:
     // otherwise one less (and leaves the circle at none). Records nothing: answerJudged() has.
     // Moves on to the next position; true when the pass is over and a new one must be built.
     bool wordDone(Word *word, bool missedNow);
-    // How many words of the running pass's direction are still due today, counted again now;
-    // 0 while the history's states are not read. The end of an exercise says it.
+    // How many words of the chosen direction are still due today, as the tab's count (kept by
+    // every answer) says; 0 while the history's states are not read. The end of an exercise
+    // says it.
     int stillDue();
     // Chooses the next words for an exercise: as many as the tab says, due ones first, whatever
     // the order on the tab. False while a load runs.
@@ -152,10 +154,13 @@ public Q_SLOTS:
     void wordSayAgain();
     // The translations of word in the table of direction, joined by "; "; empty when the
     // dictionaries loaded now do not have it.
-    QString translationsOf(const QString &word, AnswerHistory::Direction direction) const;
+    QString translationsOf(const QString &word, AnswerHistory::Direction direction) const
+    {
+        return pass.translationsOf(word, direction);
+    }
     // What the status line of an exercise is to say once (that no sound can be heard), then
     // nothing.
-    QString takeNotice();
+    QString takeNotice() { return std::exchange(notice, QString()); }
 
 private:
     // The tables' sizes into the tab's fields, and the words chosen again.

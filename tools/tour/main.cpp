@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -405,7 +406,15 @@ void dictionaryViewStep(Tour &tour)
     tour.tabs->setCurrentIndex(0);
     click(tour.trainer, ui("Words", "..."));
     shoot("10-dictionary-view");
-    if (QWidget *view = QApplication::activeModalWidget())
+    QWidget *view = QApplication::activeModalWidget();
+    // The view searched as one types: the first letters of its second word.
+    auto *table = view ? view->findChild<QTableView *>() : nullptr;
+    auto *search = view ? view->findChild<QLineEdit *>() : nullptr;
+    if (table && search && table->model()->rowCount() > 1) {
+        QTest::keyClicks(search, table->model()->index(1, 0).data().toString().left(2));
+        shoot("10-dictionary-search");
+    }
+    if (view)
         view->close();
 }
 

@@ -252,7 +252,11 @@ WordPass::Snapshot WordPass::snapshot(Word *word) const
     before.word = word;
     before.repeatsLeft = word ? word->repeatsLeft : 0;
     before.missed = word && word->missed;
-    before.circle = circleWords;
+    // A copy of a circle of a million words for every answer would cost more than the answer.
+    before.wholeCircle = at == last;
+    if (before.wholeCircle)
+        before.circle = circleWords;
+    before.atWord = circleWords.value(at);
     before.circleTable = circleTable;
     before.at = at;
     before.last = last;
@@ -266,7 +270,10 @@ void WordPass::restore(const Snapshot &snapshot)
         snapshot.word->repeatsLeft = snapshot.repeatsLeft;
         snapshot.word->missed = snapshot.missed;
     }
-    circleWords = snapshot.circle;
+    if (snapshot.wholeCircle)
+        circleWords = snapshot.circle;
+    else if (snapshot.atWord && !circleWords.contains(snapshot.at))
+        circleWords.insert(snapshot.at, snapshot.atWord);
     if (snapshot.circleTable)
         circleTable = snapshot.circleTable == &back ? &back : &forward;
     at = snapshot.at;
@@ -437,4 +444,12 @@ void WordPass::buildBoth(Order sort, const AnswerHistory &history)
     last = m - 1;
     circleTable = current;
     ++passCount;
+}
+
+QString WordPass::translationsOf(const QString &word, AnswerHistory::Direction direction) const
+{
+    const bool backward = direction == AnswerHistory::Back;
+    const QHash<QString, int> &names = backward ? backByName : forwardByName;
+    const Word *found = (backward ? back : forward).value(names.value(word, -1));
+    return found ? found->getWords() : QString();
 }

@@ -45,7 +45,11 @@ public:
         Word *word = nullptr; // the word answered
         int repeatsLeft = 0;
         bool missed = false;
+        // The whole circle only when the answer ends the pass, after which another is built;
+        // otherwise the word at the position, which the answer may take out of the circle.
         QHash<int, Word *> circle;
+        bool wholeCircle = false;
+        Word *atWord = nullptr;
         const QHash<int, Word *> *circleTable = nullptr;
         int at = 0;
         int last = -1;
@@ -101,6 +105,9 @@ public:
     // How many words of the table of direction are due for review today (or before), from the
     // memory states the history holds in memory; 0 until they are read. Never waits.
     int dueCount(const AnswerHistory &history, AnswerHistory::Direction direction) const;
+    // The translations of word in the table of direction, joined by "; "; empty when the tables
+    // do not have it.
+    QString translationsOf(const QString &word, AnswerHistory::Direction direction) const;
     // The same for the chosen direction, or both tables' together when both are chosen.
     int dueCount(const AnswerHistory &history) const;
     // Whether word of direction is due today in history, whose states must be read.
