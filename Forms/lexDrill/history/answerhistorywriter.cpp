@@ -2,6 +2,8 @@
 
 #include "history/historyrename.h"
 
+#include "history/historyschema.h"
+
 #include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,23 +13,6 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
-
-namespace {
-
-ReviewState stateOf(const QSqlQuery &row)
-{
-    // box, due, misses, stability, difficulty, last; a memory of NULL reads as none.
-    ReviewState state;
-    state.box = row.value(0).toInt();
-    state.due = row.value(1).toLongLong();
-    state.misses = row.value(2).toInt();
-    state.stability = row.value(3).toDouble();
-    state.difficulty = row.value(4).toDouble();
-    state.last = row.value(5).toLongLong();
-    return state;
-}
-
-} // namespace
 
 AnswerHistoryWriter::AnswerHistoryWriter(QObject *parent) : QObject(parent)
 {
@@ -521,7 +506,7 @@ bool AnswerHistoryWriter::store(const std::deque<Answer> &batch, QSqlError &erro
             return fail(select);
         ReviewState state;
         if (select.next()) {
-            state = stateOf(select);
+            state = HistorySchema::reviewState(select);
             inUse.repair(state, answer.day);
         } else if (select.lastError().isValid()) {
             return fail(select);
@@ -596,7 +581,7 @@ void AnswerHistoryWriter::readRows(States &found, QList<Key> &repaired)
                                    "FROM reviews")))
         return;
     while (query.next()) {
-        ReviewState state = stateOf(query);
+        ReviewState state = HistorySchema::reviewState(query);
         const Key key(query.value(6).toString(), query.value(7).toInt());
         if (!inUse.repair(state, openedOn))
             repaired << key;

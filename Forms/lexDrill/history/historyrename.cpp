@@ -1,5 +1,7 @@
 #include "history/historyrename.h"
 
+#include "history/historyschema.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,18 +10,6 @@
 namespace {
 const QString rowColumns =
     QStringLiteral("box, due, misses, stability, difficulty, last FROM reviews");
-
-ReviewState stateOf(const QSqlQuery &row)
-{
-    ReviewState state;
-    state.box = row.value(0).toInt();
-    state.due = row.value(1).toLongLong();
-    state.misses = row.value(2).toInt();
-    state.stability = row.value(3).toDouble();
-    state.difficulty = row.value(4).toDouble();
-    state.last = row.value(5).toLongLong();
-    return state;
-}
 
 // The row of word in direction; false when the query failed, found false when there is none.
 bool readRow(const QSqlDatabase &database, const QString &word, int direction, bool &found,
@@ -36,7 +26,7 @@ bool readRow(const QSqlDatabase &database, const QString &word, int direction, b
     }
     found = query.next();
     if (found)
-        state = stateOf(query);
+        state = HistorySchema::reviewState(query);
     return true;
 }
 

@@ -1,5 +1,10 @@
 #include "history/historyschema.h"
 
+#include "history/reviewscheduler.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
 QStringList HistorySchema::step(int fromVersion)
 {
     switch (fromVersion) {
@@ -42,4 +47,16 @@ QStringList HistorySchema::tables(int version)
     if (version >= 3)
         names << QStringLiteral("model");
     return names;
+}
+
+ReviewState HistorySchema::reviewState(const QSqlQuery &row)
+{
+    ReviewState state;
+    state.box = row.value(0).toInt();
+    state.due = row.value(1).toLongLong();
+    state.misses = row.value(2).toInt();
+    state.stability = row.value(3).toDouble();
+    state.difficulty = row.value(4).toDouble();
+    state.last = row.value(5).toLongLong();
+    return state;
 }

@@ -3,6 +3,9 @@
 
 #include <QStringList>
 
+class QSqlQuery;
+struct ReviewState;
+
 // The layout of the answer history's database in one place: what the writer makes and migrates,
 // what the statistics read, and what the tests' histories are made of.
 //
@@ -32,6 +35,9 @@
 class HistorySchema
 {
 public:
+    // The memory state of the row query is on, read from its first six columns: box, due,
+    // misses, stability, difficulty, last (a memory of NULL reads as none).
+    static ReviewState reviewState(const QSqlQuery &row);
     static constexpr int version = 3;
 
     // The statements that take a database of fromVersion (0 for a new one) to the next version.
