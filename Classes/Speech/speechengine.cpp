@@ -29,7 +29,21 @@ struct Engine
     bool exitHook = false;
     // Phonemes already found, by voice and text.
     QHash<QString, QString> phonemes;
+    // The voice set last: eSpeak NG keeps a little memory for good every time a voice is set,
+    // so it is set only when it changes.
+    QString voiceSet;
 };
+
+// Sets voice, unless it is the one set already.
+espeak_ng_STATUS setVoice(Engine &e, const QString &voice)
+{
+    if (voice == e.voiceSet && !voice.isEmpty())
+        return ENS_OK;
+    const QByteArray name = voice.toUtf8();
+    const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(name.constData());
+    e.voiceSet = status == ENS_OK ? voice : QString();
+    return status;
+}
 
 // How many phoneme answers the engine keeps before it starts afresh.
 constexpr int phonemesKept = 512;
@@ -123,6 +137,7 @@ bool start(Engine &e, QString *problem)
         if (status == ENS_OK) {
             espeak_SetSynthCallback(collect);
             e.sampleRate = espeak_ng_GetSampleRate();
+            e.voiceSet.clear();
             e.state = State::Ready;
             return true;
         }
@@ -201,8 +216,7 @@ bool SpeechEngine::synthesize(const QString &voice, const QString &text, QByteAr
         *problem = QStringLiteral("superseded");
         return false;
     }
-    const QByteArray name = voice.toUtf8();
-    espeak_ng_STATUS status = espeak_ng_SetVoiceByName(name.constData());
+    espeak_ng_STATUS status = setVoice(e, voice);
     if (status != ENS_OK) {
         *problem = QStringLiteral("no voice \"%1\": %2").arg(voice, statusText(status));
         return false;
@@ -237,8 +251,7 @@ QString SpeechEngine::phonemes(const QString &voice, const QString &text)
     QString problem;
     if (!start(e, &problem))
         return QString();
-    const QByteArray name = voice.toUtf8();
-    if (espeak_ng_SetVoiceByName(name.constData()) != ENS_OK)
+    if (setVoice(e, voice) != ENS_OK)
         return QString();
     const QByteArray utf8 = text.toUtf8();
     const void *rest = utf8.constData();
@@ -278,6 +291,7 @@ void SpeechEngine::shutdown()
     const std::lock_guard<std::mutex> guard(e.lock);
     if (e.state == State::Ready || e.state == State::Failed)
         espeak_ng_Terminate();
+    e.voiceSet.clear();
     e.state = State::Closed;
 }
 
