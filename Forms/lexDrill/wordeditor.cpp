@@ -158,6 +158,15 @@ QString WordEditor::write(const QList<WordEdits::FileEdits> &plans, QList<FileBy
     return QString();
 }
 
+bool WordEditor::writePlanned(const QList<WordEdits::FileEdits> &plans, QString &reason,
+                              QList<FileBytes> &written, QList<qint32> *places)
+{
+    if (plans.isEmpty())
+        return false;
+    reason = write(plans, written, places);
+    return reason.isEmpty();
+}
+
 void WordEditor::restoreBytes(const QList<FileBytes> &files)
 {
     for (const FileBytes &file : files) {
@@ -225,11 +234,8 @@ QString WordEditor::rename(const QHash<int, Word *> *table, int key, const QStri
     const QString oldWord = word->word;
     QString reason;
     const QList<WordEdits::FileEdits> plans = edits.planRename(backward, key, text, &reason);
-    if (plans.isEmpty())
-        return reason;
     QList<FileBytes> written;
-    reason = write(plans, written);
-    if (!reason.isEmpty())
+    if (!writePlanned(plans, reason, written))
         return reason;
     const auto risked = atRisk(backward, *word, text);
     edits.rename(backward, key, text);
@@ -249,11 +255,8 @@ QString WordEditor::setTranslations(const QHash<int, Word *> *table, int key,
     QString reason;
     const QList<WordEdits::FileEdits> plans =
         edits.planTranslations(backward, key, translations, &reason);
-    if (plans.isEmpty())
-        return reason;
     QList<FileBytes> written;
-    reason = write(plans, written);
-    if (!reason.isEmpty())
+    if (!writePlanned(plans, reason, written))
         return reason;
     const QString text = tr("Переводы слова «%1»").arg(word->word);
     const auto risked = atRisk(backward, *word, word->word);
@@ -271,11 +274,8 @@ QString WordEditor::remove(const QHash<int, Word *> *table, int key)
         return QString();
     QString reason;
     const QList<WordEdits::FileEdits> plans = edits.planRemove(backward, key, &reason);
-    if (plans.isEmpty())
-        return reason;
     QList<FileBytes> written;
-    reason = write(plans, written);
-    if (!reason.isEmpty())
+    if (!writePlanned(plans, reason, written))
         return reason;
     // The answers stay in the history: a word that comes back finds them.
     remember(tr("Удаление слова «%1»").arg(word->word), written);
@@ -305,12 +305,9 @@ QString WordEditor::add(const QHash<int, Word *> *table, const QString &word,
     QString reason;
     const QList<WordEdits::FileEdits> plans =
         edits.planAdd(backward, word, translations, index, &reason);
-    if (plans.isEmpty())
-        return reason;
     QList<FileBytes> written;
     QList<qint32> places;
-    reason = write(plans, written, &places);
-    if (!reason.isEmpty())
+    if (!writePlanned(plans, reason, written, &places))
         return reason;
     remember(tr("Новое слово «%1»").arg(word), written);
     edits.add(backward, word, translations, index, places.value(0, 1));

@@ -84,6 +84,10 @@ private:
     // their bytes back. Fills written with what each file held before and after.
     QString write(const QList<WordEdits::FileEdits> &plans, QList<FileBytes> &written,
                   QList<qint32> *places = nullptr);
+    // Writes what an edit planned; false when there is nothing to write (reason as the plan
+    // gave it, empty when the edit changes nothing) or it could not be written (reason says why).
+    bool writePlanned(const QList<WordEdits::FileEdits> &plans, QString &reason,
+                      QList<FileBytes> &written, QList<qint32> *places = nullptr);
     // Writes each file's bytes before the edits back; a file an edit made goes again.
     static void restoreBytes(const QList<FileBytes> &files);
     // The file at path changed since it was read: the folder is read again, and the reason says so.
